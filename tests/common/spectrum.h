@@ -1,0 +1,165 @@
+// Measurement helpers for offline renders: magnitude spectrum, spectral peaks, autocorrelation pitch, levels.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+namespace testkit {
+
+inline double rms(const std::vector<float>& x, std::size_t begin = 0, std::size_t end = 0) {
+    if (end == 0 || end > x.size()) end = x.size();
+    if (begin >= end) return 0.0;
+    double s = 0.0;
+    for (std::size_t i = begin; i < end; ++i) s += double(x[i]) * x[i];
+    return std::sqrt(s / double(end - begin));
+}
+
+inline double peak_abs(const std::vector<float>& x) {
+    double p = 0.0;
+    for (float v : x) p = std::max(p, double(std::fabs(v)));
+    return p;
+}
+
+inline bool all_finite(const std::vector<float>& x) {
+    return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v); });
+}
+
+// In-place radix-2 FFT; size must be a power of two.
+inline void fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const double ang = -2.0 * M_PI / double(len);
+        const std::complex<double> wl(std::cos(ang), std::sin(ang));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1.0);
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                auto u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= wl;
+            }
+        }
+    }
+}
+
+// Hann-windowed magnitude spectrum of x[begin, begin+len), zero-padded to at least `min_size`.
+struct Spectrum {
+    std::vector<double> mag;  // bins 0..N/2
+    double bin_hz = 0.0;
+
+    double freq_of(std::size_t bin) const { return double(bin) * bin_hz; }
+
+    // Magnitude at the bin nearest to hz (max over +-1 bin).
+    double at(double hz) const {
+        if (mag.empty() || bin_hz <= 0) return 0.0;
+        long b = std::lround(hz / bin_hz);
+        double m = 0.0;
+        for (long k = b - 1; k <= b + 1; ++k)
+            if (k >= 0 && std::size_t(k) < mag.size()) m = std::max(m, mag[std::size_t(k)]);
+        return m;
+    }
+
+    // Strongest peak between lo and hi Hz, refined by parabolic interpolation.
+    double peak_hz(double lo, double hi) const {
+        std::size_t b0 = std::size_t(std::max(1.0, std::floor(lo / bin_hz)));
+        std::size_t b1 = std::min(mag.size() - 2, std::size_t(std::ceil(hi / bin_hz)));
+        std::size_t best = b0;
+        for (std::size_t b = b0; b <= b1; ++b)
+            if (mag[b] > mag[best]) best = b;
+        return refine(best);
+    }
+
+    // Local maxima above `floor_ratio` of the strongest bin, strongest first.
+    std::vector<double> peaks(std::size_t count, double floor_ratio = 0.01, double lo = 20.0) const {
+        double top = 0.0;
+        for (double m : mag) top = std::max(top, m);
+        std::vector<std::size_t> idx;
+        for (std::size_t b = 2; b + 2 < mag.size(); ++b) {
+            if (freq_of(b) < lo) continue;
+            if (mag[b] > mag[b - 1] && mag[b] >= mag[b + 1] && mag[b] > floor_ratio * top) idx.push_back(b);
+        }
+        std::sort(idx.begin(), idx.end(), [&](auto a, auto b) { return mag[a] > mag[b]; });
+        if (idx.size() > count) idx.resize(count);
+        std::vector<double> out;
+        for (auto b : idx) out.push_back(refine(b));
+        return out;
+    }
+
+    double refine(std::size_t b) const {
+        if (b == 0 || b + 1 >= mag.size()) return freq_of(b);
+        double a = std::log(mag[b - 1] + 1e-30), c = std::log(mag[b] + 1e-30), d = std::log(mag[b + 1] + 1e-30);
+        double den = a - 2.0 * c + d;
+        double off = den != 0.0 ? 0.5 * (a - d) / den : 0.0;
+        return (double(b) + std::clamp(off, -0.5, 0.5)) * bin_hz;
+    }
+};
+
+inline Spectrum spectrum(const std::vector<float>& x, double sample_rate, std::size_t begin = 0,
+                         std::size_t len = 0, std::size_t min_size = 1 << 16) {
+    if (len == 0 || begin + len > x.size()) len = x.size() > begin ? x.size() - begin : 0;
+    std::size_t n = 1;
+    while (n < std::max(len, min_size)) n <<= 1;
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t i = 0; i < len; ++i) {
+        double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(len > 1 ? len - 1 : 1));
+        a[i] = double(x[begin + i]) * w;
+    }
+    fft(a);
+    Spectrum s;
+    s.bin_hz = sample_rate / double(n);
+    s.mag.resize(n / 2 + 1);
+    for (std::size_t b = 0; b <= n / 2; ++b) s.mag[b] = std::abs(a[b]);
+    return s;
+}
+
+// Fundamental by normalised autocorrelation between fmin and fmax; 0 when no clear period.
+inline double autocorr_pitch(const std::vector<float>& x, double sample_rate, double fmin, double fmax,
+                             std::size_t begin = 0, std::size_t len = 0) {
+    if (len == 0 || begin + len > x.size()) len = x.size() > begin ? x.size() - begin : 0;
+    const std::size_t lag_min = std::size_t(sample_rate / fmax), lag_max = std::size_t(sample_rate / fmin);
+    if (len < 2 * lag_max + 2) return 0.0;
+    const std::size_t n = len - lag_max;
+    auto corr = [&](std::size_t lag) {
+        double s = 0, e0 = 0, e1 = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            double p = x[begin + i], q = x[begin + i + lag];
+            s += p * q; e0 += p * p; e1 += q * q;
+        }
+        return (e0 > 0 && e1 > 0) ? s / std::sqrt(e0 * e1) : 0.0;
+    };
+    std::vector<double> r(lag_max + 2, 0.0);
+    double best = 0.0;
+    for (std::size_t lag = lag_min; lag <= lag_max + 1; ++lag) { r[lag] = corr(lag); best = std::max(best, r[lag]); }
+    // First local maximum close to the global one avoids octave errors.
+    for (std::size_t lag = lag_min + 1; lag <= lag_max; ++lag) {
+        if (r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1] && r[lag] > 0.9 * best && r[lag] > 0.3) {
+            double a = r[lag - 1], b = r[lag], c = r[lag + 1];
+            double den = a - 2 * b + c;
+            double off = den != 0 ? 0.5 * (a - c) / den : 0.0;
+            return sample_rate / (double(lag) + std::clamp(off, -0.5, 0.5));
+        }
+    }
+    return 0.0;
+}
+
+// Time in samples until the smoothed envelope first falls below `ratio` of its peak (after the peak).
+inline std::size_t decay_time(const std::vector<float>& x, double ratio, std::size_t window = 256) {
+    std::vector<double> env;
+    for (std::size_t i = 0; i + window <= x.size(); i += window) env.push_back(rms(x, i, i + window));
+    if (env.empty()) return 0;
+    std::size_t pk = std::size_t(std::max_element(env.begin(), env.end()) - env.begin());
+    for (std::size_t k = pk; k < env.size(); ++k)
+        if (env[k] < ratio * env[pk]) return k * window;
+    return x.size();
+}
+
+}  // namespace testkit
