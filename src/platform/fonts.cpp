@@ -1,0 +1,69 @@
+#include "platform/fonts.h"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace lyrabox::platform {
+namespace {
+
+constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Symbol blocks taken from the fallback font: arrows, math, technical, box drawing, shapes,
+// miscellaneous symbols, dingbats, and musical symbols of the BMP.
+const ImWchar kSymbolRanges[] = {
+    0x0100, 0x024F, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2070, 0x209F, 0x20A0, 0x20CF, 0x2100, 0x214F,
+    0x2190, 0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF, 0x2460, 0x24FF, 0x2500, 0x257F, 0x2580, 0x259F,
+    0x25A0, 0x25FF, 0x2600, 0x26FF, 0x2700, 0x27BF, 0,
+};
+const ImWchar kIconRanges[] = {0xE000, 0xEFFF, 0};
+
+}  // namespace
+
+void FontSet::build(std::span<const float> sizes) {
+    ImGuiIO& io = ImGui::GetIO();
+    const bool have_text = std::filesystem::exists(kTextFont);
+    const auto icons = phosphor_font_data();
+    icons_ = !icons.empty();
+    for (float px : sizes) {
+        ImFont* f = nullptr;
+        if (have_text) {
+            f = io.Fonts->AddFontFromFileTTF(kTextFont, px, nullptr, io.Fonts->GetGlyphRangesDefault());
+        } else {
+            ImFontConfig c;
+            c.SizePixels = px;
+            f = io.Fonts->AddFontDefault(&c);
+        }
+        if (icons_) {
+            ImFontConfig c;
+            c.MergeMode = true;
+            c.FontDataOwnedByAtlas = false;  // embedded, lives for the whole run
+            c.GlyphMinAdvanceX = px;
+            c.PixelSnapH = true;
+            io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(icons.data()), int(icons.size()), px, &c,
+                                           kIconRanges);
+        }
+        if (have_text) {
+            ImFontConfig c;
+            c.MergeMode = true;
+            io.Fonts->AddFontFromFileTTF(kTextFont, px, &c, kSymbolRanges);
+        }
+        if (f) fonts_.push_back({px, f});
+    }
+    if (!fonts_.empty()) io.FontDefault = fonts_.front().second;
+}
+
+ImFont* FontSet::get(float px) const {
+    ImFont* best = nullptr;
+    float d = 1e9f;
+    for (auto& [size, f] : fonts_) {
+        if (std::fabs(size - px) < d) {
+            d = std::fabs(size - px);
+            best = f;
+        }
+    }
+    return best;
+}
+
+}  // namespace lyrabox::platform

@@ -1,0 +1,204 @@
+#include "platform/gui_shell.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace lyrabox::platform {
+namespace {
+
+constexpr int kResizeBorder = 5;
+
+struct HitTestState {
+    ShellFrame::Rect drag{};
+    bool has_drag = false;
+};
+
+SDL_HitTestResult SDLCALL hit_test(SDL_Window* win, const SDL_Point* p, void* data) {
+    auto* st = static_cast<HitTestState*>(data);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win, &w, &h);
+    const bool maximized = (SDL_GetWindowFlags(win) & SDL_WINDOW_MAXIMIZED) != 0;
+    if (!maximized) {
+        const bool l = p->x < kResizeBorder, r = p->x >= w - kResizeBorder;
+        const bool t = p->y < kResizeBorder, b = p->y >= h - kResizeBorder;
+        if (t && l) return SDL_HITTEST_RESIZE_TOPLEFT;
+        if (t && r) return SDL_HITTEST_RESIZE_TOPRIGHT;
+        if (b && l) return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+        if (b && r) return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+        if (t) return SDL_HITTEST_RESIZE_TOP;
+        if (b) return SDL_HITTEST_RESIZE_BOTTOM;
+        if (l) return SDL_HITTEST_RESIZE_LEFT;
+        if (r) return SDL_HITTEST_RESIZE_RIGHT;
+    }
+    if (st->has_drag && p->x >= st->drag.x0 && p->x < st->drag.x1 && p->y >= st->drag.y0 && p->y < st->drag.y1)
+        return SDL_HITTEST_DRAGGABLE;
+    return SDL_HITTEST_NORMAL;
+}
+
+#ifdef LYRABOX_SANITIZE
+// Keeps Mesa's driver modules loaded until exit so LeakSanitizer can name what they hold.
+void pin_gl_drivers() {
+    for (const char* l : {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                          "libLLVM-15.so.1"})
+        dlopen(l, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void pin_gl_drivers() {}
+#endif
+
+RgbaImage read_back(int w, int h) {
+    RgbaImage img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize(size_t(w) * size_t(h) * 4);
+    std::vector<uint8_t> raw(img.pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    for (int y = 0; y < h; ++y)  // GL rows run bottom to top
+        std::copy_n(&raw[size_t(h - 1 - y) * size_t(w) * 4], size_t(w) * 4, &img.pixels[size_t(y) * size_t(w) * 4]);
+    return img;
+}
+
+}  // namespace
+
+std::optional<std::string> run_gui_shell(const WindowOptions& options, const AppCreator& create) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return std::string("SDL_Init failed: ") + SDL_GetError();
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!options.decorated) flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.width, options.height, flags);
+    if (!window) {
+        std::string err = std::string("cannot create window: ") + SDL_GetError();
+        SDL_Quit();
+        return err;
+    }
+    SDL_SetWindowMinimumSize(window, options.min_width, options.min_height);
+    SDL_GLContext gl = SDL_GL_CreateContext(window);
+    if (!gl) {
+        std::string err = std::string("cannot create OpenGL context: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return err;
+    }
+    SDL_GL_MakeCurrent(window, gl);
+    pin_gl_drivers();
+    SDL_GL_SetSwapInterval(1);
+
+    if (options.icon && options.icon->width > 0) {
+        auto& icon = *options.icon;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.pixels.data()), icon.width,
+                                                            icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (s) {
+            SDL_SetWindowIcon(window, s);
+            SDL_FreeSurface(s);
+        }
+    }
+
+    HitTestState hit{};
+    if (!options.decorated) SDL_SetWindowHitTest(window, hit_test, &hit);
+
+    IMGUI_CHECKVERSION();
+    ImGuiContext* ctx = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    ImGui_ImplSDL2_InitForOpenGL(window, gl);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+
+    CreationContext cc{ctx, true};
+    std::unique_ptr<ShellApp> app = create(cc);
+
+    long exit_after = -1;
+    if (const char* e = std::getenv("LYRABOX_EXIT_AFTER_FRAMES")) exit_after = std::strtol(e, nullptr, 10);
+    const char* shot = std::getenv("LYRABOX_SCREENSHOT");
+    const bool throttle = std::getenv("SDL_VIDEODRIVER") != nullptr;  // offscreen/Xvfb swaps don't wait
+
+    const auto t0 = std::chrono::steady_clock::now();
+    bool close_pending = false;
+    long frame_no = 0;
+    for (bool running = true; running;) {
+        ShellFrame frame;
+        frame.close_requested = close_pending;
+        close_pending = false;
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            ImGui_ImplSDL2_ProcessEvent(&ev);
+            switch (ev.type) {
+            case SDL_QUIT:
+                frame.close_requested = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE && ev.window.windowID == SDL_GetWindowID(window))
+                    frame.close_requested = true;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                frame.key_events.push_back({ev.key.keysym.sym, int32_t(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN,
+                                            ev.key.repeat != 0, ev.key.keysym.mod});
+                break;
+            default:
+                break;
+            }
+        }
+        const Uint32 wflags = SDL_GetWindowFlags(window);
+        frame.maximized = (wflags & SDL_WINDOW_MAXIMIZED) != 0;
+        frame.minimized = (wflags & SDL_WINDOW_MINIMIZED) != 0;
+        frame.time_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (exit_after >= 0 && frame_no >= exit_after) frame.close_requested = true;
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        if (app) app->update(frame);
+        ImGui::Render();
+
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        glViewport(0, 0, w, h);
+        glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (shot && exit_after >= 0 && frame_no + 1 == exit_after) write_png(shot, read_back(w, h));
+        SDL_GL_SwapWindow(window);
+        if (throttle) SDL_Delay(8);
+
+        hit.has_drag = frame.drag_area.has_value();
+        if (frame.drag_area) hit.drag = *frame.drag_area;
+        if (frame.set_maximized) {
+            if (*frame.set_maximized) SDL_MaximizeWindow(window); else SDL_RestoreWindow(window);
+        }
+        if (frame.set_minimized && *frame.set_minimized) SDL_MinimizeWindow(window);
+        if (frame.close) close_pending = true;
+        if (frame.close_requested && !frame.cancel_close) running = false;
+        // A forced end (frame limit) must end even if the app cancels.
+        if (exit_after >= 0 && frame_no >= exit_after + 600) running = false;
+        ++frame_no;
+    }
+
+    app.reset();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(ctx);
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return std::nullopt;
+}
+
+}  // namespace lyrabox::platform

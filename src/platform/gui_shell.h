@@ -1,0 +1,77 @@
+// The GUI shell: one frameless SDL2 window with an OpenGL 3.3 core context and Dear ImGui on top,
+// an event loop that calls the application object once per frame, and the window commands
+// (close, cancel close, minimise, maximise) and the drag area the application asks for.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+
+struct ImGuiContext;
+
+namespace lyrabox::platform {
+
+struct WindowOptions {
+    std::string app_name;
+    std::string title;
+    int width = 1280;
+    int height = 880;
+    int min_width = 1024;
+    int min_height = 700;
+    bool decorated = false;
+    std::optional<RgbaImage> icon;
+};
+
+// One raw keyboard event as the OS delivered it during the frame: a press and its release in
+// the same frame are both seen, and OS key repeat shows as further presses with `repeat` set.
+struct KeyEvent {
+    int32_t keycode = 0;   // SDL_Keycode
+    int32_t scancode = 0;  // SDL_Scancode
+    bool pressed = false;
+    bool repeat = false;
+    uint16_t mods = 0;     // SDL_Keymod
+};
+
+// What one frame hands the application, and what the application asks of the window.
+struct ShellFrame {
+    // Input of this frame.
+    std::vector<KeyEvent> key_events;
+    bool close_requested = false;  // close button, Alt+F4, or an earlier `close` command
+    bool maximized = false;
+    bool minimized = false;
+    double time_seconds = 0.0;     // monotonic clock since start
+
+    // Commands back to the window.
+    bool close = false;            // close the window (arrives as close_requested next frame)
+    bool cancel_close = false;     // keep the window open despite close_requested
+    std::optional<bool> set_maximized;
+    std::optional<bool> set_minimized;
+    // Empty part of the menu bar in window coordinates: dragging there moves the window.
+    struct Rect { float x0 = 0, y0 = 0, x1 = 0, y1 = 0; };
+    std::optional<Rect> drag_area;
+};
+
+struct CreationContext {
+    ImGuiContext* imgui = nullptr;
+    bool has_gl = false;  // textures can be uploaded
+};
+
+class ShellApp {
+public:
+    virtual ~ShellApp() = default;
+    virtual void update(ShellFrame& frame) = 0;
+};
+
+using AppCreator = std::function<std::unique_ptr<ShellApp>(CreationContext&)>;
+
+// Runs the window until it closes. Returns an error text when the shell cannot start.
+// LYRABOX_EXIT_AFTER_FRAMES=N closes after N frames; LYRABOX_SCREENSHOT=file.png saves the last
+// frame before that (used by the window tests).
+std::optional<std::string> run_gui_shell(const WindowOptions& options, const AppCreator& create);
+
+}  // namespace lyrabox::platform
