@@ -1,0 +1,215 @@
+#include "platform/http_client.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <cstdio>
+#include <mutex>
+
+namespace lyrabox::platform {
+namespace {
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string lower(std::string s) {
+    for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Host part of an absolute URL ("scheme://[user@]host[:port]/..."), lower-cased.
+std::string url_host(const std::string& url) {
+    auto p = url.find("://");
+    if (p == std::string::npos) return {};
+    std::string rest = url.substr(p + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
+    if (!rest.empty() && rest[0] == '[') return lower(rest.substr(0, rest.find(']') + 1));
+    return lower(rest.substr(0, rest.find(':')));
+}
+
+bool is_loopback_host(const std::string& host) {
+    if (host == "localhost" || host == "[::1]") return true;
+    if (host.rfind("127.", 0) != 0) return false;
+    for (char c : host)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.')) return false;
+    return true;
+}
+
+struct Sink {
+    std::string* body = nullptr;
+    FILE* file = nullptr;
+    uint64_t received = 0;
+    uint64_t cap = 0;
+    bool over_cap = false;
+    bool aborted = false;
+    const DownloadProgress* progress = nullptr;
+    curl_off_t total = 0;
+};
+
+size_t on_data(char* p, size_t size, size_t n, void* user) {
+    auto* s = static_cast<Sink*>(user);
+    const size_t len = size * n;
+    if (s->received + len > s->cap) {
+        s->over_cap = true;
+        return 0;
+    }
+    s->received += len;
+    if (s->body) s->body->append(p, len);
+    if (s->file && std::fwrite(p, 1, len, s->file) != len) return 0;
+    if (s->progress && *s->progress && !(*s->progress)(s->received, uint64_t(s->total > 0 ? s->total : 0))) {
+        s->aborted = true;
+        return 0;
+    }
+    return len;
+}
+
+size_t on_header(char* p, size_t size, size_t n, void* user) {
+    auto* s = static_cast<Sink*>(user);
+    std::string line(p, size * n);
+    auto l = lower(line);
+    if (l.rfind("content-length:", 0) == 0) {
+        // A redirect's own length is replaced by the final response's.
+        s->total = curl_off_t(std::strtoull(line.c_str() + 15, nullptr, 10));
+    }
+    return size * n;
+}
+
+struct Request {
+    CURL* h = nullptr;
+    curl_slist* headers = nullptr;
+    char err[CURL_ERROR_SIZE] = {0};
+    ~Request() {
+        if (headers) curl_slist_free_all(headers);
+        if (h) curl_easy_cleanup(h);
+    }
+};
+
+void configure(Request& r, const std::string& url, const HttpOptions& opt, Sink& sink) {
+    CURL* h = r.h;
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, r.err);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, opt.connect_timeout_ms);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, opt.total_timeout_ms);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!opt.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, opt.ca_file.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    if (opt.max_body_bytes > 0) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(opt.max_body_bytes));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_data);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+    for (const auto& hd : opt.headers) r.headers = curl_slist_append(r.headers, hd.c_str());
+    if (!opt.bearer_token.empty())
+        r.headers = curl_slist_append(r.headers, ("Authorization: Bearer " + opt.bearer_token).c_str());
+}
+
+std::string transfer_error(CURLcode rc, const Request& r, const Sink& sink, uint64_t cap) {
+    if (sink.over_cap || rc == CURLE_FILESIZE_EXCEEDED) return "response larger than " + std::to_string(cap) + " bytes";
+    if (sink.aborted) return "cancelled";
+    if (rc == CURLE_UNSUPPORTED_PROTOCOL) return "redirect to a non-https address refused";
+    std::string msg = r.err[0] ? r.err : curl_easy_strerror(rc);
+    return msg;
+}
+
+HttpResponse perform(const std::string& url, const HttpOptions& opt, const std::string* post_body) {
+    HttpResponse res;
+    if (!url_scheme_allowed(url)) {
+        res.error = "refusing non-https address: " + url_host(url);
+        return res;
+    }
+    global_init();
+    Request r;
+    r.h = curl_easy_init();
+    if (!r.h) {
+        res.error = "cannot start HTTP client";
+        return res;
+    }
+    Sink sink;
+    sink.body = &res.body;
+    sink.cap = opt.max_body_bytes ? opt.max_body_bytes : UINT64_MAX;
+    configure(r, url, opt, sink);
+    if (post_body) {
+        r.headers = curl_slist_append(r.headers, "Content-Type: application/json");
+        curl_easy_setopt(r.h, CURLOPT_POST, 1L);
+        curl_easy_setopt(r.h, CURLOPT_POSTFIELDS, post_body->data());
+        curl_easy_setopt(r.h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(post_body->size()));
+    }
+    if (r.headers) curl_easy_setopt(r.h, CURLOPT_HTTPHEADER, r.headers);
+    CURLcode rc = curl_easy_perform(r.h);
+    if (rc != CURLE_OK) {
+        res.error = transfer_error(rc, r, sink, sink.cap);
+        res.body.clear();
+        return res;
+    }
+    curl_easy_getinfo(r.h, CURLINFO_RESPONSE_CODE, &res.status);
+    res.ok = true;
+    return res;
+}
+
+}  // namespace
+
+bool url_scheme_allowed(const std::string& url) {
+    const std::string l = lower(url.substr(0, 8));
+    if (l.rfind("https://", 0) == 0) return !url_host(url).empty();
+    if (l.rfind("http://", 0) == 0) return is_loopback_host(url_host(url));
+    return false;
+}
+
+HttpResponse http_get(const std::string& url, const HttpOptions& opt) { return perform(url, opt, nullptr); }
+
+HttpResponse http_post_json(const std::string& url, const std::string& json_body, const HttpOptions& opt) {
+    return perform(url, opt, &json_body);
+}
+
+std::string http_download(const std::string& url, const std::string& path, const HttpOptions& opt,
+                          const DownloadProgress& progress) {
+    if (!url_scheme_allowed(url)) return "refusing non-https address: " + url_host(url);
+    global_init();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return "cannot create " + path;
+    Request r;
+    r.h = curl_easy_init();
+    Sink sink;
+    sink.file = f;
+    sink.cap = opt.max_body_bytes ? opt.max_body_bytes : UINT64_MAX;
+    sink.progress = &progress;
+    std::string err;
+    if (!r.h) {
+        err = "cannot start HTTP client";
+    } else {
+        configure(r, url, opt, sink);
+        curl_easy_setopt(r.h, CURLOPT_FAILONERROR, 1L);
+        if (r.headers) curl_easy_setopt(r.h, CURLOPT_HTTPHEADER, r.headers);
+        CURLcode rc = curl_easy_perform(r.h);
+        if (rc != CURLE_OK) err = transfer_error(rc, r, sink, sink.cap);
+    }
+    if (std::fclose(f) != 0 && err.empty()) err = "cannot write " + path;
+    if (!err.empty()) std::remove(path.c_str());
+    return err;
+}
+
+std::string url_encode(const std::string& s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace lyrabox::platform

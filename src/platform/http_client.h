@@ -1,0 +1,45 @@
+// Blocking HTTP(S) client over libcurl for the update and AI services.
+// Rules: https only (plain http only for loopback hosts), TLS verification always on, a connect
+// and a total timeout on every request, bodies and downloads capped, redirects only to https.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lyrabox::platform {
+
+struct HttpOptions {
+    long connect_timeout_ms = 10'000;
+    long total_timeout_ms = 30'000;
+    uint64_t max_body_bytes = 16u * 1024 * 1024;
+    std::string ca_file;        // extra trust anchor (tests use a self-signed certificate)
+    std::string bearer_token;   // sent as "Authorization: Bearer ..."; never logged
+    std::vector<std::string> headers;
+};
+
+struct HttpResponse {
+    bool ok = false;            // transport succeeded (any HTTP status)
+    long status = 0;
+    std::string body;
+    std::string error;          // transport or policy error text when !ok
+};
+
+// True for https URLs, and for http URLs whose host is a loopback address or "localhost".
+bool url_scheme_allowed(const std::string& url);
+
+HttpResponse http_get(const std::string& url, const HttpOptions& opt = {});
+HttpResponse http_post_json(const std::string& url, const std::string& json_body, const HttpOptions& opt = {});
+
+// Streams the body of `url` into `path`. `progress(received, total)` is called as data arrives
+// (total 0 when unknown); returning false aborts. Returns an empty string on success, else the
+// error text. The file is removed on failure.
+using DownloadProgress = std::function<bool(uint64_t received, uint64_t total)>;
+std::string http_download(const std::string& url, const std::string& path, const HttpOptions& opt,
+                          const DownloadProgress& progress);
+
+// URL-encodes a query component.
+std::string url_encode(const std::string& s);
+
+}  // namespace lyrabox::platform

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Local HTTP(S) test server on 127.0.0.1.
+
+usage: serve.py ROUTES.json [CERT.pem KEY.pem]
+ROUTES maps a path (query ignored unless the key has one) to a reply:
+  {"status": 200, "body": "text", "body_file": "path", "headers": {"K": "V"},
+   "delay": 0.0, "redirect": "url", "truncate": N (send N body bytes, then close),
+   "length": N (Content-Length to announce)}
+Every request is appended to ROUTES.log as one JSON line (method, path, headers, body).
+Prints "PORT n" once listening; stops after 120 s on its own.
+"""
+import http.server, json, ssl, sys, threading, time, os
+
+routes_path = sys.argv[1]
+with open(routes_path) as f:
+    routes = json.load(f)
+log_path = routes_path + ".log"
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *a):
+        pass
+
+    def reply(self):
+        n = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(n).decode("utf-8", "replace") if n else ""
+        with open(log_path, "a") as lf:
+            lf.write(json.dumps({"method": self.command, "path": self.path,
+                                 "headers": dict(self.headers), "body": body}) + "\n")
+        r = routes.get(self.path) or routes.get(self.path.split("?")[0])
+        if r is None:
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        time.sleep(r.get("delay", 0))
+        if "redirect" in r:
+            self.send_response(r.get("status", 302))
+            self.send_header("Location", r["redirect"])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if "body_file" in r:
+            with open(r["body_file"], "rb") as bf:
+                data = bf.read()
+        else:
+            data = r.get("body", "").encode()
+        self.send_response(r.get("status", 200))
+        for k, v in r.get("headers", {}).items():
+            self.send_header(k, v)
+        self.send_header("Content-Length", str(r.get("length", len(data))))
+        self.end_headers()
+        if "truncate" in r:
+            self.wfile.write(data[: r["truncate"]])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        self.wfile.write(data)
+
+    do_GET = reply
+    do_POST = reply
+
+
+srv = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+if len(sys.argv) >= 4:
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    ctx.load_cert_chain(sys.argv[2], sys.argv[3])
+    srv.socket = ctx.wrap_socket(srv.socket, server_side=True)
+print("PORT", srv.server_address[1], flush=True)
+threading.Timer(120, lambda: os._exit(0)).start()
+srv.serve_forever()
