@@ -1,0 +1,44 @@
+#include "project/darbuka_rhythms.h"
+
+#include <initializer_list>
+
+namespace lyrabox {
+
+namespace {
+
+struct HitRow {
+  std::uint32_t tick;
+  DarbukaStroke stroke;
+  std::uint8_t velocity;
+};
+
+DarbukaPattern make_rhythm(const char* id, const char* name, DarbukaType type,
+                           std::uint32_t length, std::initializer_list<HitRow> rows) {
+  DarbukaPattern p;
+  p.id = id;
+  p.name = name;
+  p.darbuka_type = type;
+  p.length_ticks = length;
+  p.hits.reserve(rows.size());
+  std::uint64_t next = 1;
+  for (const auto& r : rows) p.hits.push_back({next++, r.stroke, r.tick, r.velocity});
+  p.next_id = next;
+  return p;
+}
+
+}  // namespace
+
+DarbukaPattern maqsum_pattern() {
+  using S = DarbukaStroke;
+  return make_rhythm("pat_maqsum", "Maqsum Rhythm (4/4)", DarbukaType::EgyptianCastAluminum, 1920,
+                     {{0, S::Doum, 115},
+                      {240, S::Tek, 100},
+                      {360, S::Ka, 85},
+                      {600, S::Tek, 100},
+                      {960, S::Doum, 110},
+                      {1200, S::Tek, 105},
+                      {1320, S::Ka, 85},
+                      {1680, S::Tek, 95}});
+}
+
+}  // namespace lyrabox
