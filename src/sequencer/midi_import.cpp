@@ -1,0 +1,207 @@
+#include "sequencer/midi_import.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+namespace lyrabox {
+namespace {
+
+std::uint8_t clamp_key(int key) { return std::uint8_t(std::clamp(key, 21, 108)); }
+std::uint8_t clamp_velocity(int v) { return std::uint8_t(std::clamp(v, 1, 127)); }
+
+std::uint32_t tick_of(double scale, std::uint64_t sum) {
+    const double t = std::round(scale * double(sum));
+    if (!(t > 0.0)) return 0;
+    if (t >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
+    return std::uint32_t(t);
+}
+
+// Float to unsigned as a saturating cast: negative and NaN give 0.
+std::uint64_t to_unsigned(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 18446744073709551615.0f) return std::numeric_limits<std::uint64_t>::max();
+    return std::uint64_t(v);
+}
+
+std::uint32_t saturate_u32(std::uint64_t v) {
+    return v > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
+                                                          : std::uint32_t(v);
+}
+
+bool track_sounds_a_note(const SmfFile& file, std::size_t track) {
+    SmfTrackCursor cursor(file, track);
+    SmfEvent ev;
+    while (cursor.next(ev)) {
+        if (ev.is_note_on()) return true;
+    }
+    return false;
+}
+
+struct OpenNote {
+    bool open = false;
+    std::uint8_t velocity = 0;
+    std::uint32_t start = 0;
+};
+
+}  // namespace
+
+std::string read_midi_file_bytes(const std::string& path, std::vector<std::uint8_t>& out) {
+    out.clear();
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::strerror(errno);
+    struct stat st {};
+    std::string error;
+    if (::fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        error = std::strerror(EISDIR);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+    } else if (std::uint64_t(st.st_size) > kMaxMidiFileBytes) {
+        error = "file is larger than 64 MiB";
+    } else {
+        out.resize(std::size_t(st.st_size));
+        std::size_t got = 0;
+        while (got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;  // the file shrank meanwhile
+            got += std::size_t(n);
+        }
+        out.resize(got);
+    }
+    ::close(fd);
+    if (!error.empty()) out.clear();
+    return error;
+}
+
+std::string imported_clip_name(const std::string& path) {
+    const std::filesystem::path p(path);
+    const std::filesystem::path file = p.filename();
+    if (file.empty() || file == "." || file == "..") return "Imported Track";
+    return file.stem().string();
+}
+
+ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, std::string name) {
+    ImportedClip clip;
+    clip.name = std::move(name);
+
+    const double scale = file.is_time_code() ? 1.0 : 480.0 / double(std::max<int>(file.ticks_per_quarter(), 1));
+
+    std::vector<std::size_t> tracks;
+    if (options.track) {
+        if (*options.track < file.tracks.size()) tracks.push_back(*options.track);
+    } else {
+        if (options.merge_note_tracks) {
+            for (std::size_t t = 0; t < file.tracks.size(); ++t) {
+                if (track_sounds_a_note(file, t)) tracks.push_back(t);
+            }
+        }
+        if (tracks.empty()) {
+            for (std::size_t t = 0; t < file.tracks.size(); ++t) tracks.push_back(t);
+        }
+    }
+
+    float detected_bpm = 120.0f;
+    std::uint64_t next_id = 1;
+    auto close_note = [&](std::uint8_t key, const OpenNote& n, std::uint32_t tick, std::uint32_t min_len) {
+        Note note;
+        note.id = next_id++;
+        note.pitch = clamp_key(key);
+        note.start_tick = n.start;
+        note.duration_tick = std::max(tick > n.start ? tick - n.start : 0u, min_len);
+        note.velocity = clamp_velocity(n.velocity);
+        note.selected = false;
+        clip.notes.push_back(note);
+    };
+
+    std::array<std::array<OpenNote, 128>, 16> open{};
+    for (std::size_t t : tracks) {
+        for (auto& ch : open) ch.fill(OpenNote{});
+        std::uint64_t sum = 0;
+        SmfTrackCursor cursor(file, t);
+        SmfEvent ev;
+        while (cursor.next(ev)) {
+            sum += ev.delta;
+            if (ev.kind == SmfEventKind::Channel) {
+                const bool on = ev.is_note_on();
+                if (!on && !ev.is_note_off()) continue;
+                const std::uint32_t tick = tick_of(scale, sum);
+                OpenNote& slot = open[ev.channel()][ev.data1];
+                if (slot.open) {
+                    close_note(ev.data1, slot, tick, 30);
+                    slot.open = false;
+                }
+                if (on) slot = OpenNote{true, ev.data2, tick};
+            } else if (const std::uint32_t us = ev.tempo_us(); us != 0) {
+                const float b = 60000000.0f / float(us);
+                if (b >= 20.0f && b <= 400.0f) detected_bpm = std::round(b * 10.0f) / 10.0f;
+            }
+        }
+        const std::uint32_t end = tick_of(scale, sum);
+        for (auto& ch : open) {
+            for (std::size_t key = 0; key < ch.size(); ++key) {
+                if (ch[key].open) close_note(std::uint8_t(key), ch[key], end, 60);
+            }
+        }
+    }
+
+    std::stable_sort(clip.notes.begin(), clip.notes.end(), [](const Note& a, const Note& b) {
+        return a.start_tick != b.start_tick ? a.start_tick < b.start_tick : a.pitch < b.pitch;
+    });
+
+    if (options.transpose != 0) {
+        for (Note& n : clip.notes) n.pitch = clamp_key(int(n.pitch) + options.transpose);
+    }
+
+    if (options.quantize && *options.quantize != 0) {
+        const std::uint64_t g = *options.quantize;
+        const float gf = float(g);
+        for (Note& n : clip.notes) {
+            const std::uint64_t starts = to_unsigned(std::round(float(n.start_tick) / gf));
+            const std::uint64_t lengths = std::max<std::uint64_t>(to_unsigned(std::round(float(n.duration_tick) / gf)), 1);
+            n.start_tick = saturate_u32(starts > UINT32_MAX ? starts : starts * g);
+            n.duration_tick = saturate_u32(lengths > UINT32_MAX ? lengths : lengths * g);
+        }
+    }
+
+    clip.next_id = clip.notes.size() + 1;
+    if (options.bpm_override) {
+        clip.bpm = *options.bpm_override;
+    } else {
+        clip.bpm = options.apply_tempo ? detected_bpm : 120.0f;
+    }
+    return clip;
+}
+
+MidiImportResult import_midi_file(const std::string& path, const MidiImportOptions& options) {
+    MidiImportResult result;
+    std::vector<std::uint8_t> bytes;
+    if (std::string err = read_midi_file_bytes(path, bytes); !err.empty()) {
+        result.error = "Failed to read file: " + err;
+        return result;
+    }
+    SmfReadResult parsed = read_smf(std::move(bytes));
+    if (!parsed.ok()) {
+        result.error = "Failed to parse MIDI SMF: " + parsed.error;
+        return result;
+    }
+    result.clip = import_smf(parsed.file, options, imported_clip_name(path));
+    return result;
+}
+
+}  // namespace lyrabox

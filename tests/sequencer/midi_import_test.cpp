@@ -1,0 +1,265 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "sequencer/midi_import.h"
+#include "sequencer/smf_builder.h"
+
+using namespace lyrabox;
+using smftest::Bytes;
+using smftest::cat;
+using smftest::kEnd;
+using smftest::smf;
+
+namespace {
+
+struct N {
+    std::uint32_t start, dur;
+    std::uint8_t pitch, vel;
+    friend bool operator==(const N&, const N&) = default;
+};
+
+std::vector<N> notes_of(const ImportedClip& c) {
+    std::vector<N> out;
+    for (const Note& n : c.notes) out.push_back({n.start_tick, n.duration_tick, n.pitch, n.velocity});
+    return out;
+}
+
+void PrintTo(const N& n, std::ostream* os) {
+    *os << "{" << n.start << "," << n.dur << "," << int(n.pitch) << "," << int(n.vel) << "}";
+}
+
+ImportedClip import_bytes(const Bytes& b, const MidiImportOptions& o = {}) {
+    SmfReadResult r = read_smf(b);
+    EXPECT_TRUE(r.ok()) << r.error;
+    return import_smf(r.file, o, "clip");
+}
+
+Bytes tempo_event(std::uint32_t us) {
+    return {0x00, 0xFF, 0x51, 0x03, std::uint8_t(us >> 16), std::uint8_t(us >> 8), std::uint8_t(us)};
+}
+
+}  // namespace
+
+// Each format is accepted and read alike; format 2's tracks are merged like format 1's.
+TEST(MidiImport, ReadsFormatsZeroOneAndTwo) {
+    const Bytes notes = cat({{0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0}, kEnd});  // 480 long
+    const Bytes notes2 = cat({{0x83, 0x60, 0x91, 64, 90, 0x83, 0x60, 0x91, 64, 0}, kEnd});
+    const Bytes conductor = cat({tempo_event(500000), kEnd});
+    struct Case {
+        std::uint16_t format;
+        std::vector<Bytes> tracks;
+        std::vector<N> expected;
+    } cases[] = {
+        {0, {notes}, {{0, 480, 60, 100}}},
+        {1, {conductor, notes, notes2}, {{0, 480, 60, 100}, {480, 480, 64, 90}}},
+        {2, {notes2, notes}, {{0, 480, 60, 100}, {480, 480, 64, 90}}},
+    };
+    for (const Case& c : cases) {
+        const ImportedClip clip = import_bytes(smf(c.format, 480, c.tracks));
+        EXPECT_EQ(notes_of(clip), c.expected) << "format " << c.format;
+        EXPECT_EQ(clip.next_id, c.expected.size() + 1);
+    }
+}
+
+TEST(MidiImport, RunningStatusAndVelocityZeroNoteOff) {
+    // One status byte, then pairs of data bytes; velocity 0 closes the note.
+    const Bytes track = cat({{0x00, 0x90, 60, 80, 0x60, 60, 0, 0x00, 62, 70, 0x60, 62, 0}, kEnd});
+    const ImportedClip clip = import_bytes(smf(0, 96, {track}));
+    // 96 ticks per beat: each delta of 96 lands 480 later.
+    EXPECT_EQ(notes_of(clip), (std::vector<N>{{0, 480, 60, 80}, {480, 480, 62, 70}}));
+}
+
+TEST(MidiImport, RunningStatusSurvivesMetaEvents) {
+    const Bytes track = cat({{0x00, 0x90, 60, 80, 0x00, 0xFF, 0x01, 0x02, 'h', 'i', 0x81, 0x70, 60, 0}, kEnd});
+    EXPECT_EQ(notes_of(import_bytes(smf(0, 480, {track}))), (std::vector<N>{{0, 240, 60, 80}}));
+}
+
+TEST(MidiImport, OverlappingShortAndOpenNotes) {
+    const Bytes track = cat({{
+                                 0x00, 0x90, 60, 100,        // key 60 at 0
+                                 0x83, 0x60, 0x90, 60, 90,   // again at 480, no note-off between
+                                 0x00, 0x91, 60, 70,         // same key on channel 2: independent
+                                 0x0A, 0x80, 60, 0,          // 10 ticks later: closes channel 1 only
+                                 0x00, 0x90, 72, 50,         // zero-length note
+                                 0x00, 0x80, 72, 0,          //
+                                 0x00, 0x80, 50, 0,          // off without on: ignored
+                                 0x14,                        // 20 ticks later the track ends
+                             },
+                             {0xFF, 0x2F, 0x00}});
+    const ImportedClip clip = import_bytes(smf(0, 480, {track}));
+    EXPECT_EQ(notes_of(clip), (std::vector<N>{
+                                  {0, 480, 60, 100},  // ended where the second began
+                                  {480, 30, 60, 90},  // 10 ticks, raised to 30
+                                  {480, 60, 60, 70},  // open at the end: 30 ticks, raised to 60
+                                  {490, 30, 72, 50},  // zero length raised to 30
+                              }));
+    // Ids follow the order in which notes closed; the list is sorted by start and pitch.
+    std::vector<std::uint64_t> ids;
+    for (const Note& n : clip.notes) ids.push_back(n.id);
+    EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 2, 4, 3}));
+}
+
+TEST(MidiImport, ClampsKeysVelocitiesAndSortsChords) {
+    const Bytes track = cat({{0x00, 0x90, 10, 100, 0x00, 0x90, 120, 127, 0x00, 0x90, 64, 1, 0x00, 0x90, 62, 5,
+                              0x60, 0x80, 10, 0, 0x00, 0x80, 120, 0, 0x00, 0x80, 64, 0, 0x00, 0x80, 62, 0},
+                             kEnd});
+    EXPECT_EQ(notes_of(import_bytes(smf(0, 480, {track}))),
+              (std::vector<N>{{0, 96, 21, 100}, {0, 96, 62, 5}, {0, 96, 64, 1}, {0, 96, 108, 127}}));
+}
+
+TEST(MidiImport, TempoEvents) {
+    struct Case {
+        std::vector<std::uint32_t> tempos;
+        float bpm;
+    } cases[] = {
+        {{}, 120.0f},
+        {{500000}, 120.0f},
+        {{3000000}, 20.0f},          // 20 BPM is still accepted
+        {{100000}, 120.0f},          // 600 BPM is ignored
+        {{461538}, 130.0f},
+        {{500000, 600000}, 100.0f},  // a later tempo replaces an earlier one
+        {{0}, 120.0f},
+    };
+    for (const Case& c : cases) {
+        Bytes track;
+        for (std::uint32_t t : c.tempos) track = cat({track, tempo_event(t)});
+        track = cat({track, {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}, kEnd});
+        EXPECT_FLOAT_EQ(import_bytes(smf(0, 480, {track})).bpm, c.bpm) << c.tempos.size();
+    }
+}
+
+TEST(MidiImport, TempoCountsOnlyOnTracksThatAreRead) {
+    const Bytes conductor = cat({tempo_event(461538), kEnd});
+    const Bytes notes = cat({{0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}, kEnd});
+    const Bytes file = smf(1, 480, {conductor, notes});
+    EXPECT_FLOAT_EQ(import_bytes(file).bpm, 120.0f);
+    MidiImportOptions all;
+    all.merge_note_tracks = false;
+    EXPECT_FLOAT_EQ(import_bytes(file, all).bpm, 130.0f);
+    MidiImportOptions no_tempo = all;
+    no_tempo.apply_tempo = false;
+    EXPECT_FLOAT_EQ(import_bytes(file, no_tempo).bpm, 120.0f);
+    MidiImportOptions forced;
+    forced.bpm_override = 97.5f;
+    EXPECT_FLOAT_EQ(import_bytes(file, forced).bpm, 97.5f);
+}
+
+TEST(MidiImport, TrackChoiceTransposeAndQuantize) {
+    const Bytes a = cat({{0x00, 0x90, 100, 100, 0x0A, 0x80, 100, 0}, kEnd});
+    const Bytes b = cat({{0x32, 0x90, 60, 100, 0x0A, 0x80, 60, 0, 0x00, 0x90, 61, 100, 0x0A, 0x80, 61, 0}, kEnd});
+    const Bytes file = smf(1, 480, {a, b});
+
+    MidiImportOptions second;
+    second.track = 1;
+    EXPECT_EQ(notes_of(import_bytes(file, second)), (std::vector<N>{{50, 30, 60, 100}, {60, 30, 61, 100}}));
+
+    MidiImportOptions missing;
+    missing.track = 5;
+    const ImportedClip empty = import_bytes(file, missing);
+    EXPECT_TRUE(empty.notes.empty());
+    EXPECT_EQ(empty.next_id, 1u);
+
+    MidiImportOptions up;
+    up.track = 0;
+    up.transpose = 12;
+    EXPECT_EQ(import_bytes(file, up).notes.at(0).pitch, 108);
+
+    MidiImportOptions grid;
+    grid.track = 1;
+    grid.quantize = 120;
+    // 50 rounds down to 0, 60 rounds half away from zero to 120; 30 ticks become one step.
+    EXPECT_EQ(notes_of(import_bytes(file, grid)), (std::vector<N>{{0, 120, 60, 100}, {120, 120, 61, 100}}));
+}
+
+TEST(MidiImport, ClipNameFromPath) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"songs/Intro.mid", "Intro"}, {".mid", ".mid"},       {"a.b.mid", "a.b"}, {"noext", "noext"},
+        {"", "Imported Track"},       {"dir/..", "Imported Track"}, {"dir/", "Imported Track"},
+    };
+    for (const auto& [path, name] : cases) EXPECT_EQ(imported_clip_name(path), name) << path;
+}
+
+TEST(MidiImport, FileOnDiskKeepsItsName) {
+    smftest::TempDir dir;
+    const std::string path = dir.write("Bass Line.mid", smf(0, 480, {cat({{0x00, 0x90, 40, 99, 0x60, 0x80, 40, 0}, kEnd})}));
+    const MidiImportResult r = import_midi_file(path);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.clip->name, "Bass Line");
+    EXPECT_EQ(notes_of(*r.clip), (std::vector<N>{{0, 96, 40, 99}}));
+}
+
+// Broken files give an error that says what is wrong, never a crash or a partial clip.
+TEST(MidiImport, CorruptFilesGiveClearErrors) {
+    const Bytes good = cat({{0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}, kEnd});
+    Bytes long_chunk = smf(0, 480, {good});
+    long_chunk[21] += 9;  // the track's length now runs past the end of the file
+    Bytes short_header = smf(0, 480, {good});
+    short_header[7] = 4;
+    Bytes fewer_tracks = smf(1, 480, {good});
+    fewer_tracks[11] = 3;
+    Bytes format3 = smf(0, 480, {good});
+    format3[9] = 3;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* error;
+    } cases[] = {
+        {"empty", {}, "no MThd header"},
+        {"not midi", {'R', 'I', 'F', 'F', 0, 0, 0, 0}, "no MThd header"},
+        {"short header", short_header, "expected 6"},
+        {"format 3", format3, "unsupported format 3"},
+        {"chunk too long", long_chunk, "claims 21 bytes but only 12 remain"},
+        {"missing tracks", fewer_tracks, "file ends after 1 of 3 tracks"},
+        {"no end of track", smf(0, 480, {{0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}}),
+         "track 0: track ends without an end-of-track event at byte 30"},
+        {"absurd delta", smf(0, 480, {cat({{0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100}, kEnd})}),
+         "delta time is a variable-length number longer than 4 bytes at byte 22"},
+        {"absurd length", smf(0, 480, {cat({{0x00, 0xFF, 0x01, 0x8F, 0xFF, 0xFF, 0x7F, 'x'}, kEnd})}),
+         "event claims 33554431 data bytes but only 5 remain"},
+        {"truncated delta", smf(0, 480, {{0x00, 0x90, 60, 100, 0x81}}), "truncated delta time at byte 26"},
+        {"truncated message", smf(0, 480, {{0x00, 0x90, 60}}), "truncated channel message at byte 23"},
+        {"no running status", smf(0, 480, {cat({{0x00, 60, 100}, kEnd})}), "data byte 0x3C without a running status"},
+        {"bad data byte", smf(0, 480, {cat({{0x00, 0x90, 60, 0xC0}, kEnd})}), "invalid data byte 0xC0"},
+        {"system message", smf(0, 480, {cat({{0x00, 0xF3, 1}, kEnd})}), "unexpected status byte 0xF3"},
+        {"bad second track", smf(1, 480, {good, {0x00, 0xFF}}), "track 1: truncated meta event"},
+    };
+    smftest::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.write("broken.mid", c.bytes);
+        const MidiImportResult r = import_midi_file(path);
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_EQ(r.error.rfind("Failed to parse MIDI SMF: ", 0), 0u) << c.what << ": " << r.error;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
+    }
+}
+
+TEST(MidiImport, RefusesWhatIsNotASmallRegularFile) {
+    smftest::TempDir dir;
+    const std::string fifo = dir.file("pipe.mid");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = dir.file("huge.mid");
+    {
+        smftest::Bytes head = smf(0, 480, {kEnd});
+        const std::string p = dir.write("huge.mid", head);
+        ASSERT_EQ(::truncate(p.c_str(), off_t(kMaxMidiFileBytes) + 1), 0);  // sparse, costs nothing
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.path().string(), "Failed to read file: Is a directory"},
+        {fifo, "Failed to read file: not a regular file"},
+        {huge, "Failed to read file: file is larger than 64 MiB"},
+        {dir.file("missing.mid"), "Failed to read file: No such file or directory"},
+    };
+    for (const auto& [path, error] : cases) {
+        const MidiImportResult r = import_midi_file(path);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error, error) << path;
+    }
+}
+
+TEST(MidiImport, TimeCodeDivisionUsesTicksAsTheyAre) {
+    // 25 frames of 40 sub-frames: division word 0xE728.
+    const Bytes track = cat({{0x00, 0x90, 60, 100, 0x64, 0x80, 60, 0}, kEnd});
+    EXPECT_EQ(notes_of(import_bytes(smf(0, 0xE728, {track}))), (std::vector<N>{{0, 100, 60, 100}}));
+}
