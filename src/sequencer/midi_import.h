@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sequencer/imported_clip.h"
+#include "project/builtin_clips.h"
 #include "sequencer/smf.h"
 
 namespace lyrabox {
