@@ -1,0 +1,130 @@
+#include "audio/audio_engine.h"
+
+#include <RtAudio.h>
+
+#include <cstdio>
+#include <string>
+
+#include "audio/engine_state.h"
+#include "audio/render.h"
+
+namespace lyrabox {
+
+namespace {
+
+constexpr unsigned kBufferFrames = 512;
+constexpr unsigned kMaxChannels = 2;  // the mix is stereo
+
+int output_callback(void* output, void* /*input*/, unsigned frames, double /*stream_time*/,
+                    RtAudioStreamStatus /*status*/, void* user_data) {
+  render_audio(*static_cast<EngineState*>(user_data), static_cast<float*>(output), frames);
+  return 0;
+}
+
+void stream_error(RtAudioError::Type /*type*/, const std::string& text) {
+  std::fprintf(stderr, "Audio output stream error: %s\n", text.c_str());
+}
+
+}  // namespace
+
+AudioEngineHandle::AudioEngineHandle() = default;
+AudioEngineHandle::AudioEngineHandle(AudioEngineHandle&&) noexcept = default;
+
+AudioEngineHandle& AudioEngineHandle::operator=(AudioEngineHandle&& other) noexcept {
+  if (this != &other) {
+    stop();
+    commands = std::move(other.commands);
+    scope = std::move(other.scope);
+    sample_rate = other.sample_rate;
+    engine_ = std::move(other.engine_);
+    stream_ = std::move(other.stream_);
+    channels_ = other.channels_;
+  }
+  return *this;
+}
+
+AudioEngineHandle::~AudioEngineHandle() { stop(); }
+
+void AudioEngineHandle::stop() {
+  if (stream_) {
+    try {
+      if (stream_->isStreamRunning()) stream_->stopStream();
+      if (stream_->isStreamOpen()) stream_->closeStream();
+    } catch (const RtAudioError& e) {
+      std::fprintf(stderr, "Audio output stream error: %s\n", e.getMessage().c_str());
+    }
+    stream_.reset();
+  }
+  engine_.reset();
+  if (auto channel = commands.channel()) channel->free_returned();
+}
+
+std::uint64_t AudioEngineHandle::frames_rendered() const {
+  return engine_ ? engine_->frames_rendered.load(std::memory_order_relaxed) : 0;
+}
+
+AudioEngineHandle start_audio_engine() {
+  AudioEngineHandle handle;
+  auto channel = std::make_shared<CommandChannel>();
+  handle.scope = std::make_shared<ScopeBuffer>();
+  handle.commands = CommandSender(channel, 44100.0f);
+
+  std::unique_ptr<RtAudio> audio;
+  unsigned device = 0;
+  RtAudio::DeviceInfo info;
+  bool usable = false;
+  try {
+    audio = std::make_unique<RtAudio>();
+    audio->showWarnings(false);
+    const unsigned count = audio->getDeviceCount();
+    device = audio->getDefaultOutputDevice();
+    if (count > 0 && device < count) {
+      info = audio->getDeviceInfo(device);
+      usable = info.probed && info.outputChannels > 0;
+    }
+  } catch (const RtAudioError&) {
+    usable = false;
+  }
+  if (!usable) {
+    std::fprintf(stderr, "No default audio output device found.\n");
+    return handle;
+  }
+  // A device that names no rate gives no readable configuration.
+  const unsigned rate = info.preferredSampleRate;
+  if (rate == 0) return handle;
+
+  const float sample_rate = float(rate);
+  const unsigned channels = info.outputChannels < kMaxChannels ? info.outputChannels : kMaxChannels;
+  handle.commands = CommandSender(channel, sample_rate);
+  handle.sample_rate = sample_rate;
+  auto engine = std::make_unique<EngineState>(sample_rate, channels, channel, handle.scope);
+
+  if ((info.nativeFormats & RTAUDIO_FLOAT32) == 0)
+    std::fprintf(stderr, "Unsupported sample format; trying f32 fallback\n");
+
+  RtAudio::StreamParameters params;
+  params.deviceId = device;
+  params.nChannels = channels;
+  params.firstChannel = 0;
+  RtAudio::StreamOptions options;
+  options.streamName = "Lyrabox";
+  unsigned buffer_frames = kBufferFrames;
+  try {
+    audio->openStream(&params, nullptr, RTAUDIO_FLOAT32, rate, &buffer_frames, &output_callback,
+                      engine.get(), &options, &stream_error);
+    audio->startStream();
+  } catch (const RtAudioError& e) {
+    std::fprintf(stderr, "Could not build the audio output stream: %s\n", e.getMessage().c_str());
+    try {
+      if (audio->isStreamOpen()) audio->closeStream();
+    } catch (const RtAudioError&) {
+    }
+    return handle;  // engine released here: the sender drops from now on
+  }
+  handle.engine_ = std::move(engine);
+  handle.stream_ = std::move(audio);
+  handle.channels_ = channels;
+  return handle;
+}
+
+}  // namespace lyrabox

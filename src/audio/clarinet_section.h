@@ -1,0 +1,24 @@
+// The clarinet model's place in the engine: its state inside EngineState, the commands
+// it serves and its per-frame output. The clarinet model fills these in.
+#pragma once
+
+#include "audio/audio_command.h"
+#include "audio/stereo_frame.h"
+
+namespace lyrabox {
+
+struct EngineState;
+
+// Everything the clarinet model keeps on the audio thread (built once for the sample rate).
+struct ClarinetSection {
+  explicit ClarinetSection(float sample_rate) { (void)sample_rate; }
+};
+
+// ClarinetNoteOn .. ClarinetEnable (state.clarinet_enabled already set)
+// and AllNotesOff. Commands arrive whether or not the section is enabled.
+void apply_clarinet_command(EngineState& state, const AudioCommand& command);
+
+// The clarinet voices for one frame; called only while the section is enabled.
+StereoFrame render_clarinet_frame(EngineState& state);
+
+}  // namespace lyrabox

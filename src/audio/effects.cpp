@@ -1,0 +1,320 @@
+#include "audio/effects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <string_view>
+
+namespace lyrabox {
+
+namespace {
+
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr std::size_t kPitchLength = 4096;
+
+// Clamp that maps NaN to the lower end (fmax/fmin ignore a NaN operand).
+float clampf(float v, float lo, float hi) { return std::fmin(std::fmax(v, lo), hi); }
+
+// Float-to-index conversion that saturates: NaN gives lo, anything outside lo..hi
+// the nearer end.
+std::size_t to_index(float v, std::size_t lo, std::size_t hi) {
+  if (!(v >= float(lo))) return lo;
+  if (v >= float(hi)) return hi;
+  return std::clamp(std::size_t(v), lo, hi);
+}
+
+bool contains(std::string_view text, std::string_view word) { return text.find(word) != text.npos; }
+
+bool contains_any(std::string_view text, std::initializer_list<std::string_view> words) {
+  for (auto w : words)
+    if (contains(text, w)) return true;
+  return false;
+}
+
+float beat_factor_of(std::string_view division) {
+  if (division == "1/16") return 0.25f;
+  if (division == "1/8") return 0.5f;
+  if (division == "1/4") return 1.0f;
+  if (division == "1/2") return 2.0f;
+  if (division == "1/1") return 4.0f;
+  if (division == "2/1") return 8.0f;
+  return 1.0f;
+}
+
+StereoFrame pitch_shift(EffectState& s, float l, float r, const FxParams& p) {
+  const float ratio =
+      clampf(std::exp2((100.0f * p.pitch_semitones + p.pitch_fine_cents) / 1200.0f), 0.25f, 4.0f);
+  s.pitch_left[s.pitch_pos] = l;
+  s.pitch_right[s.pitch_pos] = r;
+  float wl = 0.0f, wr = 0.0f, gsum = 0.0f;
+  for (float& phase : s.pitch_phase) {
+    phase += (1.0f - ratio) / 2048.0f;
+    phase -= std::floor(phase);
+    if (!(phase >= 0.0f && phase < 1.0f)) phase = 0.0f;
+    const std::size_t behind = to_index(2048.0f * phase, 0, 2047);
+    const std::size_t tap = (s.pitch_pos + kPitchLength - behind) % kPitchLength;
+    const float g = std::max(std::sin(std::numbers::pi_v<float> * phase), 0.0f);
+    wl += s.pitch_left[tap] * g;
+    wr += s.pitch_right[tap] * g;
+    gsum += g;
+  }
+  const float norm = std::max(gsum, 0.00001f);
+  s.pitch_pos = (s.pitch_pos + 1) % kPitchLength;
+  return {wl / norm, wr / norm};
+}
+
+StereoFrame biquad(EffectState& s, float l, float r, const FxParams& p) {
+  const float f = clampf(p.cutoff_hz, 20.0f, 0.45f * s.sample_rate);
+  const float q = clampf(p.resonance, 0.1f, 10.0f);
+  const float w = kTwoPi * f / s.sample_rate;
+  const float cw = std::cos(w);
+  const float alpha = std::sin(w) / (2.0f * q);
+  float b0, b1, b2;
+  switch (p.filter_type) {
+    case 1:
+      b0 = b2 = (1.0f + cw) / 2.0f;
+      b1 = -(1.0f + cw);
+      break;
+    case 2:
+      b0 = alpha;
+      b1 = 0.0f;
+      b2 = -alpha;
+      break;
+    case 3:
+      b0 = b2 = 1.0f;
+      b1 = -2.0f * cw;
+      break;
+    default:
+      b0 = b2 = (1.0f - cw) / 2.0f;
+      b1 = 1.0f - cw;
+      break;
+  }
+  const float a0 = 1.0f + alpha;
+  const float a1 = -2.0f * cw;
+  const float a2 = 1.0f - alpha;
+  auto run = [&](float x, float* h) {
+    const float y = (b0 * x + b1 * h[0] + b2 * h[1] - a1 * h[2] - a2 * h[3]) / a0;
+    h[1] = h[0];
+    h[0] = x;
+    h[3] = h[2];
+    h[2] = y;
+    return y;
+  };
+  const float yl = run(l, &s.filter_history[0]);
+  const float yr = run(r, &s.filter_history[4]);
+  return {yl, yr};
+}
+
+StereoFrame tempo_delay(EffectState& s, float l, float r, const FxParams& p, float bpm, float m) {
+  const std::size_t n = s.delay_left.size();
+  const float delay = 60.0f / std::fmax(bpm, 30.0f) * p.beat_factor * s.sample_rate;
+  const std::size_t d = to_index(delay, 10, n - 1);
+  const std::size_t read = (s.delay_pos + n - d) % n;
+  const float dl = s.delay_left[read];
+  const float dr = s.delay_right[read];
+  s.echo_tone = {0.7f * dl + 0.3f * s.echo_tone.left, 0.7f * dr + 0.3f * s.echo_tone.right};
+  const float fb = clampf(p.feedback, 0.0f, 0.95f);
+  if (p.ping) {
+    s.delay_left[s.delay_pos] = l + fb * s.echo_tone.right;
+    s.delay_right[s.delay_pos] = r + fb * s.echo_tone.left;
+  } else {
+    s.delay_left[s.delay_pos] = l + fb * s.echo_tone.left;
+    s.delay_right[s.delay_pos] = r + fb * s.echo_tone.right;
+  }
+  s.delay_pos = (s.delay_pos + 1) % n;
+  return {l + m * dl, r + m * dr};
+}
+
+StereoFrame crusher(EffectState& s, float l, float r, const FxParams& p) {
+  const float g = 1.0f + 8.0f * p.drive;
+  const float xl = std::tanh(l * g);
+  const float xr = std::tanh(r * g);
+  const std::uint32_t hold = std::uint32_t(to_index(1.0f + 8.0f * (1.0f - clampf(p.param, 0.0f, 1.0f)), 1, 9));
+  s.hold_count += 1;
+  if (s.hold_count < hold) return s.held;
+  const float q = std::exp2(clampf(p.bit_depth, 4.0f, 16.0f));
+  s.held = {std::round(xl * q) / q, std::round(xr * q) / q};
+  s.hold_count = 0;
+  return s.held;
+}
+
+StereoFrame modulated_delay(EffectState& s, float l, float r, const FxParams& p, float m) {
+  const std::size_t n = s.delay_left.size();
+  const float rate = clampf(p.rate_hz, 0.1f, 10.0f);
+  s.lfo_phase = std::fmod(s.lfo_phase + kTwoPi * rate / s.sample_rate, kTwoPi);
+  const float u = (std::sin(s.lfo_phase) + 1.0f) / 2.0f;
+  const float base = p.flanger ? 0.003f : 0.015f;
+  const std::size_t d = to_index((base + u * 0.008f * m) * s.sample_rate, 2, n - 1);
+  const std::size_t read = (s.delay_pos + n - d) % n;
+  const float dl = s.delay_left[read];
+  const float dr = s.delay_right[read];
+  const float fb = clampf(p.feedback, 0.0f, 0.85f);
+  s.delay_left[s.delay_pos] = l + dl * fb;
+  s.delay_right[s.delay_pos] = r + dr * fb;
+  s.delay_pos = (s.delay_pos + 1) % n;
+  return {l + 0.8f * m * dl, r + 0.8f * m * dr};
+}
+
+StereoFrame brake(EffectState& s, float l, float r, const FxParams& p) {
+  s.brake_level = std::fmax(s.brake_level - 1.0f / (std::fmax(p.brake_speed, 0.1f) * s.sample_rate), 0.0f);
+  return {l * s.brake_level, r * s.brake_level};
+}
+
+bool finite(StereoFrame f) { return std::isfinite(f.left) && std::isfinite(f.right); }
+
+}  // namespace
+
+EffectState new_effect_state(float sample_rate) {
+  EffectState s;
+  s.sample_rate = sample_rate;
+  const std::size_t n = std::max<std::size_t>(std::size_t(std::floor(2.5 * double(sample_rate))), 16);
+  s.delay_left.assign(n, 0.0f);
+  s.delay_right.assign(n, 0.0f);
+  s.pitch_left.assign(kPitchLength, 0.0f);
+  s.pitch_right.assign(kPitchLength, 0.0f);
+  s.reverb = new_reverb(sample_rate);
+  return s;
+}
+
+void reset_effect_state(EffectState& s) {
+  std::fill(s.delay_left.begin(), s.delay_left.end(), 0.0f);
+  std::fill(s.delay_right.begin(), s.delay_right.end(), 0.0f);
+  s.delay_pos = 0;
+  std::fill(s.pitch_left.begin(), s.pitch_left.end(), 0.0f);
+  std::fill(s.pitch_right.begin(), s.pitch_right.end(), 0.0f);
+  s.pitch_pos = 0;
+  s.pitch_phase = {0.0f, 0.5f};
+  s.echo_tone = {};
+  s.filter_history.fill(0.0f);
+  s.lfo_phase = 0.0f;
+  s.hold_count = 0;
+  s.held = {};
+  s.brake_level = 1.0f;
+  reverb_clear(s.reverb);
+  s.reverb.room = 0.7f;
+  s.reverb.wet = 0.25f;
+}
+
+FxParams prepare_fx(const TrackFxInstance& fx) {
+  std::string name = fx.name;
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  FxParams p;
+  if (contains(name, "pitch")) p.kind = FxKind::PitchShifter;
+  else if (contains_any(name, {"filter", "sweep"})) p.kind = FxKind::Filter;
+  else if (contains_any(name, {"delay", "echo"})) p.kind = FxKind::TempoDelay;
+  else if (contains_any(name, {"reverb", "space", "shimmer"})) p.kind = FxKind::Reverb;
+  else if (contains_any(name, {"crush", "noise"})) p.kind = FxKind::Crusher;
+  else if (contains_any(name, {"flanger", "phaser", "chorus", "trans"})) p.kind = FxKind::ModulatedDelay;
+  else if (contains_any(name, {"vinyl", "brake", "backspin"})) p.kind = FxKind::Brake;
+  else p.kind = FxKind::Drive;
+  p.ping = contains(name, "ping");
+  p.flanger = contains(name, "flanger");
+  p.beat_factor = beat_factor_of(fx.beat_division);
+  p.is_active = fx.is_active;
+  p.depth = fx.depth;
+  p.param = fx.param;
+  p.pitch_semitones = fx.pitch_semitones;
+  p.pitch_fine_cents = fx.pitch_fine_cents;
+  p.cutoff_hz = fx.cutoff_hz;
+  p.resonance = fx.resonance;
+  p.filter_type = fx.filter_type;
+  p.feedback = fx.feedback;
+  p.drive = fx.drive;
+  p.bit_depth = fx.bit_depth;
+  p.rate_hz = fx.rate_hz;
+  p.room_size = fx.room_size;
+  p.brake_speed = fx.brake_speed;
+  return p;
+}
+
+StereoFrame process_effect_slot(EffectState& s, float l, float r, const FxParams& p, float bpm) {
+  if (!p.is_active || p.depth <= 0.001f) return {l, r};
+  const float m = std::fmin(p.depth, 1.0f);
+  StereoFrame w;
+  switch (p.kind) {
+    case FxKind::PitchShifter:
+      w = pitch_shift(s, l, r, p);
+      break;
+    case FxKind::Filter:
+      w = biquad(s, l, r, p);
+      break;
+    case FxKind::TempoDelay:
+      w = tempo_delay(s, l, r, p, bpm, m);
+      break;
+    case FxKind::Reverb:
+      reverb_set_room(s.reverb, p.room_size);
+      s.reverb.wet = m;
+      w = reverb_process(s.reverb, l, r);
+      break;
+    case FxKind::Crusher:
+      w = crusher(s, l, r, p);
+      break;
+    case FxKind::ModulatedDelay:
+      w = modulated_delay(s, l, r, p, m);
+      break;
+    case FxKind::Brake:
+      w = brake(s, l, r, p);
+      break;
+    case FxKind::Drive: {
+      const float g = 1.0f + 0.8f * p.param;
+      w = {std::tanh(l * g), std::tanh(r * g)};
+      break;
+    }
+  }
+  return {l * (1.0f - 0.5f * m) + m * w.left, r * (1.0f - 0.5f * m) + m * w.right};
+}
+
+StereoFrame run_effect_slot(EffectState& s, float l, float r, const FxParams& p, float bpm) {
+  const StereoFrame out = process_effect_slot(s, l, r, p, bpm);
+  if (finite(out)) return out;
+  reset_effect_state(s);
+  if (std::isfinite(l) && std::isfinite(r)) return {l, r};
+  return {};
+}
+
+TrackFxList::~TrackFxList() {
+  while (head_ != nullptr) {
+    TrackFxNode* next = head_->next;
+    delete head_;
+    head_ = next;
+  }
+}
+
+TrackFxNode* TrackFxList::find(std::uint64_t track_id) const {
+  for (TrackFxNode* n = head_; n != nullptr; n = n->next)
+    if (n->track_id == track_id) return n;
+  return nullptr;
+}
+
+TrackFxNode* TrackFxList::insert_or_update(TrackFxNode* node) {
+  if (TrackFxNode* existing = find(node->track_id)) {
+    existing->params = node->params;
+    node->next = nullptr;
+    return node;
+  }
+  node->next = head_;
+  head_ = node;
+  return nullptr;
+}
+
+TrackFxNode* TrackFxList::remove(std::uint64_t track_id) {
+  for (TrackFxNode** link = &head_; *link != nullptr; link = &(*link)->next) {
+    if ((*link)->track_id == track_id) {
+      TrackFxNode* node = *link;
+      *link = node->next;
+      node->next = nullptr;
+      return node;
+    }
+  }
+  return nullptr;
+}
+
+std::size_t TrackFxList::size() const {
+  std::size_t n = 0;
+  for (TrackFxNode* p = head_; p != nullptr; p = p->next) ++n;
+  return n;
+}
+
+}  // namespace lyrabox

@@ -1,0 +1,96 @@
+// Effect slots: one effect setting applied to the whole stereo mix, with the
+// delay lines, filters and reverb it keeps between frames. Every state is built
+// off the audio thread; processing never allocates.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "audio/command_channel.h"
+#include "audio/fx_params.h"
+#include "audio/reverb.h"
+#include "audio/stereo_frame.h"
+#include "project/fx.h"
+
+namespace lyrabox {
+
+struct EffectState {
+  std::vector<float> delay_left;   // floor(2.5 s) each, shared by both delay kinds
+  std::vector<float> delay_right;
+  std::size_t delay_pos = 0;
+  std::vector<float> pitch_left;   // 4096 each
+  std::vector<float> pitch_right;
+  std::size_t pitch_pos = 0;
+  std::array<float, 2> pitch_phase = {0.0f, 0.5f};
+  StereoFrame echo_tone;
+  std::array<float, 8> filter_history{};  // x1, x2, y1, y2 left, then right
+  float lfo_phase = 0.0f;
+  std::uint32_t hold_count = 0;
+  StereoFrame held;
+  float brake_level = 1.0f;
+  Reverb reverb;
+  float sample_rate = 44100.0f;
+};
+
+EffectState new_effect_state(float sample_rate);
+
+// Back to the start values in place (lines zeroed, same lengths). Never allocates.
+void reset_effect_state(EffectState& state);
+
+// Chooses the kind from the name's keywords and reads the rest of the record.
+FxParams prepare_fx(const TrackFxInstance& fx);
+
+// One frame through one effect. The delay, modulated-delay and reverb kinds keep
+// half the dry signal on top of their own dry path, as designed.
+StereoFrame process_effect_slot(EffectState& state, float left, float right, const FxParams& params,
+                                float bpm);
+
+// process_effect_slot guarded against non-finite values: when the result is not
+// finite the state is reset and the frame passes dry (or as silence when the input
+// itself is not finite), so one bad value never silences the mix for good.
+StereoFrame run_effect_slot(EffectState& state, float left, float right, const FxParams& params,
+                            float bpm);
+
+// One track's effect slot, built on the GUI side and linked into the engine's list.
+struct TrackFxNode final : Disposable {
+  TrackFxNode(std::uint64_t id, const FxParams& p, float sample_rate)
+      : track_id(id), params(p), state(new_effect_state(sample_rate)) {}
+  std::uint64_t track_id;
+  FxParams params;
+  EffectState state;
+  TrackFxNode* next = nullptr;
+};
+
+// The track slots keyed by track id, as an intrusive list so that inserting and
+// removing on the audio thread never allocates. Owns its nodes.
+class TrackFxList {
+ public:
+  TrackFxList() = default;
+  TrackFxList(const TrackFxList&) = delete;
+  TrackFxList& operator=(const TrackFxList&) = delete;
+  ~TrackFxList();
+
+  TrackFxNode* find(std::uint64_t track_id) const;
+  // Takes `node`: replaces the parameters of the track's slot (keeping its state)
+  // and returns the now unused node, or links it as a new slot and returns null.
+  TrackFxNode* insert_or_update(TrackFxNode* node);
+  // Unlinks the track's slot and returns it (null when there is none).
+  TrackFxNode* remove(std::uint64_t track_id);
+
+  TrackFxNode* head() const { return head_; }
+  std::size_t size() const;
+
+ private:
+  TrackFxNode* head_ = nullptr;
+};
+
+// The master slot: its state exists from the start; commands only swap the params.
+struct EffectSlot {
+  std::optional<FxParams> params;
+  EffectState state;
+};
+
+}  // namespace lyrabox

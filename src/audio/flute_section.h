@@ -1,0 +1,24 @@
+// The flute model's place in the engine: its state inside EngineState, the commands
+// it serves and its per-frame output. The flute model fills these in.
+#pragma once
+
+#include "audio/audio_command.h"
+#include "audio/stereo_frame.h"
+
+namespace lyrabox {
+
+struct EngineState;
+
+// Everything the flute model keeps on the audio thread (built once for the sample rate).
+struct FluteSection {
+  explicit FluteSection(float sample_rate) { (void)sample_rate; }
+};
+
+// FluteNoteOn .. FluteEnable (state.flute_enabled already set)
+// and AllNotesOff. Commands arrive whether or not the section is enabled.
+void apply_flute_command(EngineState& state, const AudioCommand& command);
+
+// The flute voices for one frame; called only while the section is enabled.
+StereoFrame render_flute_frame(EngineState& state);
+
+}  // namespace lyrabox
