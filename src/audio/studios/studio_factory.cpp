@@ -3,6 +3,12 @@
 #include "audio/studios/silent_studio_engine.h"
 
 // Each studio's engine header is included here when its engine exists.
+#include "audio/studios/keyforge.h"
+#include "audio/studios/riffer.h"
+#include "audio/studios/sazra.h"
+#include "audio/studios/slicebox.h"
+#include "audio/studios/waveloom.h"
+#include "audio/studios/zororu.h"
 
 namespace lyrabox {
 
@@ -34,25 +40,25 @@ std::unique_ptr<StudioEngine> new_studio_engine(StudioKind kind) {
       return silent_engine();
 
     case StudioKind::Zororu:
-      return silent_engine();
+      return std::make_unique<Zororu>(false);
 
     case StudioKind::ZororuExo:
-      return silent_engine();
+      return std::make_unique<Zororu>(true);
 
     case StudioKind::Waveloom:
-      return silent_engine();
+      return std::make_unique<Waveloom>();
 
     case StudioKind::KeyForge:
-      return silent_engine();
+      return std::make_unique<KeyForge>();
 
     case StudioKind::Slicebox:
-      return silent_engine();
+      return std::make_unique<Slicebox>();
 
     case StudioKind::Sazra:
-      return silent_engine();
+      return std::make_unique<Sazra>();
 
     case StudioKind::Riffer:
-      return silent_engine();
+      return std::make_unique<Riffer>();
   }
   return silent_engine();
 }
@@ -79,25 +85,25 @@ StudioKindTables studio_kind_tables(StudioKind kind) {
       return {};
 
     case StudioKind::Zororu:
-      return {};
+      return {kZororuParamSpecs, kZororuPresets};
 
     case StudioKind::ZororuExo:
-      return {};
+      return {kZororuParamSpecs, kZororuPresets};
 
     case StudioKind::Waveloom:
-      return {};
+      return {kWaveloomParamSpecs, kWaveloomPresets};
 
     case StudioKind::KeyForge:
-      return {};
+      return {kKeyForgeParamSpecs, kKeyForgePresets};
 
     case StudioKind::Slicebox:
-      return {};
+      return {kSliceboxParamSpecs, kSliceboxPresets};
 
     case StudioKind::Sazra:
-      return {};
+      return {kSazraParamSpecs, kSazraPresets};
 
     case StudioKind::Riffer:
-      return {};
+      return {kRifferParamSpecs, kRifferPresets};
   }
   return {};
 }

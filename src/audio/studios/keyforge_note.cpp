@@ -1,0 +1,145 @@
+#include "audio/studios/keyforge_note.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace lyrabox {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kPartialLimitHz = 18522.0;
+constexpr unsigned kMaxPartials = 26;
+
+struct Lcg {
+    std::uint32_t s;
+    double next() {
+        s = s * 1664525u + 1013904223u;
+        return double(s >> 16) / 32768.0 - 1.0;
+    }
+};
+
+struct Shape {
+    double t, m, e, b, w;
+    unsigned k_max;
+};
+
+Shape shape_of(const KeyForgeTone& tone, std::uint8_t note, std::uint8_t key) {
+    Shape s;
+    s.w = std::exp2((double(tone.master_tune) + note - 69.0) / 12.0);
+    s.e = 1.0 + 0.0008 * tone.string_stretch;
+    s.t = key / 127.0;
+    s.m = (0.9 * s.t + 0.55) * tone.brightness;
+    const double k = std::clamp(18.0 * (0.5 + s.m), 4.0, 26.0);
+    s.k_max = std::isfinite(k) ? unsigned(std::floor(k)) : 4u;
+    s.b = 0.00004 * tone.inharmonicity;
+    return s;
+}
+
+double partial_hz(const Shape& s, unsigned k) {
+    return (1.0 + 0.002 * s.e * (k - 1.0)) * 440.0 * s.w * k * (1.0 + s.b * k * k);
+}
+
+}  // namespace
+
+std::size_t keyforge_note_length(const KeyForgeTone& tone, std::uint8_t note) {
+    const double d = std::clamp((2.2 - note / 127.0) * double(tone.sustain_length), 0.8, 3.5);
+    return std::isfinite(d) ? std::size_t(std::floor(44100.0 * d)) : std::size_t(44100 * 0.8);
+}
+
+unsigned keyforge_partial_count(const KeyForgeTone& tone, std::uint8_t note, std::uint8_t key) {
+    const Shape s = shape_of(tone, note, key);
+    unsigned k = 1;
+    while (k <= s.k_max && !(partial_hz(s, k) > kPartialLimitHz)) ++k;
+    return k - 1;
+}
+
+std::size_t render_keyforge_note(const KeyForgeTone& tone, std::uint8_t note, std::uint8_t key, float* out,
+                                 std::size_t capacity) {
+    const std::size_t length = std::min(keyforge_note_length(tone, note), capacity);
+    if (length == 0) return 0;
+    const Shape s = shape_of(tone, note, key);
+    Lcg gen{std::uint32_t(note) * 977u + std::uint32_t(key) * 31u + 13u};
+
+    // Partial table: frequency, phase, level divisor and decay time.
+    double freq[kMaxPartials], phase[kMaxPartials], inv_level[kMaxPartials], tau[kMaxPartials];
+    unsigned count = 0;
+    const double dl = tone.decay_length;
+    for (unsigned k = 1; k <= s.k_max; ++k) {
+        const double f = partial_hz(s, k);
+        if (f > kPartialLimitHz || !std::isfinite(f)) break;
+        freq[count] = f;
+        inv_level[count] = 1.0 / std::pow(double(k), 1.1 + 1.2 * (1.0 - s.m));
+        phase[count] = kPi * gen.next();
+        double tk = std::clamp(6.0 * dl / (0.06 * k * (dl + 1.0) + 1.0), 0.15, 4.5);
+        if (!std::isfinite(tk)) tk = 0.15;
+        tau[count] = tk;
+        ++count;
+    }
+
+    // Each partial is a rotating phasor times a decaying amplitude, stepped by recurrence and
+    // re-anchored to the exact values every block so rounding cannot drift.
+    constexpr std::size_t kBlock = 1024;
+    double re[kMaxPartials], im[kMaxPartials], rot_re[kMaxPartials], rot_im[kMaxPartials];
+    double amp[kMaxPartials], amp_step[kMaxPartials];
+    for (unsigned k = 0; k < count; ++k) {
+        const double w = 2.0 * kPi * freq[k] / 44100.0;
+        rot_re[k] = std::cos(w);
+        rot_im[k] = std::sin(w);
+        amp_step[k] = std::exp(-1.0 / (44100.0 * tau[k]));
+    }
+    const double attack_step = std::exp(-1.0 / (44100.0 * 0.012));
+    double attack_decay = 1.0;  // e^(-u / 0.012)
+    for (std::size_t start = 0; start < length; start += kBlock) {
+        const double u0 = double(start) / 44100.0;
+        for (unsigned k = 0; k < count; ++k) {
+            const double arg = 2.0 * kPi * freq[k] * u0 + phase[k];
+            re[k] = std::cos(arg);
+            im[k] = std::sin(arg);
+            amp[k] = std::exp(-u0 / tau[k]) * inv_level[k];
+        }
+        attack_decay = std::exp(-u0 / 0.012);
+        const std::size_t end = std::min(length, start + kBlock);
+        for (std::size_t i = start; i < end; ++i) {
+            double sum = 0.0;
+            for (unsigned k = 0; k < count; ++k) {
+                sum += im[k] * amp[k];
+                const double r = re[k] * rot_re[k] - im[k] * rot_im[k];
+                im[k] = re[k] * rot_im[k] + im[k] * rot_re[k];
+                re[k] = r;
+                amp[k] *= amp_step[k];
+            }
+            out[i] = float(sum * (1.0 - attack_decay));
+            attack_decay *= attack_step;
+        }
+    }
+
+    // Hammer noise: 30 ms of high-passed noise with a short flutter.
+    const std::size_t hammer = std::min<std::size_t>(1323, length);
+    const double noise_gain = (0.4 + s.t) * 0.14 * tone.hammer_noise;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0, a = 0.0;
+    for (std::size_t i = 0; i < hammer; ++i) {
+        const double x = gen.next();
+        double y = 0.91254264 * x - 1.8250853 * x1 + 0.91254264 * x2 + 1.8175625 * y1 - 0.8326081 * y2;
+        if (!std::isfinite(y)) {
+            y = 0.0;
+            x1 = x2 = y1 = y2 = 0.0;
+        } else {
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+        }
+        out[i] = float(out[i] + (1.0 - 0.5 * a) * noise_gain * y);
+        a = 1.0 - 0.9 * a;
+    }
+
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < length; ++i) peak = std::max(peak, std::fabs(out[i]));
+    const float scale = float((0.7 * s.t + 0.5) * 0.72 / std::max(double(peak), 0.001));
+    for (std::size_t i = 0; i < length; ++i) out[i] *= scale;
+    return length;
+}
+
+}  // namespace lyrabox

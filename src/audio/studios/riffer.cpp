@@ -1,0 +1,216 @@
+#include "audio/studios/riffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/studios/voice_kit.h"
+
+namespace lyrabox {
+
+using voicekit::at_least;
+using voicekit::clamped;
+using voicekit::kTwoPi;
+
+namespace {
+float one_pole_at(float coefficient, float ratio) {
+    return ratio == 1.0f ? coefficient : 1.0f - std::pow(1.0f - coefficient, ratio);
+}
+float gain_at(float per_sample_gain, float ratio) {
+    return ratio == 1.0f ? per_sample_gain : std::pow(per_sample_gain, ratio);
+}
+void set_lowpass_hz(dsp::SafeBiquad& f, float hz, float q_div, float sr) {
+    const float w = kTwoPi * clamped(hz, 20.0f, 0.49f * sr) / sr;
+    voicekit::set_lowpass(f, w, std::sin(w) / q_div);
+}
+
+bool try_place(float f, Riffer::Placement& out) {
+    for (int s = 5; s >= 0; --s) {
+        const float fret = std::round(12.0f * std::log2(f / Riffer::open_strings[std::size_t(s)]));
+        if (fret >= 0.0f && fret <= 19.0f) {
+            out = {unsigned(s), int(fret)};
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+Riffer::Riffer() : PresetTableEngine(kRifferParamSpecs, kRifferPresets) {}
+
+Riffer::Placement Riffer::place(float note_with_tune) {
+    float f = voicekit::note_hz(note_with_tune);
+    Placement p;
+    if (!(f > 0.0f) || !std::isfinite(f)) return p;
+    if (try_place(f, p)) return p;
+    // Move by octaves toward the neck's range; the first octave that fits is the nearest one.
+    const float dir = f < open_strings[0] ? 2.0f : 0.5f;
+    for (int i = 0; i < 12; ++i) {
+        f *= dir;
+        if (try_place(f, p)) return p;
+    }
+    return Placement{};
+}
+
+float Riffer::fretted_hz(const Placement& p) {
+    return open_strings[p.string] * std::exp2(float(p.fret) / 12.0f);
+}
+
+void Riffer::stop_all_voices() {
+    for (auto& v : voices_) {
+        v.active = false;
+        v.length = 0;
+        v.position = 0;
+        v.pick_pending = false;
+    }
+}
+
+void Riffer::release_note(std::uint8_t note) {
+    for (auto& v : voices_)
+        if (v.active && v.note == note) v.sustain_time = std::min(v.sustain_time, 0.2f);
+}
+
+void Riffer::note_on(std::uint8_t note, std::uint8_t velocity) {
+    const Placement place_ = place(float(note) + values_[MasterTune]);
+    Voice& v = voices_[voicekit::choose_voice(voices_)];
+    v.pick = {values_[PickPosition], values_[PickHardness], values_[PinchHarmonics], values_[DriveTone], velocity};
+    v.pick_pending = true;
+    v.length = 0;
+    v.position = 0;
+    v.velocity_gain = voicekit::velocity_gain(velocity);
+    v.active = true;
+    v.note = note;
+    v.string = place_.string;
+    v.fret = std::uint8_t(place_.fret);
+    v.age = 0.0f;
+    v.ramp = 1.0f;
+    v.sustain_time = (1.0f - 0.7f * values_[PalmMute]) * (3.0f * values_[Sustain] + 0.4f);
+    v.pan = values_[StringPanSpread] * (2.0f * float(place_.string) / 5.0f - 1.0f);
+}
+
+void Riffer::pick(Voice& v, float sr) {
+    const Voice::Pick& p = v.pick;
+    const float hz = fretted_hz({v.string, int(v.fret)});
+    const std::size_t n = std::size_t(clamped(std::round(sr / hz), 2.0f, float(max_period)));
+    const float g = voicekit::velocity_gain(p.velocity);
+    const std::size_t k = std::size_t(clamped(std::trunc((0.4f * p.pick_position + 0.05f) * float(n)), 0.0f, float(n)));
+    const float hardness_gain = 0.8f * p.hardness + 0.4f;
+    std::uint32_t state = std::uint32_t(v.note) * 811u + std::uint32_t(p.velocity) * 17u + 5u;
+    for (std::size_t i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        float x = (float(state >> 16) * (1.0f / 32768.0f) - 1.0f) * g;
+        if (p.pinch > 0.5f && i % 2 == 0) x *= 0.2f;
+        if (i >= k) x = 0.5f * x + 0.5f * v.loop[i - k];
+        v.loop[i] = x * hardness_gain;
+    }
+    const float c = one_pole_at(clamped(1.0f - 0.5f * p.hardness, 0.1f, 0.9f), reference_rate / sr);
+    float s = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        s += (v.loop[i] - s) * c;
+        v.loop[i] = 1.6f * s;
+    }
+    set_lowpass_hz(v.tone, 500.0f + 4500.0f * p.drive_tone, 1.4f, sr);
+    v.length = n;
+    v.position = 0;
+    v.pick_pending = false;
+}
+
+StereoFrame Riffer::render_frame(float sample_rate) {
+    bool any = false;
+    for (const auto& v : voices_) any |= v.active;
+    if (!any) {
+        meter_ = next_activity_meter(meter_, {});
+        return {0.0f, 0.0f};
+    }
+    const float sr = sample_rate > 0.0f ? sample_rate : reference_rate;
+    const float dt = 1.0f / sr;
+    const float ratio = reference_rate / sr;
+    const float damping = values_[StringDamping];
+    const float b = one_pole_at(0.25f + 0.3f * damping, ratio);
+    const float loss = gain_at(0.985f, ratio);
+    const float direct_mix = 1.0f - 0.3f * damping, dark_mix = 0.4f + 0.5f * damping;
+    const float buzz = 0.68f - 0.25f * values_[FretBuzz];
+    const float drive = values_[Drive];
+    const float drive_in = 12.0f * drive + 1.0f, drive_out = 1.0f / (1.8f * drive + 1.0f);
+    dsp::SafeBiquad cab_low, cab_high;
+    set_lowpass_hz(cab_low, values_[CabLowpass], 1.7f, sr);
+    {
+        const float w = kTwoPi * clamped(values_[CabHighpass], 20.0f, 0.49f * sr) / sr;
+        voicekit::set_highpass(cab_high, w, std::sin(w) / 1.4f);
+    }
+    const float body = values_[BodyResonance];
+    const float body_gain = std::pow(10.0f, 8.0f * body / 40.0f);
+    const float body_factor = (1.0f + 0.0043532513f * body_gain) / (1.0f + 0.0043532513f / body_gain);
+    const float send = values_[ReverbSend];
+    const float echo_gain = 0.22f + 0.3f * send;
+    const std::size_t echo_len = std::clamp<std::size_t>(std::size_t(std::lround(0.07f * sr)), 1, max_echo);
+    if (echo_position_ >= echo_len) echo_position_ = 0;
+    const float arm = values_[TremoloArm], arm_rate = values_[ArmRate];
+    const float slap = values_[SlapNoise];
+    const float chorus = values_[StereoChorus];
+    const float out_gain = values_[Level] * 1.1f;
+
+    float left = 0.0f, right = 0.0f;
+    for (auto& v : voices_) {
+        if (!v.active) continue;
+        if (v.pick_pending) pick(v, sr);
+        if (v.length == 0) continue;
+        v.age += dt;
+        const float s = v.loop[v.position];
+        v.smoothing += (s - v.smoothing) * b;
+        const float buzzed = s > buzz ? 0.5f * s + 0.5f * buzz : s;
+        v.loop[v.position] = (buzzed * 0.45f + (direct_mix * s + dark_mix * v.smoothing) * 0.55f) * loss;
+        v.position = v.position + 1 == v.length ? 0 : v.position + 1;
+
+        const float u = arm > 0.001f ? 0.12f * arm * std::sin(kTwoPi * arm_rate * v.age) : 0.0f;
+        v.ramp -= dt / at_least(v.sustain_time, 0.05f) * 0.25f;
+        if (!(v.ramp > 0.0f)) {
+            v.active = false;
+            continue;
+        }
+        float x = (s + u) * v.ramp * v.velocity_gain;
+        if (v.age < 0.008f && slap > 0.001f) x += v.ramp * (2.0f * voicekit::frac(4000.0f * v.age) - 1.0f) * slap * 0.3f;
+        if (drive > 0.001f) {
+            x = v.tone.process(x);
+            x = std::tanh(x * drive_in) * drive_out;
+        }
+        voicekit::copy_coefficients(v.cab_low, cab_low);
+        voicekit::copy_coefficients(v.cab_high, cab_high);
+        x = v.cab_high.process(v.cab_low.process(x));
+        if (body > 0.001f) {
+            x *= body_factor;
+            if (!std::isfinite(x)) x = 0.0f;
+        }
+        float c = 0.0f;
+        if (chorus > 0.001f) {
+            v.chorus_phase += 0.8f * dt;
+            if (v.chorus_phase >= 1.0f) v.chorus_phase -= 1.0f;
+            c = 0.25f * chorus * std::sin(v.chorus_phase);
+        }
+        if (!std::isfinite(x) || !std::isfinite(v.smoothing)) {
+            v.active = false;
+            v.length = 0;
+            v.smoothing = 0.0f;
+            v.tone.clear();
+            continue;
+        }
+        const float e = echo_[echo_position_];
+        echo_[echo_position_] = echo_gain * x;
+        echo_position_ = echo_position_ + 1 == echo_len ? 0 : echo_position_ + 1;
+
+        const float pl = v.pan >= 0.0f ? 1.0f - 0.5f * v.pan : 1.0f;
+        const float pr = v.pan < 0.0f ? 1.0f + 0.5f * v.pan : 1.0f;
+        left += (0.5f * send * e + x * (1.0f - c)) * pl * out_gain;
+        right += (0.5f * send * e + x * (1.0f + c)) * pr * out_gain;
+    }
+    meter_ = next_activity_meter(meter_, {left, right});
+    return {clamped(left, -1.2f, 1.2f), clamped(right, -1.2f, 1.2f)};
+}
+
+MacroKnobs Riffer::macro_knobs() const {
+    return make_macro_knobs({{"Drive", values_[Drive]},
+            {"Mute", values_[PalmMute]},
+            {"Sustain", values_[Sustain]},
+            {"Chorus", values_[StereoChorus]}});
+}
+
+}  // namespace lyrabox

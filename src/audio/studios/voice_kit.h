@@ -1,0 +1,83 @@
+// Small numeric helpers of the sampled and string studio engines.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "audio/dsp/safe_biquad.h"
+
+namespace lyrabox::voicekit {
+
+inline constexpr float kTwoPi = 6.28318530717958647692f;
+
+// Equal temperament, 440 Hz at note 69.
+inline float note_hz(float semitones) { return 440.0f * std::exp2((semitones - 69.0f) / 12.0f); }
+
+// A stored choice as an option index: rounded half away from zero, negative or NaN as 0, then
+// modulo the option count; huge values saturate first.
+inline unsigned choice_index(float v, unsigned options) {
+    if (!(v > 0.0f)) return 0;
+    const float r = std::round(v);
+    const std::uint64_t whole = r >= 1.0e18f ? std::uint64_t(1.0e18) : std::uint64_t(r);
+    return unsigned(whole % options);
+}
+
+// max(v, lo) that maps NaN to lo.
+inline float at_least(float v, float lo) { return v >= lo ? v : lo; }
+
+// clamp(v, lo, hi) that maps NaN to lo.
+inline float clamped(float v, float lo, float hi) {
+    if (!(v >= lo)) return lo;
+    return v > hi ? hi : v;
+}
+
+inline float velocity_gain(std::uint8_t velocity) { return clamped(float(velocity) / 127.0f, 0.05f, 1.0f); }
+
+inline float frac(float x) { return x - std::floor(x); }
+
+// The 1664525 / 1013904223 generator; each step maps the upper 16 bits to -1..1.
+struct Lcg {
+    std::uint32_t state = 1;
+    float next() {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 16) * (1.0f / 32768.0f) - 1.0f;
+    }
+};
+
+// Cookbook low-pass and high-pass sections: w = 2 pi f / sr, alpha = sin w / divisor.
+inline void set_lowpass(dsp::SafeBiquad& f, float w, float alpha) {
+    const float c = std::cos(w), a0 = 1.0f + alpha;
+    const float b0 = (1.0f - c) / 2.0f / a0;
+    f.set(b0, (1.0f - c) / a0, b0, -2.0f * c / a0, (1.0f - alpha) / a0);
+}
+inline void set_highpass(dsp::SafeBiquad& f, float w, float alpha) {
+    const float c = std::cos(w), a0 = 1.0f + alpha;
+    const float b0 = (1.0f + c) / 2.0f / a0;
+    f.set(b0, -(1.0f + c) / a0, b0, -2.0f * c / a0, (1.0f - alpha) / a0);
+}
+inline void copy_coefficients(dsp::SafeBiquad& to, const dsp::SafeBiquad& from) {
+    to.set(from.b0, from.b1, from.b2, from.a1, from.a2);
+}
+
+// A per-sample coefficient or gain tuned at 44100 Hz, converted so its time constant holds at
+// ratio = 44100 / sr (unchanged at 44100, where the ratio is 1).
+inline float one_pole_at(float coefficient, float ratio) {
+    return ratio == 1.0f ? coefficient : 1.0f - std::pow(1.0f - coefficient, ratio);
+}
+inline float gain_at(float per_sample_gain, float ratio) {
+    return ratio == 1.0f ? per_sample_gain : std::pow(per_sample_gain, ratio);
+}
+
+// First inactive voice in pool order, else the one with the greatest age (earlier wins on ties).
+template <class Voice, std::size_t N>
+std::size_t choose_voice(const Voice (&voices)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (!voices[i].active) return i;
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < N; ++i)
+        if (voices[i].age > voices[best].age) best = i;
+    return best;
+}
+
+}  // namespace lyrabox::voicekit

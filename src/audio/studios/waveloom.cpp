@@ -1,0 +1,235 @@
+#include "audio/studios/waveloom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "audio/studios/voice_kit.h"
+
+namespace lyrabox {
+
+using voicekit::at_least;
+using voicekit::clamped;
+using voicekit::kTwoPi;
+
+namespace {
+
+double frac(double x) { return x - std::floor(x); }
+
+void synthesise(SampleZone& z, unsigned library, unsigned index) {
+    const int root = 48 + 12 * int(index);
+    z.root = std::uint8_t(root);
+    const double f = 440.0 * std::exp2((root - 69) / 12.0);
+    const double two_pi = 6.283185307179586;
+    voicekit::Lcg noise;
+    noise.state = 7u * index + 5u;
+    static constexpr double kGuitarDecay[6] = {1.9, 2.6, 3.3, 4.0, 4.7, 5.4};
+    double peak = 0.0;
+    for (std::size_t n = 0; n < SampleZone::length; ++n) {
+        const double t = double(n) / 44100.0;
+        double s = 0.0;
+        switch (library) {
+        case 0: {  // bowed ensemble: two detuned saws with a slow swell and a little bow noise
+            const double saw1 = 2.0 * frac(f * t) - 1.0;
+            const double saw2 = 2.0 * frac(1.004 * f * t + 0.006 * std::sin(4.8 * t)) - 1.0;
+            const double nz = noise.next();
+            s = (0.8 + 0.2 * std::sin(2.0 * t)) * (0.5 * saw1 + 0.5 * saw2) + 0.015 * nz;
+            break;
+        }
+        case 1: {  // voices: soft harmonic series with a slow pitch drift
+            const double th = two_pi * f * t * (1.0 + 0.004 * std::sin(3.1 * t));
+            double sum = 0.0;
+            for (int k = 1; k <= 8; ++k) sum += std::sin(k * th) / std::pow(double(k), 1.6);
+            s = 0.3 * sum + 0.01 * std::sin(5.0 * t);
+            break;
+        }
+        case 2: {  // tine piano: fundamental, a near-fourth-harmonic tine and a fast bark
+            const double th = two_pi * f * t;
+            const double e = std::exp(-3.2 * t);
+            s = 0.7 * std::sin(th) * e + 0.15 * std::sin(3.98 * th) * e + 0.1 * std::sin(9.2 * th) * std::exp(-8.0 * t);
+            break;
+        }
+        default: {  // plucked nylon: six partials, higher ones dying faster
+            const double th = two_pi * f * t;
+            double sum = 0.0;
+            for (int k = 1; k <= 6; ++k) sum += std::sin(k * th) * std::exp(-kGuitarDecay[k - 1] * t) / k;
+            s = 0.5 * std::max(std::exp(-(2.2 + 0.35 * index) * t), 0.2) * sum;
+            break;
+        }
+        }
+        s = std::clamp(s, -1.2, 1.2);
+        z.samples[n] = float(s);
+        peak = std::max(peak, std::fabs(double(z.samples[n])));
+    }
+    const float scale = float(0.8 / std::max(peak, 0.001));
+    for (auto& x : z.samples) x *= scale;
+    z.loop_start = 22050;
+    z.loop_end = 66086;
+}
+
+std::unique_ptr<WaveloomLibraries> build_libraries() {
+    auto libs = std::make_unique<WaveloomLibraries>();
+    for (unsigned lib = 0; lib < 4; ++lib)
+        for (unsigned i = 0; i < 3; ++i) synthesise((*libs)[lib * 3 + i], lib, i);
+    return libs;
+}
+
+}  // namespace
+
+const WaveloomLibraries& waveloom_libraries() {
+    static const std::unique_ptr<WaveloomLibraries> libs = build_libraries();
+    return *libs;
+}
+
+Waveloom::Waveloom() : PresetTableEngine(kWaveloomParamSpecs, kWaveloomPresets), libraries_(&waveloom_libraries()) {}
+
+void Waveloom::stop_all_voices() {
+    for (auto& v : voices_) {
+        v.active = false;
+        v.amp.silence();
+    }
+}
+
+void Waveloom::release_note(std::uint8_t note) {
+    const bool loop_sustained = voicekit::choice_index(values_[LoopMode], 3) == 2;
+    for (auto& v : voices_) {
+        if (!v.active || v.note != note) continue;
+        v.amp.note_off();
+        v.filter.note_off();
+        if (loop_sustained) v.looping = false;
+    }
+}
+
+void Waveloom::note_on(std::uint8_t note, std::uint8_t velocity) {
+    Voice& v = voices_[voicekit::choose_voice(voices_)];
+    const float split_raw = std::round(36.0f * values_[ZoneSplitPoint]);
+    const int split = std::isnan(split_raw) ? 60 : int(clamped(split_raw + 60.0f, 1.0f, 126.0f));
+    const unsigned library = voicekit::choice_index(values_[SampleLibrary], 4);
+    const unsigned zone_index = note < split ? 0 : (note < split + 12 ? 1 : 2);
+
+    v.active = true;
+    v.note = note;
+    v.age = 0.0f;
+    v.position = 0.0f;
+    v.zone = library * 3 + zone_index;
+    v.looping = voicekit::choice_index(values_[LoopMode], 3) != 0;
+    const float root = float((*libraries_)[v.zone].root);
+    v.rate = std::exp2((float(note) + values_[MasterTune] - root) / 12.0f);
+    v.amp.start(at_least(values_[Attack], 0.001f), at_least(values_[Decay], 0.001f),
+                clamped(values_[Sustain], 0.0f, 1.0f), at_least(values_[Release], 0.005f));
+    v.filter.start(at_least(0.8f * values_[Attack], 0.001f), at_least(1.2f * values_[Decay], 0.001f), 0.4f,
+                   v.amp.release);
+    v.velocity_gain = voicekit::velocity_gain(velocity);
+    v.pitch_env = 1.0f + 0.06f * values_[PitchEnvAmount];
+    v.pan = (float(note % 12) / 12.0f - 0.5f) * 2.0f * values_[KeyPanSpread];
+}
+
+StereoFrame Waveloom::render_frame(float sample_rate) {
+    const float sr = sample_rate > 0.0f ? sample_rate : 44100.0f;
+    const float dt = 1.0f / sr;
+    vibrato_phase_ += values_[VibratoRate] * dt;
+    if (vibrato_phase_ > 1.0f) vibrato_phase_ -= 1.0f;
+    if (!std::isfinite(vibrato_phase_)) vibrato_phase_ = 0.0f;
+
+    bool any = false;
+    for (const auto& v : voices_) any |= v.active;
+    if (!any) {
+        meter_ = next_activity_meter(meter_, {});
+        return {0.0f, 0.0f};
+    }
+
+    const float vib = 1.0f + 0.02f * values_[VibratoDepth] * std::sin(vibrato_phase_);
+    const float pitch_step = 0.06f * dt / at_least(values_[PitchEnvTime], 0.01f);
+    const unsigned loop_mode = voicekit::choice_index(values_[LoopMode], 3);
+    const float loop_fraction = at_least(values_[LoopLength], 0.02f);
+    const float q = 2.0f * at_least(values_[Resonance], 0.1f);
+    const float cutoff = values_[FilterCutoff], env_amount = values_[FilterEnv];
+    const bool main_filter = env_amount > 0.001f || cutoff < 13000.0f;
+    const float brightness = values_[VelocityBrightness];
+    // Zones are recorded at 44100 Hz: one output frame covers 44100 / sr of their samples.
+    const float rate_scale = 44100.0f / sr;
+    const float gain = values_[SampleGain] * 1.6f;
+    const float nyquist_limit = 0.49f * sr;
+    const float main_hi = std::max(0.45f * sr, 100.0f);
+
+    float left = 0.0f, right = 0.0f;
+    for (auto& v : voices_) {
+        if (!v.active) continue;
+        v.age += dt;
+        const float amp = v.amp.step(dt);
+        if (v.amp.stage == dsp::LinearAdsr::Idle || amp <= 0.0f) {
+            v.active = false;
+            continue;
+        }
+        const float fenv = v.filter.step(dt);
+        if (v.pitch_env > 1.001f) v.pitch_env = std::max(v.pitch_env - pitch_step, 1.0f);
+
+        const SampleZone& z = (*libraries_)[v.zone];
+        v.position += v.pitch_env * v.rate * vib * rate_scale;
+        if (loop_mode != 0 && v.looping) {
+            const float span = float(z.loop_end - z.loop_start);
+            const float l0 = float(z.loop_start) + values_[LoopStart] * span;
+            const float p = std::max(std::floor(loop_fraction * span), 1.0f);
+            if (v.position >= l0 + p)
+                v.position = l0 + std::fmod(v.position - l0, p);
+            else if (v.position < l0)
+                v.position = l0;
+        } else if (v.position >= float(SampleZone::length)) {
+            if (loop_mode == 1) {
+                v.position = 0.0f;
+            } else {
+                v.active = false;
+                continue;
+            }
+        }
+        if (!std::isfinite(v.position) || v.position < 0.0f) {
+            v.active = false;
+            v.amp.silence();
+            v.position = 0.0f;
+            continue;
+        }
+
+        constexpr std::size_t last = SampleZone::length - 1;
+        const std::size_t i0 = std::min(std::size_t(v.position), last);
+        const std::size_t i1 = std::min(i0 + 1, last);
+        const float frac = v.position - std::floor(v.position);
+        float y = z.samples[i0] + (z.samples[i1] - z.samples[i0]) * frac;
+
+        if (brightness > 0.001f) {
+            float fc = clamped(1800.0f + 7000.0f * v.velocity_gain * brightness, 400.0f, 16000.0f);
+            fc = clamped(fc, 20.0f, nyquist_limit);
+            const float w = kTwoPi * fc / sr;
+            voicekit::set_lowpass(v.biquad, w, std::sin(w) / 1.6f);
+            y = v.biquad.process(y);
+        }
+        if (main_filter) {
+            float fc = clamped(cutoff * (1.0f + 3.0f * env_amount * fenv), 100.0f, main_hi);
+            fc = clamped(fc, 20.0f, nyquist_limit);
+            const float w = kTwoPi * fc / sr;
+            voicekit::set_lowpass(v.biquad, w, std::sin(w) / q);
+            y = v.biquad.process(y);
+        }
+
+        const float pl = v.pan > 0.0f ? 1.0f - v.pan : 1.0f;
+        const float pr = v.pan < 0.0f ? 1.0f + v.pan : 1.0f;
+        const float out = y * amp * v.velocity_gain * gain;
+        if (!std::isfinite(out)) {
+            v.active = false;
+            v.amp.silence();
+            v.biquad.clear();
+            continue;
+        }
+        left += out * pl;
+        right += out * pr;
+    }
+    meter_ = next_activity_meter(meter_, {left, right});
+    return {left, right};
+}
+
+MacroKnobs Waveloom::macro_knobs() const {
+    return make_macro_knobs({{"Library", values_[SampleLibrary] / 3.0f},
+            {"Loop", values_[LoopMode] * 0.5f},
+            {"Tune", (values_[MasterTune] + 1.0f) * 0.5f}});
+}
+
+}  // namespace lyrabox

@@ -1,0 +1,79 @@
+// Waveloom: eight-voice player of synthesised multisample libraries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "audio/dsp/linear_adsr.h"
+#include "audio/dsp/safe_biquad.h"
+#include "audio/studios/preset_table_engine.h"
+
+namespace lyrabox {
+
+extern const std::array<ParamSpec, 20> kWaveloomParamSpecs;
+extern const std::array<StudioPreset, 4> kWaveloomPresets;
+
+// One multisample: 1.5 s at 44100 Hz with its loop span and root note.
+struct SampleZone {
+    static constexpr std::size_t length = 66150;
+    std::array<float, length> samples{};
+    std::uint32_t loop_start = 22050;
+    std::uint32_t loop_end = 66086;
+    std::uint8_t root = 60;
+};
+
+// Four libraries (strings, choir, keys, nylon guitar) of three zones each, rooted at 48, 60 and 72,
+// synthesised once and shared read-only by every Waveloom. Index: library * 3 + zone.
+using WaveloomLibraries = std::array<SampleZone, 12>;
+const WaveloomLibraries& waveloom_libraries();
+
+// A voice plays one zone resampled to its note (the read step scales with the output rate, so
+// pitch holds at any rate), with one-shot, forward-loop and loop-while-held modes, a velocity
+// low-pass and an enveloped main low-pass sharing one filter history, an amplitude envelope, a
+// decaying pitch bend at note start, one shared vibrato and a pitch-class pan.
+class Waveloom final : public PresetTableEngine<20, 4> {
+public:
+    enum Param : unsigned {
+        SampleLibrary, ZoneSplitPoint, VelocityBrightness, MasterTune, LoopMode, LoopStart, LoopLength,
+        Attack, Decay, Sustain, Release, FilterCutoff, Resonance, FilterEnv, KeyPanSpread, VibratoRate,
+        VibratoDepth, PitchEnvAmount, PitchEnvTime, SampleGain,
+    };
+    static constexpr std::size_t voice_count = 8;
+
+    struct Voice {
+        unsigned zone = 0;
+        dsp::LinearAdsr amp, filter;
+        float velocity_gain = 0.8f;
+        float age = 0.0f;
+        float position = 0.0f;
+        float rate = 1.0f;
+        dsp::SafeBiquad biquad;
+        float pitch_env = 1.0f;
+        float pan = 0.0f;
+        std::uint8_t note = 60;
+        bool active = false;
+        bool looping = false;
+    };
+
+    Waveloom();
+
+    void note_on(std::uint8_t note, std::uint8_t velocity) override;
+    StereoFrame render_frame(float sample_rate) override;
+    MacroKnobs macro_knobs() const override;
+
+    // For tests.
+    const Voice& voice(std::size_t i) const { return voices_[i]; }
+    const SampleZone& zone(std::size_t i) const { return (*libraries_)[i]; }
+
+private:
+    void stop_all_voices() override;
+    void release_note(std::uint8_t note) override;
+
+    const WaveloomLibraries* libraries_;
+    Voice voices_[voice_count];
+    float vibrato_phase_ = 0.0f;
+};
+
+}  // namespace lyrabox
