@@ -26,12 +26,24 @@ std::string json_f32_text(float v);
 
 void append_json_u64(std::string& out, std::uint64_t v);
 
+// Appends to `out`. The writer works on out's buffer directly: the text is
+// complete in `out` after finish() or when the writer is destroyed.
 class JsonWriter {
  public:
   explicit JsonWriter(std::string& out, JsonLayout layout = JsonLayout::Pretty);
+  ~JsonWriter() {
+    if (!finished_) finish();
+  }
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
 
   JsonLayout layout() const { return layout_; }
-  std::string& out() { return out_; }
+
+  // Cuts `out` to the text written so far; writing may go on afterwards.
+  void finish() {
+    out_.resize(pos_);
+    finished_ = true;
+  }
 
   void begin_object();
   void end_object();
@@ -48,23 +60,37 @@ class JsonWriter {
   void value_f32(float v);
   void value_null();
 
-  // key + value shorthands.
-  void field_string(std::string_view k, std::string_view v) { key(k); value_string(v); }
-  void field_bool(std::string_view k, bool v) { key(k); value_bool(v); }
-  void field_u64(std::string_view k, std::uint64_t v) { key(k); value_u64(v); }
-  void field_f32(std::string_view k, float v) { key(k); value_f32(v); }
-  void field_null(std::string_view k) { key(k); value_null(); }
+  // key() for a record's field name: plain ASCII that needs no escaping.
+  void field_key(std::string_view name);
+
+  // field_key + value shorthands.
+  void field_string(std::string_view k, std::string_view v) { field_key(k); value_string(v); }
+  void field_bool(std::string_view k, bool v) { field_key(k); value_bool(v); }
+  void field_u64(std::string_view k, std::uint64_t v) { field_key(k); value_u64(v); }
+  void field_f32(std::string_view k, float v) { field_key(k); value_f32(v); }
+  void field_null(std::string_view k) { field_key(k); value_null(); }
 
  private:
   void before_value();
   void newline_indent();
   void close(char bracket);
+  // Room for n more bytes at pos_.
+  [[gnu::always_inline]] char* room(std::size_t n) {
+    finished_ = false;
+    if (out_.size() - pos_ < n) grow(n);
+    return out_.data() + pos_;
+  }
+  [[gnu::noinline]] void grow(std::size_t n);
+  void put(char c) { *room(1) = c; ++pos_; }
+  void put(std::string_view s);
 
   std::string& out_;
+  std::size_t pos_;
   JsonLayout layout_;
   // One entry per open container: whether it has a member or element yet.
-  std::vector<bool> has_items_;
+  std::vector<std::uint8_t> has_items_;
   bool after_key_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace lyrabox

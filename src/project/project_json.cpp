@@ -40,7 +40,7 @@ void write_map(JsonWriter& w, const Map& map) {
 void write_unit_variant(JsonWriter& w, std::string_view name) { w.value_string(name); }
 
 void write_optional_f32(JsonWriter& w, std::string_view k, const std::optional<float>& v) {
-  w.key(k);
+  w.field_key(k);
   if (v) {
     w.value_f32(*v);
   } else {
@@ -52,40 +52,40 @@ void write_project(JsonWriter& w, const Project& p, bool with_chats) {
   w.begin_object();
   w.field_string("name", p.name);
   w.field_f32("bpm", p.bpm);
-  w.key("tracks");
+  w.field_key("tracks");
   write_list(w, p.tracks);
-  w.key("clips");
+  w.field_key("clips");
   write_list(w, p.clips);
-  w.key("piano_patterns");
+  w.field_key("piano_patterns");
   write_json(w, p.piano_patterns);
-  w.key("darbuka_patterns");
+  w.field_key("darbuka_patterns");
   write_json(w, p.darbuka_patterns);
-  w.key("solar42_patterns");
+  w.field_key("solar42_patterns");
   write_json(w, p.solar42_patterns);
-  w.key("clarinet_patterns");
+  w.field_key("clarinet_patterns");
   write_json(w, p.clarinet_patterns);
-  w.key("flute_patterns");
+  w.field_key("flute_patterns");
   write_json(w, p.flute_patterns);
-  w.key("studio_patterns");
+  w.field_key("studio_patterns");
   write_json(w, p.studio_patterns);
-  w.key("audio_pool");
+  w.field_key("audio_pool");
   write_list(w, p.audio_pool);
   w.field_string("default_midi_import_instrument", p.default_midi_import_instrument);
   w.field_string("active_pattern_id", p.active_pattern_id);
-  w.key("darbuka_settings");
+  w.field_key("darbuka_settings");
   write_optional(w, p.darbuka_settings);
-  w.key("fx_patterns");
+  w.field_key("fx_patterns");
   write_json(w, p.fx_patterns);
-  w.key("global_fx");
+  w.field_key("global_fx");
   write_optional(w, p.global_fx);
-  w.key("ai_chats");
+  w.field_key("ai_chats");
   if (with_chats) {
     write_list(w, p.ai_chats);
   } else {
     w.begin_array();
     w.end_array();
   }
-  w.key("active_ai_chat_id");
+  w.field_key("active_ai_chat_id");
   if (with_chats && p.active_ai_chat_id) {
     w.value_string(*p.active_ai_chat_id);
   } else {
@@ -132,7 +132,10 @@ void write_json(JsonWriter& w, const ColorRgb& v) {
 
 void write_json(JsonWriter& w, const StudioParams& v) {
   w.begin_object();
-  for (const auto& [k, value] : v) w.field_f32(k, value);
+  for (const auto& [k, value] : v) {
+    w.key(k);  // a user text: escaped
+    w.value_f32(value);
+  }
   w.end_object();
 }
 
@@ -140,23 +143,23 @@ void write_json(JsonWriter& w, const PlaylistTrack& v) {
   w.begin_object();
   w.field_u64("id", v.id);
   w.field_string("name", v.name);
-  w.key("track_type");
+  w.field_key("track_type");
   write_json(w, v.track_type);
   w.field_f32("volume", v.volume);
   w.field_f32("pan", v.pan);
   w.field_bool("muted", v.muted);
   w.field_bool("solo", v.solo);
   w.field_bool("locked", v.locked);
-  w.key("color_rgb");
+  w.field_key("color_rgb");
   write_json(w, v.color_rgb);
   w.field_string("play_style", variant_name(v.play_style));
   w.field_string("start_sync", variant_name(v.start_sync));
   w.field_f32("height_scale", v.height_scale);
-  w.key("active_fx");
+  w.field_key("active_fx");
   write_optional(w, v.active_fx);
-  w.key("studio_params");
+  w.field_key("studio_params");
   write_json(w, v.studio_params);
-  w.key("studio_preset");
+  w.field_key("studio_preset");
   if (v.studio_preset) {
     w.value_string(*v.studio_preset);
   } else {
@@ -190,7 +193,7 @@ void write_json(JsonWriter& w, const Note& v) {
 void write_json(JsonWriter& w, const NoteClip& v) {
   w.begin_object();
   w.field_string("name", v.name);
-  w.key("notes");
+  w.field_key("notes");
   write_list(w, v.notes);
   w.field_u64("next_id", v.next_id);
   w.end_object();
@@ -211,7 +214,7 @@ void write_json(JsonWriter& w, const DarbukaPattern& v) {
   w.field_string("name", v.name);
   w.field_string("darbuka_type", variant_name(v.darbuka_type));
   w.field_u64("length_ticks", v.length_ticks);
-  w.key("hits");
+  w.field_key("hits");
   write_list(w, v.hits);
   w.field_u64("next_id", v.next_id);
   w.end_object();
@@ -231,10 +234,10 @@ void write_json(JsonWriter& w, const AudioSampleItem& v) {
   w.field_u64("bit_depth", v.bit_depth);
   w.field_f32("duration_secs", v.duration_secs);
   w.field_u64("file_size_bytes", v.file_size_bytes);
-  w.key("color_rgb");
+  w.field_key("color_rgb");
   write_json(w, v.color_rgb);
   w.field_u64("order_idx", v.order_idx);
-  w.key("waveform_peaks");
+  w.field_key("waveform_peaks");
   w.begin_array();
   for (float f : v.waveform_peaks) w.value_f32(f);
   w.end_array();
@@ -261,17 +264,17 @@ void write_json(JsonWriter& w, const AntiMachineGunConfig& v) {
 
 void write_json(JsonWriter& w, const DarbukaAudioSettings& v) {
   w.begin_object();
-  w.key("doum_env");
+  w.field_key("doum_env");
   write_json(w, v.doum_env);
-  w.key("tek_env");
+  w.field_key("tek_env");
   write_json(w, v.tek_env);
-  w.key("ka_env");
+  w.field_key("ka_env");
   write_json(w, v.ka_env);
-  w.key("slap_env");
+  w.field_key("slap_env");
   write_json(w, v.slap_env);
-  w.key("roll_env");
+  w.field_key("roll_env");
   write_json(w, v.roll_env);
-  w.key("anti_machine_gun");
+  w.field_key("anti_machine_gun");
   write_json(w, v.anti_machine_gun);
   w.field_f32("master_gain", v.master_gain);
   w.field_f32("punch_comp", v.punch_comp);
@@ -337,7 +340,7 @@ struct ActionContentWriter {
     w.begin_object();
     w.field_string("name", a.name);
     w.field_string("instrument", a.instrument);
-    w.key("notes");
+    w.field_key("notes");
     w.begin_array();
     for (const auto& n : a.notes) {
       w.begin_array();
@@ -353,7 +356,7 @@ struct ActionContentWriter {
   void operator()(const DawAction::AddDarbukaHits& a) const {
     w.begin_object();
     w.field_string("name", a.name);
-    w.key("hits");
+    w.field_key("hits");
     w.begin_array();
     for (const auto& h : a.hits) {
       w.begin_array();
@@ -371,14 +374,14 @@ struct ActionContentWriter {
     w.field_u64("start_tick", a.start_tick);
     w.field_u64("duration_ticks", a.duration_ticks);
     w.field_string("name", a.name);
-    w.key("fx");
+    w.field_key("fx");
     write_json(w, a.fx);
     w.end_object();
   }
   void operator()(const DawAction::SetTrackFx& a) const {
     w.begin_object();
     w.field_string("track_name", a.track_name);
-    w.key("fx");
+    w.field_key("fx");
     write_json(w, a.fx);
     w.end_object();
   }
@@ -416,11 +419,11 @@ void write_json(JsonWriter& w, const AiClarification& v) {
   w.begin_object();
   w.field_string("question", v.question);
   w.field_string("kind", v.kind);
-  w.key("options");
+  w.field_key("options");
   w.begin_array();
   for (const auto& s : v.options) w.value_string(s);
   w.end_array();
-  w.key("selected");
+  w.field_key("selected");
   w.begin_array();
   for (const auto& s : v.selected) w.value_string(s);
   w.end_array();
@@ -434,17 +437,17 @@ void write_json(JsonWriter& w, const ChatMessage& v) {
   w.field_bool("is_user", v.is_user);
   w.field_string("text", v.text);
   w.field_string("timestamp", v.timestamp);
-  w.key("action");
+  w.field_key("action");
   write_optional(w, v.action);
-  w.key("tokens_used");
+  w.field_key("tokens_used");
   if (v.tokens_used) {
     w.value_u64(*v.tokens_used);
   } else {
     w.value_null();
   }
-  w.key("clarification");
+  w.field_key("clarification");
   write_optional(w, v.clarification);
-  w.key("project_snapshot");
+  w.field_key("project_snapshot");
   if (v.project_snapshot) {
     w.value_string(*v.project_snapshot);
   } else {
@@ -459,7 +462,7 @@ void write_json(JsonWriter& w, const ChatSession& v) {
   w.field_string("id", v.id);
   w.field_string("title", v.title);
   w.field_string("created_at", v.created_at);
-  w.key("messages");
+  w.field_key("messages");
   write_list(w, v.messages);
   w.end_object();
 }
@@ -471,6 +474,7 @@ std::string project_to_json(const Project& project, JsonLayout layout) {
   out.reserve(estimated_size(project));
   JsonWriter w(out, layout);
   write_project(w, project, true);
+  w.finish();
   return out;
 }
 
@@ -483,6 +487,7 @@ std::string project_snapshot_text(const Project& project) {
   out.reserve(estimated_size(project));
   JsonWriter w(out, JsonLayout::Compact);
   write_project(w, project, false);
+  w.finish();
   return out;
 }
 

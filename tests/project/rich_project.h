@@ -35,7 +35,7 @@ inline lyrabox::Project rich_project() {
   studio.start_sync = StartSync::BarsOnly;
   studio.height_scale = 1.4f;
   studio.active_fx = sample_fx("Tape Delay");
-  studio.studio_params = {{"cutoff", 0.25f}, {"res onance", 1e-7f}};
+  studio.studio_params = {{"cutoff", 0.25f}, {"res \"onance\n", 1e-7f}};
   studio.studio_preset = "Warm Pad";
   p.tracks.push_back(studio);
   p.clips.push_back({20, 3, 4294967295u, 1, "pat_fx_1", true});

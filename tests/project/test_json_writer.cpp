@@ -111,6 +111,7 @@ TEST(JsonWriterLayout, PrettyLayoutIndentsByTwoAndKeepsEmptyContainersClosed) {
   std::string out;
   JsonWriter w(out, JsonLayout::Pretty);
   write_sample(w);
+  w.finish();
   EXPECT_EQ(out,
             "{\n"
             "  \"name\": \"Demo\",\n"
@@ -135,9 +136,37 @@ TEST(JsonWriterLayout, CompactLayoutHasNoWhitespace) {
   std::string out;
   JsonWriter w(out, JsonLayout::Compact);
   write_sample(w);
+  w.finish();
   EXPECT_EQ(out,
             "{\"name\":\"Demo\",\"bpm\":120.0,\"tracks\":[],\"map\":{},\"rgb\":[1,2],"
             "\"list\":[{\"x\":null,\"y\":true}],\"last\":18446744073709551615}");
+}
+
+TEST(JsonWriterLayout, DeepNestingIndentsEveryLevel) {
+  constexpr int kDepth = 150;  // beyond the writer's fixed-size indentation blocks
+  std::string out;
+  JsonWriter w(out, JsonLayout::Pretty);
+  for (int i = 0; i < kDepth; ++i) {
+    w.begin_object();
+    w.field_key("k");
+  }
+  w.value_u64(7);
+  for (int i = 0; i < kDepth; ++i) w.end_object();
+  w.finish();
+
+  std::size_t line_start = 0;
+  int line = 0;
+  while (line_start <= out.size()) {
+    std::size_t end = out.find('\n', line_start);
+    if (end == std::string::npos) end = out.size();
+    const std::string_view text(out.data() + line_start, end - line_start);
+    // Lines 1..kDepth open a level each, then kDepth closing lines.
+    const int depth = line <= kDepth ? line : 2 * kDepth - line;
+    ASSERT_EQ(text.find_first_not_of(' '), static_cast<std::size_t>(2 * depth)) << "line " << line;
+    line_start = end + 1;
+    ++line;
+  }
+  EXPECT_EQ(line, 2 * kDepth + 1);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(ProjectJson, RecordsCarryEveryKeyInDeclarationOrderAndTheirValueForms) {
                                       "studio_preset"}));
   EXPECT_EQ(studio["track_type"], ojson::parse(R"({"Studio":"Sazra"})"));
   EXPECT_EQ(studio["start_sync"], "BarsOnly");
-  EXPECT_EQ(studio["studio_params"]["res onance"].get<float>(), 1e-7f);
+  EXPECT_EQ(studio["studio_params"]["res \"onance\n"].get<float>(), 1e-7f);
   EXPECT_EQ(keys_of(studio["active_fx"]),
             (std::vector<std::string>{"name", "category_name", "beat_division", "depth", "param",
                                       "is_active", "pitch_semitones", "pitch_fine_cents",
