@@ -1,11 +1,15 @@
-// Console start-up until the window exists: writes the demo project to
-// "project_autosave.json" in the working directory when that file is missing.
+// Program entry: console modes first (self-install, update report, silent update, installer
+// hooks), else the project start-up.
 #include <cstdio>
 
 #include "project/project_store.h"
+#include "ui/cli_modes.h"
 
-int main() {
-  auto startup = lyrabox::load_startup_project();
-  if (!startup.save.ok()) std::fprintf(stderr, "Autosave failed: %s\n", startup.save.error.c_str());
-  return 0;
+int main(int argc, char** argv) {
+  return lyrabox::ui::program_main(argc, argv, []() -> std::optional<std::string> {
+    // Until the window exists: write the demo project to "project_autosave.json" when missing.
+    auto startup = lyrabox::load_startup_project();
+    if (!startup.save.ok()) std::fprintf(stderr, "Autosave failed: %s\n", startup.save.error.c_str());
+    return std::nullopt;
+  });
 }

@@ -46,6 +46,7 @@ struct Sink {
     bool over_cap = false;
     bool aborted = false;
     const DownloadProgress* progress = nullptr;
+    const StreamHandlers* stream = nullptr;
     curl_off_t total = 0;
 };
 
@@ -59,6 +60,10 @@ size_t on_data(char* p, size_t size, size_t n, void* user) {
     s->received += len;
     if (s->body) s->body->append(p, len);
     if (s->file && std::fwrite(p, 1, len, s->file) != len) return 0;
+    if (s->stream && s->stream->on_data && !s->stream->on_data(p, len)) {
+        s->aborted = true;
+        return 0;
+    }
     if (s->progress && *s->progress && !(*s->progress)(s->received, uint64_t(s->total > 0 ? s->total : 0))) {
         s->aborted = true;
         return 0;
@@ -69,6 +74,11 @@ size_t on_data(char* p, size_t size, size_t n, void* user) {
 size_t on_header(char* p, size_t size, size_t n, void* user) {
     auto* s = static_cast<Sink*>(user);
     std::string line(p, size * n);
+    if (s->stream && s->stream->on_header) {
+        std::string trimmed = line;
+        while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r')) trimmed.pop_back();
+        s->stream->on_header(trimmed);
+    }
     auto l = lower(line);
     if (l.rfind("content-length:", 0) == 0) {
         // A redirect's own length is replaced by the final response's.
@@ -195,6 +205,25 @@ std::string http_download(const std::string& url, const std::string& path, const
     if (std::fclose(f) != 0 && err.empty()) err = "cannot write " + path;
     if (!err.empty()) std::remove(path.c_str());
     return err;
+}
+
+std::string http_stream(const std::string& url, const HttpOptions& opt, const StreamHandlers& handlers) {
+    if (!url_scheme_allowed(url)) return "refusing non-https address: " + url_host(url);
+    global_init();
+    Request r;
+    r.h = curl_easy_init();
+    if (!r.h) return "cannot start HTTP client";
+    Sink sink;
+    sink.cap = opt.max_body_bytes ? opt.max_body_bytes : UINT64_MAX;
+    sink.stream = &handlers;
+    configure(r, url, opt, sink);
+    if (r.headers) curl_easy_setopt(r.h, CURLOPT_HTTPHEADER, r.headers);
+    CURLcode rc = curl_easy_perform(r.h);
+    if (rc != CURLE_OK) return transfer_error(rc, r, sink, sink.cap);
+    long status = 0;
+    curl_easy_getinfo(r.h, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) return "http status: " + std::to_string(status);
+    return {};
 }
 
 std::string url_encode(const std::string& s) {

@@ -39,6 +39,16 @@ using DownloadProgress = std::function<bool(uint64_t received, uint64_t total)>;
 std::string http_download(const std::string& url, const std::string& path, const HttpOptions& opt,
                           const DownloadProgress& progress);
 
+// Streams the body of `url` to `on_data` (returning false aborts). `on_header` sees every header
+// line as received (status lines too, so a redirect's headers can be told from the final ones).
+// Returns an empty string on success, else the error text; a final status outside 200..299 is
+// the error "http status: N".
+struct StreamHandlers {
+    std::function<void(const std::string& line)> on_header;
+    std::function<bool(const char* data, size_t len)> on_data;
+};
+std::string http_stream(const std::string& url, const HttpOptions& opt, const StreamHandlers& handlers);
+
 // URL-encodes a query component.
 std::string url_encode(const std::string& s);
 

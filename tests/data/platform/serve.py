@@ -5,7 +5,8 @@ usage: serve.py ROUTES.json [CERT.pem KEY.pem]
 ROUTES maps a path (query ignored unless the key has one) to a reply:
   {"status": 200, "body": "text", "body_file": "path", "headers": {"K": "V"},
    "delay": 0.0, "redirect": "url", "truncate": N (send N body bytes, then close),
-   "length": N (Content-Length to announce)}
+   "length": N (Content-Length to announce), "no_length": true (no Content-Length; close)}
+"{BASE}" in a body becomes this server's own address.
 Every request is appended to ROUTES.log as one JSON line (method, path, headers, body).
 Prints "PORT n" once listening; stops after 120 s on its own.
 """
@@ -46,10 +47,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with open(r["body_file"], "rb") as bf:
                 data = bf.read()
         else:
-            data = r.get("body", "").encode()
+            data = r.get("body", "").replace("{BASE}", BASE).encode()
         self.send_response(r.get("status", 200))
         for k, v in r.get("headers", {}).items():
             self.send_header(k, v)
+        if r.get("no_length"):
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(data)
+            self.wfile.flush()
+            self.close_connection = True
+            return
         self.send_header("Content-Length", str(r.get("length", len(data))))
         self.end_headers()
         if "truncate" in r:
@@ -68,6 +76,7 @@ if len(sys.argv) >= 4:
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     ctx.load_cert_chain(sys.argv[2], sys.argv[3])
     srv.socket = ctx.wrap_socket(srv.socket, server_side=True)
+BASE = ("https" if len(sys.argv) >= 4 else "http") + "://127.0.0.1:%d" % srv.server_address[1]
 print("PORT", srv.server_address[1], flush=True)
 threading.Timer(120, lambda: os._exit(0)).start()
 srv.serve_forever()

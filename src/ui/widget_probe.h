@@ -1,0 +1,46 @@
+// Where widgets were drawn, for scripted input: views call `probe_item(name)` right after a widget
+// they want reachable; while probing is on (tests, window scripts) the item's rectangle is kept.
+#pragma once
+
+#include <imgui.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace lyrabox::ui {
+
+struct ProbeRect {
+    ImVec2 min, max;
+    ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
+};
+
+class WidgetProbe {
+public:
+    static WidgetProbe& instance() {
+        static WidgetProbe p;
+        return p;
+    }
+    void enable(bool on) { on_ = on; if (!on) rects_.clear(); }
+    bool enabled() const { return on_; }
+    void clear() { rects_.clear(); }
+    void note(const std::string& name) {
+        if (on_) rects_[name] = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
+    }
+    std::optional<ProbeRect> find(const std::string& name) const {
+        auto it = rects_.find(name);
+        if (it == rects_.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    bool on_ = false;
+    std::map<std::string, ProbeRect> rects_;
+};
+
+inline void probe_item(const char* name) {
+    auto& p = WidgetProbe::instance();
+    if (p.enabled()) p.note(name);
+}
+
+}  // namespace lyrabox::ui
