@@ -26,91 +26,299 @@ struct TrackFxNode;  // effects.h
 namespace cmd {
 
 // Piano and master (0..9)
-struct PianoNoteOn { std::uint8_t note; std::uint8_t velocity; };
-struct PianoNoteOff { std::uint8_t note; };
-struct PianoSustain { bool on; };
-struct SetPianoModel { std::uint8_t model; };  // 0..9
-struct SetMasterVolume { float value; };
-struct SetLidPosition { float value; };
-struct SetAcousticReverb { float value; };  // clamp 0..1
-struct SetStringResonance { float value; };
-struct AllNotesOff {};
-struct MetronomeClick { float volume; bool accent; };  // volume clamp 0..1.5
+struct PianoNoteOn {
+  std::uint8_t note; std::uint8_t velocity;
+  friend bool operator==(const PianoNoteOn&, const PianoNoteOn&) = default;
+};
+struct PianoNoteOff {
+  std::uint8_t note;
+  friend bool operator==(const PianoNoteOff&, const PianoNoteOff&) = default;
+};
+struct PianoSustain {
+  bool on;
+  friend bool operator==(const PianoSustain&, const PianoSustain&) = default;
+};
+struct SetPianoModel {
+  std::uint8_t model;
+  friend bool operator==(const SetPianoModel&, const SetPianoModel&) = default;
+};  // 0..9
+struct SetMasterVolume {
+  float value;
+  friend bool operator==(const SetMasterVolume&, const SetMasterVolume&) = default;
+};
+struct SetLidPosition {
+  float value;
+  friend bool operator==(const SetLidPosition&, const SetLidPosition&) = default;
+};
+struct SetAcousticReverb {
+  float value;
+  friend bool operator==(const SetAcousticReverb&, const SetAcousticReverb&) = default;
+};  // clamp 0..1
+struct SetStringResonance {
+  float value;
+  friend bool operator==(const SetStringResonance&, const SetStringResonance&) = default;
+};
+struct AllNotesOff {
+  friend bool operator==(const AllNotesOff&, const AllNotesOff&) = default;
+};
+struct MetronomeClick {
+  float volume; bool accent;
+  friend bool operator==(const MetronomeClick&, const MetronomeClick&) = default;
+};  // volume clamp 0..1.5
 
 // Darbuka (10, 11)
-struct DarbukaHit { float heat_lamp; std::uint8_t velocity; std::uint8_t stroke; std::uint8_t shell; };
-struct SetDarbukaSettings { DarbukaAudioSettings settings; };
+struct DarbukaHit {
+  float heat_lamp; std::uint8_t velocity; std::uint8_t stroke; std::uint8_t shell;
+  friend bool operator==(const DarbukaHit&, const DarbukaHit&) = default;
+};
+struct SetDarbukaSettings {
+  DarbukaAudioSettings settings;
+  friend bool operator==(const SetDarbukaSettings&, const SetDarbukaSettings&) = default;
+};
 
 // Solar 42 (12..26)
-struct Solar42PlateOn { std::size_t plate; float level; };  // level clamp 0..1
-struct Solar42PlateOff { std::size_t plate; };
-struct Solar42GateOn { std::size_t unit; };
-struct Solar42GateOff { std::size_t unit; };
-struct Solar42ToggleLatch { std::size_t unit; };
-struct Solar42Joystick { float x; float y; };  // each clamp -1..1
-struct Solar42LoadPreset { std::uint8_t preset; };
-struct Solar42NoteOn { std::uint8_t note; std::uint8_t velocity; };
-struct Solar42NoteOff { std::uint8_t note; };
-struct Solar42AllNotesOff {};
-struct Solar42SetLevel { float level; };  // clamp 0..1.5
-struct Solar42SetPitchMix { float pitch; float mix; };  // pitch clamp -24..24, mix 0..1
-struct Solar42SetSwitches { std::uint8_t first; std::uint8_t second; std::uint8_t third; };
-struct Solar42SetFilters { std::size_t left_mode; std::size_t right_mode; };
-struct Solar42Enable { bool on; };
+struct Solar42PlateOn {
+  std::size_t plate; float level;
+  friend bool operator==(const Solar42PlateOn&, const Solar42PlateOn&) = default;
+};  // level clamp 0..1
+struct Solar42PlateOff {
+  std::size_t plate;
+  friend bool operator==(const Solar42PlateOff&, const Solar42PlateOff&) = default;
+};
+struct Solar42GateOn {
+  std::size_t unit;
+  friend bool operator==(const Solar42GateOn&, const Solar42GateOn&) = default;
+};
+struct Solar42GateOff {
+  std::size_t unit;
+  friend bool operator==(const Solar42GateOff&, const Solar42GateOff&) = default;
+};
+struct Solar42ToggleLatch {
+  std::size_t unit;
+  friend bool operator==(const Solar42ToggleLatch&, const Solar42ToggleLatch&) = default;
+};
+struct Solar42Joystick {
+  float x; float y;
+  friend bool operator==(const Solar42Joystick&, const Solar42Joystick&) = default;
+};  // each clamp -1..1
+struct Solar42LoadPreset {
+  std::uint8_t preset;
+  friend bool operator==(const Solar42LoadPreset&, const Solar42LoadPreset&) = default;
+};
+struct Solar42NoteOn {
+  std::uint8_t note; std::uint8_t velocity;
+  friend bool operator==(const Solar42NoteOn&, const Solar42NoteOn&) = default;
+};
+struct Solar42NoteOff {
+  std::uint8_t note;
+  friend bool operator==(const Solar42NoteOff&, const Solar42NoteOff&) = default;
+};
+struct Solar42AllNotesOff {
+  friend bool operator==(const Solar42AllNotesOff&, const Solar42AllNotesOff&) = default;
+};
+struct Solar42SetLevel {
+  float level;
+  friend bool operator==(const Solar42SetLevel&, const Solar42SetLevel&) = default;
+};  // clamp 0..1.5
+struct Solar42SetPitchMix {
+  float pitch; float mix;
+  friend bool operator==(const Solar42SetPitchMix&, const Solar42SetPitchMix&) = default;
+};  // pitch clamp -24..24, mix 0..1
+struct Solar42SetSwitches {
+  std::uint8_t first; std::uint8_t second; std::uint8_t third;
+  friend bool operator==(const Solar42SetSwitches&, const Solar42SetSwitches&) = default;
+};
+struct Solar42SetFilters {
+  std::size_t left_mode; std::size_t right_mode;
+  friend bool operator==(const Solar42SetFilters&, const Solar42SetFilters&) = default;
+};
+struct Solar42Enable {
+  bool on;
+  friend bool operator==(const Solar42Enable&, const Solar42Enable&) = default;
+};
 
 // Clarinet (27..41)
-struct ClarinetNoteOn { std::uint8_t note; std::uint8_t velocity; };
-struct ClarinetNoteOff { std::uint8_t note; };
-struct ClarinetAllNotesOff {};
-struct ClarinetSetAirPressure { float value; };
-struct ClarinetBreath { float level; bool on; };  // level clamp 0..1.2
-struct ClarinetSetInstrument { std::uint8_t family; };
-struct ClarinetSetKeySystem { std::uint8_t system; };
-struct ClarinetSetStyle { std::uint8_t style; };
-struct ClarinetRegisterKey { bool open; };
-struct ClarinetPitchBend { float semitones; };
-struct ClarinetSetMasterLevel { float value; };
-struct ClarinetSetNasalFormant { float value; };
-struct ClarinetSetReedStiffness { float value; };
-struct ClarinetSetAttackChatter { float value; };
-struct ClarinetEnable { bool on; };
+struct ClarinetNoteOn {
+  std::uint8_t note; std::uint8_t velocity;
+  friend bool operator==(const ClarinetNoteOn&, const ClarinetNoteOn&) = default;
+};
+struct ClarinetNoteOff {
+  std::uint8_t note;
+  friend bool operator==(const ClarinetNoteOff&, const ClarinetNoteOff&) = default;
+};
+struct ClarinetAllNotesOff {
+  friend bool operator==(const ClarinetAllNotesOff&, const ClarinetAllNotesOff&) = default;
+};
+struct ClarinetSetAirPressure {
+  float value;
+  friend bool operator==(const ClarinetSetAirPressure&, const ClarinetSetAirPressure&) = default;
+};
+struct ClarinetBreath {
+  float level; bool on;
+  friend bool operator==(const ClarinetBreath&, const ClarinetBreath&) = default;
+};  // level clamp 0..1.2
+struct ClarinetSetInstrument {
+  std::uint8_t family;
+  friend bool operator==(const ClarinetSetInstrument&, const ClarinetSetInstrument&) = default;
+};
+struct ClarinetSetKeySystem {
+  std::uint8_t system;
+  friend bool operator==(const ClarinetSetKeySystem&, const ClarinetSetKeySystem&) = default;
+};
+struct ClarinetSetStyle {
+  std::uint8_t style;
+  friend bool operator==(const ClarinetSetStyle&, const ClarinetSetStyle&) = default;
+};
+struct ClarinetRegisterKey {
+  bool open;
+  friend bool operator==(const ClarinetRegisterKey&, const ClarinetRegisterKey&) = default;
+};
+struct ClarinetPitchBend {
+  float semitones;
+  friend bool operator==(const ClarinetPitchBend&, const ClarinetPitchBend&) = default;
+};
+struct ClarinetSetMasterLevel {
+  float value;
+  friend bool operator==(const ClarinetSetMasterLevel&, const ClarinetSetMasterLevel&) = default;
+};
+struct ClarinetSetNasalFormant {
+  float value;
+  friend bool operator==(const ClarinetSetNasalFormant&, const ClarinetSetNasalFormant&) = default;
+};
+struct ClarinetSetReedStiffness {
+  float value;
+  friend bool operator==(const ClarinetSetReedStiffness&, const ClarinetSetReedStiffness&) = default;
+};
+struct ClarinetSetAttackChatter {
+  float value;
+  friend bool operator==(const ClarinetSetAttackChatter&, const ClarinetSetAttackChatter&) = default;
+};
+struct ClarinetEnable {
+  bool on;
+  friend bool operator==(const ClarinetEnable&, const ClarinetEnable&) = default;
+};
 
 // Flute (42..58)
-struct FluteNoteOn { std::uint8_t note; std::uint8_t velocity; };
-struct FluteNoteOff { std::uint8_t note; };
-struct FluteAllNotesOff {};
-struct FluteSetAirPressure { float value; };
-struct FluteAirStream { float level; bool on; };
-struct FluteSetType { std::uint8_t index; };
-struct FluteSetMaterial { std::uint8_t index; };
-struct FluteSetKeySystem { std::uint8_t index; };
-struct FluteSetStyle { std::uint8_t index; };
-struct FluteFlutterTongue { bool on; };
-struct FluteOverblow { bool on; };
-struct FluteWindBlast {};
-struct FluteSetJet { float distance; float angle; };
-struct FluteSetMasterLevel { float value; };
-struct FluteSetEmbouchureResonance { float value; };  // dB
-struct FluteSetAttackChiff { float value; };
-struct FluteEnable { bool on; };
+struct FluteNoteOn {
+  std::uint8_t note; std::uint8_t velocity;
+  friend bool operator==(const FluteNoteOn&, const FluteNoteOn&) = default;
+};
+struct FluteNoteOff {
+  std::uint8_t note;
+  friend bool operator==(const FluteNoteOff&, const FluteNoteOff&) = default;
+};
+struct FluteAllNotesOff {
+  friend bool operator==(const FluteAllNotesOff&, const FluteAllNotesOff&) = default;
+};
+struct FluteSetAirPressure {
+  float value;
+  friend bool operator==(const FluteSetAirPressure&, const FluteSetAirPressure&) = default;
+};
+struct FluteAirStream {
+  float level; bool on;
+  friend bool operator==(const FluteAirStream&, const FluteAirStream&) = default;
+};
+struct FluteSetType {
+  std::uint8_t index;
+  friend bool operator==(const FluteSetType&, const FluteSetType&) = default;
+};
+struct FluteSetMaterial {
+  std::uint8_t index;
+  friend bool operator==(const FluteSetMaterial&, const FluteSetMaterial&) = default;
+};
+struct FluteSetKeySystem {
+  std::uint8_t index;
+  friend bool operator==(const FluteSetKeySystem&, const FluteSetKeySystem&) = default;
+};
+struct FluteSetStyle {
+  std::uint8_t index;
+  friend bool operator==(const FluteSetStyle&, const FluteSetStyle&) = default;
+};
+struct FluteFlutterTongue {
+  bool on;
+  friend bool operator==(const FluteFlutterTongue&, const FluteFlutterTongue&) = default;
+};
+struct FluteOverblow {
+  bool on;
+  friend bool operator==(const FluteOverblow&, const FluteOverblow&) = default;
+};
+struct FluteWindBlast {
+  friend bool operator==(const FluteWindBlast&, const FluteWindBlast&) = default;
+};
+struct FluteSetJet {
+  float distance; float angle;
+  friend bool operator==(const FluteSetJet&, const FluteSetJet&) = default;
+};
+struct FluteSetMasterLevel {
+  float value;
+  friend bool operator==(const FluteSetMasterLevel&, const FluteSetMasterLevel&) = default;
+};
+struct FluteSetEmbouchureResonance {
+  float value;
+  friend bool operator==(const FluteSetEmbouchureResonance&, const FluteSetEmbouchureResonance&) = default;
+};  // dB
+struct FluteSetAttackChiff {
+  float value;
+  friend bool operator==(const FluteSetAttackChiff&, const FluteSetAttackChiff&) = default;
+};
+struct FluteEnable {
+  bool on;
+  friend bool operator==(const FluteEnable&, const FluteEnable&) = default;
+};
 
 // Studios (59..66)
-struct StudioNoteOn { StudioKind kind; std::uint8_t note; std::uint8_t velocity; };
-struct StudioNoteOff { StudioKind kind; std::uint8_t note; };
-struct StudioAllNotesOff { StudioKind kind; };
-struct StudioSetParam { std::size_t index; float value; StudioKind kind; };
-struct StudioLoadPreset { std::size_t preset; StudioKind kind; };
-struct StudioSustain { bool on; StudioKind kind; };
-struct StudioAuxControl { float value; StudioKind kind; };
-struct SetStudioGain { float gain; StudioKind kind; };  // clamp 0..1.5
+struct StudioNoteOn {
+  StudioKind kind; std::uint8_t note; std::uint8_t velocity;
+  friend bool operator==(const StudioNoteOn&, const StudioNoteOn&) = default;
+};
+struct StudioNoteOff {
+  StudioKind kind; std::uint8_t note;
+  friend bool operator==(const StudioNoteOff&, const StudioNoteOff&) = default;
+};
+struct StudioAllNotesOff {
+  StudioKind kind;
+  friend bool operator==(const StudioAllNotesOff&, const StudioAllNotesOff&) = default;
+};
+struct StudioSetParam {
+  std::size_t index; float value; StudioKind kind;
+  friend bool operator==(const StudioSetParam&, const StudioSetParam&) = default;
+};
+struct StudioLoadPreset {
+  std::size_t preset; StudioKind kind;
+  friend bool operator==(const StudioLoadPreset&, const StudioLoadPreset&) = default;
+};
+struct StudioSustain {
+  bool on; StudioKind kind;
+  friend bool operator==(const StudioSustain&, const StudioSustain&) = default;
+};
+struct StudioAuxControl {
+  float value; StudioKind kind;
+  friend bool operator==(const StudioAuxControl&, const StudioAuxControl&) = default;
+};
+struct SetStudioGain {
+  float gain; StudioKind kind;
+  friend bool operator==(const SetStudioGain&, const SetStudioGain&) = default;
+};  // clamp 0..1.5
 
 // Mix, effects and tempo (67..70)
-struct SetTrackMix { std::uint64_t track_id; float volume; float pan; };
+struct SetTrackMix {
+  std::uint64_t track_id; float volume; float pan;
+  friend bool operator==(const SetTrackMix&, const SetTrackMix&) = default;
+};
 // `fx` null removes the track's slot. A non-null node is owned by the command until
 // the engine takes it: build it with make_set_track_fx and send the command once.
-struct SetTrackFx { TrackFxNode* fx; std::uint64_t track_id; };
-struct SetGlobalFx { std::optional<FxParams> fx; };  // build with make_set_global_fx
-struct SetTempo { float bpm; };
+struct SetTrackFx {
+  TrackFxNode* fx; std::uint64_t track_id;
+  friend bool operator==(const SetTrackFx&, const SetTrackFx&) = default;
+};
+struct SetGlobalFx {
+  std::optional<FxParams> fx;
+  friend bool operator==(const SetGlobalFx&, const SetGlobalFx&) = default;
+};  // build with make_set_global_fx
+struct SetTempo {
+  float bpm;
+  friend bool operator==(const SetTempo&, const SetTempo&) = default;
+};
 
 }  // namespace cmd
 

@@ -38,6 +38,8 @@ struct FxParams {
   float rate_hz = 1.2f;
   float room_size = 0.7f;
   float brake_speed = 1.0f;
+
+  friend bool operator==(const FxParams&, const FxParams&) = default;
 };
 
 }  // namespace lyrabox

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <future>
+#include <thread>
 
 #include "audio/render.h"
 #include "common/spectrum.h"
 #include "engine_fixture.h"
+#include "test_studio.h"
 
 namespace lyrabox {
 namespace {
@@ -39,6 +43,130 @@ TEST(Render, StartValuesOfTheEngineState) {
     EXPECT_NE(s.studio_engines[k], nullptr);
   }
   EXPECT_EQ(s.darbuka_settings, DarbukaAudioSettings{});
+}
+
+
+enginetest::ScriptedStudio& script(OfflineEngine& e, StudioKind kind) {
+  auto engine = std::make_unique<enginetest::ScriptedStudio>();
+  auto& ref = *engine;
+  e.state->studio_engines[size_t(kind)] = std::move(engine);
+  return ref;
+}
+
+TEST(Render, OutputMappingForOneTwoAndSixChannels) {
+  OfflineEngine stereo = make_offline_engine(48000.0f, 2);
+  OfflineEngine mono = make_offline_engine(48000.0f, 1);
+  OfflineEngine six = make_offline_engine(48000.0f, 6);
+  for (auto* e : {&stereo, &mono, &six}) {
+    script(*e, StudioKind::Harmia).output = {0.3f, -0.1f};  // unequal sides
+    e->commands.send(cmd::SetStudioGain{1.0f, StudioKind::Harmia});
+  }
+  const auto s = render_offline(*stereo.state, 256);
+  const auto m = render_offline(*mono.state, 256);
+  const auto x = render_offline(*six.state, 256);
+  ASSERT_EQ(m.size(), 256u);
+  ASSERT_EQ(x.size(), 256u * 6);
+  EXPECT_NE(s[2 * 200], s[2 * 200 + 1]);
+  for (std::size_t i = 0; i < 256; ++i) {
+    EXPECT_FLOAT_EQ(m[i], 0.5f * (s[2 * i] + s[2 * i + 1])) << i;
+    EXPECT_EQ(x[6 * i], s[2 * i]);
+    EXPECT_EQ(x[6 * i + 1], s[2 * i + 1]);
+    for (std::size_t c = 2; c < 6; ++c) EXPECT_EQ(x[6 * i + c], 0.0f);
+  }
+}
+
+TEST(Render, ScopeHoldsTheMonoMixAndLosesSamplesWhileTheGuiHoldsIt) {
+  OfflineEngine e = make_offline_engine(48000.0f);
+  e.commands.send(cmd::MetronomeClick{1.0f, true});
+  const auto out = render_offline(*e.state, 1500, 500);
+  EXPECT_EQ(e.scope->write_index, 1500u % 1024u);
+  for (std::size_t i = 0; i < 1024; ++i) {
+    const std::size_t frame = i < 1500 - 1024 ? 1024 + i : i;  // ring position -> latest frame there
+    EXPECT_FLOAT_EQ(e.scope->samples[i], 0.5f * (out[2 * frame] + out[2 * frame + 1])) << i;
+  }
+
+  // Held by the GUI: the audio is unchanged and the ring stays as it was.
+  OfflineEngine a = make_offline_engine(48000.0f);
+  OfflineEngine b = make_offline_engine(48000.0f);
+  a.commands.send(cmd::MetronomeClick{1.0f, false});
+  b.commands.send(cmd::MetronomeClick{1.0f, false});
+  std::vector<float> held_out;
+  {
+    std::promise<void> locked, done;
+    std::thread gui([&] {
+      std::lock_guard lock(b.scope->mutex);
+      locked.set_value();
+      done.get_future().wait();
+    });
+    locked.get_future().wait();
+    held_out = render_offline(*b.state, 512);
+    done.set_value();
+    gui.join();
+  }
+  EXPECT_EQ(render_offline(*a.state, 512), held_out);
+  EXPECT_EQ(b.scope->write_index, 0u);
+  EXPECT_EQ(testkit::peak_abs(std::vector<float>(b.scope->samples.begin(), b.scope->samples.end())), 0.0);
+}
+
+TEST(Render, StudioSumIsClampedBeforeTheMasterChain) {
+  // Thirteen studios at 1.0 x 0.9 and one studio at exactly 1.2 give the same output.
+  OfflineEngine all = make_offline_engine(48000.0f);
+  OfflineEngine one = make_offline_engine(48000.0f);
+  for (StudioKind k : kAllStudioKinds) {
+    script(all, k).output = {1.0f, -1.0f};
+    all.commands.send(cmd::SetStudioGain{0.9f, k});
+  }
+  script(one, StudioKind::Fluxa).output = {1.2f, -1.2f};
+  one.commands.send(cmd::SetStudioGain{1.0f, StudioKind::Fluxa});
+  EXPECT_EQ(render_offline(*all.state, 2048), render_offline(*one.state, 2048));
+}
+
+TEST(Render, AStudioWithGainZeroStillRunsSilently) {
+  OfflineEngine e = make_offline_engine(48000.0f);
+  auto& s = script(e, StudioKind::Sazra);
+  s.output = {0.5f, 0.5f};
+  e.commands.send(cmd::SetStudioGain{0.0f, StudioKind::Sazra});
+  EXPECT_EQ(testkit::peak_abs(render_offline(*e.state, 300)), 0.0);
+  EXPECT_EQ(s.frames, 300u);
+}
+
+TEST(Render, SympatheticToneNeedsThePedal) {
+  OfflineEngine e = make_offline_engine(48000.0f);
+  e.state->sympathetic_level = 0.8f;  // as piano note-ons leave it
+  render_offline(*e.state, 1);
+  EXPECT_EQ(e.state->sympathetic_level, 0.0f);
+
+  e.commands.send(cmd::PianoSustain{true});
+  render_offline(*e.state, 1);
+  e.state->sympathetic_level = 0.8f;
+  const auto out = render_offline(*e.state, 4800);
+  EXPECT_GT(testkit::rms(enginetest::left_of(out)), 1e-3);
+  EXPECT_NEAR(e.state->sympathetic_level, 0.8f * std::exp(-1.2f * 0.1f), 1e-3);
+}
+
+TEST(Render, ANonFiniteStudioFrameIsSilencedAndTheEngineKeepsSounding) {
+  OfflineEngine e = make_offline_engine(48000.0f);
+  auto& bad = script(e, StudioKind::Biotox);
+  bad.output = {0.2f, 0.2f};
+  bad.output_once = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+  bad.once_pending = true;
+  auto delay = TrackFxInstance{};
+  delay.name = "Echo";
+  delay.is_active = true;
+  delay.depth = 0.7f;
+  e.commands.send_track_fx(1, delay);
+  const auto out = render_offline(*e.state, 9600);
+  EXPECT_TRUE(testkit::all_finite(out));
+  EXPECT_EQ(bad.all_notes_off_calls, 1u);  // reset once
+  EXPECT_GT(testkit::rms(enginetest::left_of(out), 4800), 0.05);  // still sounding
+
+  // A NaN that reaches the master chain itself: the frame drops out, the tails are cleared.
+  e.state->resonator_state[0] = std::numeric_limits<float>::quiet_NaN();
+  const auto after = render_offline(*e.state, 4800);
+  EXPECT_TRUE(testkit::all_finite(after));
+  EXPECT_GT(testkit::rms(enginetest::left_of(after), 2400), 0.05);
+  e.commands.send(cmd::MetronomeClick{1.0f, true});
+  EXPECT_TRUE(testkit::all_finite(render_offline(*e.state, 512)));
 }
 
 }  // namespace
