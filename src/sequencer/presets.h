@@ -1,0 +1,86 @@
+// The note preset library and its cache file "presets_cache.json".
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "project/builtin_clips.h"
+#include "project/patterns.h"
+#include "project/project.h"
+
+namespace lyrabox {
+
+struct PresetSourceBuiltinDreamer {
+    friend bool operator==(const PresetSourceBuiltinDreamer&, const PresetSourceBuiltinDreamer&) = default;
+};
+struct PresetSourceBuiltinScale {
+    friend bool operator==(const PresetSourceBuiltinScale&, const PresetSourceBuiltinScale&) = default;
+};
+struct PresetSourceMidiFile {
+    std::string path;
+    friend bool operator==(const PresetSourceMidiFile&, const PresetSourceMidiFile&) = default;
+};
+struct PresetSourceCustomClip {
+    NoteClip clip;
+    float bpm = 120.0f;
+    friend bool operator==(const PresetSourceCustomClip&, const PresetSourceCustomClip&) = default;
+};
+
+// Variants in this order: BuiltinDreamer, BuiltinScale, MidiFile, CustomClip.
+using PresetSource =
+    std::variant<PresetSourceBuiltinDreamer, PresetSourceBuiltinScale, PresetSourceMidiFile, PresetSourceCustomClip>;
+
+struct PresetItem {
+    std::string id;
+    std::string name;
+    PresetSource source;
+    friend bool operator==(const PresetItem&, const PresetItem&) = default;
+};
+
+inline constexpr const char* kPresetCacheFileName = "presets_cache.json";
+
+struct PresetManager {
+    std::vector<PresetItem> items;  // in the order shown
+    std::filesystem::path path = kPresetCacheFileName;
+
+    // Writes the whole library to `path` through a temporary file, so a failed write never
+    // leaves a half-written cache.
+    SaveResult save() const;
+};
+
+// "dreamer" (the Dreamer clip) and "c_major_scale".
+std::vector<PresetItem> default_preset_items();
+
+// The cache text: pretty JSON, {"items": [{"id", "name", "source"}, ...]}.
+std::string presets_to_json(const std::vector<PresetItem>& items);
+
+// Reads a cache text by the strict rules; an error text on any fault.
+struct PresetReadResult {
+    std::vector<PresetItem> items;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+PresetReadResult presets_from_json(std::string_view text);
+
+// Start-up: reads the cache at `path`. When it is missing or unreadable the default library is
+// used and written back at once; an unreadable file is first renamed aside (name plus
+// ".unreadable-" and the UTC time) and one standard-error line names it.
+PresetManager load_preset_manager(const std::filesystem::path& path = kPresetCacheFileName);
+
+// The clip of the first item with this id, or none.
+std::optional<ImportedClip> resolve_preset(const std::vector<PresetItem>& items, const std::string& id);
+
+// Where the Dreamer MIDI file is looked for first (a setting; empty disables the lookup). The
+// default is "assets/midi/dreamer.mid" under the working directory.
+std::filesystem::path& dreamer_midi_path();
+
+// The Dreamer clip: the MIDI file at dreamer_midi_path() when it imports, else the built-in clip.
+ImportedClip dreamer_clip();
+
+// "C Major Scale", 110 BPM, eight notes.
+ImportedClip c_major_scale_pattern();
+
+}  // namespace lyrabox
