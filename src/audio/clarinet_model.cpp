@@ -116,9 +116,14 @@ void ClarinetModel::start_voice(ClarinetVoice& v, std::uint8_t n, std::uint8_t v
     v.pink.clear();
     v.dc_in = v.dc_out = 0.0f;
     v.vib_phase = v.growl_phase = 0.0f;
+    v.vib_sine.sync(0.0f);
+    v.growl_sine.sync(0.0f);
     v.env = 0.0f;
     v.tuned_freq = 0.0f;
     v.nasal_cached = -999.0f;
+    v.loss_key = -1;
+    v.bend_cents = 0.0f;
+    v.bend_factor = 1.0f;
 
     // Written note to sounding pitch; the register key overblows to the twelfth.
     const int k = std::clamp(int(n) + kClarinetFamilies[s.family % kClarinetFamilyCount].transposition, 12, 127);
@@ -213,29 +218,49 @@ void ClarinetModel::silence(ClarinetVoice& v) {
     v.formant.clear();
 }
 
-float ClarinetModel::voice_frame(ClarinetVoice& v) {
+struct ClarinetModel::Frame {
+    const ClarinetStyleInfo* style;
+    float glide;       // share of the way to the target per frame
+    float bend_cents;  // style range plus the key system's lip bend
+    float onset;       // vibrato onset
+    float attack_tau;
+    float size_root;
+    int loss_key;
+};
+
+float ClarinetModel::voice_frame(ClarinetVoice& v, const Frame& fr) {
     const ClarinetSettings& s = settings_;
     const float sr = s.sample_rate;
     const float dt = dt_;
-    const ClarinetStyleInfo& st = kClarinetStyles[s.style % kClarinetStyleCount];
+    const ClarinetStyleInfo& st = *fr.style;
     const int len = int(v.line.size());
 
-    // Pitch glide and attack scoop.
+    // Pitch glide and attack scoop (flushed once it is far below a cent).
     v.age += dt;
-    v.freq_current += (v.freq_target - v.freq_current) * std::min(1.0f, dt / st.glide_time);
+    v.freq_current += (v.freq_target - v.freq_current) * fr.glide;
     v.scoop *= scoop_decay_;
+    if (std::fabs(v.scoop) < 1e-5f) v.scoop = 0.0f;
 
     // Bend: the style's range plus a key-system dependent lip bend.
-    const float sb = s.pitch_bend >= 0.0f ? s.pitch_bend * st.bend_up : s.pitch_bend * st.bend_down;
-    const float lip = s.key_system == 0 ? 200.0f : 50.0f;
-    const float cents = v.scoop + 100.0f * sb + 0.5f * lip * s.pitch_bend;
-    const float bend = std::exp2(cents / 1200.0f);
+    const float cents = v.scoop + fr.bend_cents;
+    if (cents != v.bend_cents) {
+        v.bend_cents = cents;
+        v.bend_factor = std::exp2(cents / 1200.0f);
+    }
+    const float bend = v.bend_factor;
 
     // Breath vibrato, faded in after its onset.
-    const float onset = s.style == 1 ? 0.45f : 0.08f;
-    const float depth = v.age > onset ? std::min(1.0f, (v.age - onset) * 2.5f) * st.vibrato_depth * 0.55f : 0.0f;
-    v.vib_phase = wrap01(v.vib_phase + st.vibrato_rate * dt);
-    const float vib = std::sin(kTwoPi * v.vib_phase);
+    const float depth =
+        v.age > fr.onset ? std::min(1.0f, (v.age - fr.onset) * 2.5f) * st.vibrato_depth * 0.55f : 0.0f;
+    v.vib_phase += st.vibrato_rate * dt;
+    v.vib_sine.set_step(kTwoPi * st.vibrato_rate * dt);
+    if (v.vib_phase >= 1.0f) {
+        v.vib_phase -= 1.0f;
+        v.vib_sine.sync(kTwoPi * v.vib_phase);
+    } else {
+        v.vib_sine.rotate();
+    }
+    const float vib = v.vib_sine.sine();
 
     // Amplitude envelope.
     if (v.releasing) {
@@ -245,7 +270,9 @@ float ClarinetModel::voice_frame(ClarinetVoice& v) {
             return 0.0f;
         }
     } else {
-        v.env = std::clamp(1.0f - std::exp(-v.age / std::min(0.01f, st.attack_time)), 0.0f, 1.0f);
+        // Past 18 time constants 1 - e^-x rounds to 1 in single precision.
+        const float x = v.age / fr.attack_tau;
+        v.env = x > 18.0f ? 1.0f : std::clamp(1.0f - std::exp(-x), 0.0f, 1.0f);
     }
     const float amp = std::clamp(float(v.velocity) / 127.0f * s.air * v.env, 0.0f, 1.4f);
     if (amp < 0.005f && v.releasing) {
@@ -272,7 +299,8 @@ float ClarinetModel::voice_frame(ClarinetVoice& v) {
 
     // Bore: the wave returning from the bell, read with linear interpolation.
     const float d = std::clamp(v.delay, 1.0f, float(len - 2));
-    const float p = std::fmod(float(v.index) - d + float(len), float(len));
+    float p = float(v.index) - d + float(len);
+    if (p >= float(len)) p -= float(len);  // exact, the same as fmod for this range
     const float pf = std::floor(p);
     const float frac = p - pf;
     const int i0 = int(pf) % len;
@@ -280,12 +308,14 @@ float ClarinetModel::voice_frame(ClarinetVoice& v) {
     const float x = (1.0f - frac) * v.line[std::size_t(i0)] + frac * v.line[std::size_t(i1)];
 
     // Wall and bell losses: smaller bores and higher registers lose less of the top.
-    const float size = std::clamp(14.65f / kClarinetFamilies[s.family % kClarinetFamilyCount].size, 0.5f, 1.25f);
-    const float fc = std::clamp(std::sqrt(size) * clarinet_loss_frequency(clarinet_register(v.note)) *
-                                    (s.key_system == 1 ? 0.92f : 1.0f),
-                                500.0f, 6000.0f);
-    const float c = std::min(std::exp(-kTwoPi * fc / sr), 0.995f);
-    v.loss_state += (x - v.loss_state) * c;
+    if (v.loss_key != fr.loss_key) {
+        const float fc = std::clamp(fr.size_root * clarinet_loss_frequency(clarinet_register(v.note)) *
+                                        (s.key_system == 1 ? 0.92f : 1.0f),
+                                    500.0f, 6000.0f);
+        v.loss_coeff = std::min(std::exp(-kTwoPi * fc / sr), 0.995f);
+        v.loss_key = fr.loss_key;
+    }
+    v.loss_state += (x - v.loss_state) * v.loss_coeff;
     const float bell = -0.98f * v.loss_state;
 
     // Breath noise.
@@ -298,7 +328,8 @@ float ClarinetModel::voice_frame(ClarinetVoice& v) {
 
     // Reed chatter at the attack.
     v.seed = lcg2(v.seed);
-    const float ch = s.attack_chatter * 0.06f * unit_noise(v.seed) * std::exp(-v.age / 0.015f);
+    // The chatter has died away far below a float's resolution after a second.
+    const float ch = v.age < 1.0f ? s.attack_chatter * 0.06f * unit_noise(v.seed) * std::exp(-v.age / 0.015f) : 0.0f;
 
     // Reed table: reflection falls as the pressure difference closes the reed.
     const float r = std::clamp((v.reed_slope - 0.06f * (s.reed_stiffness - 1.0f)) * delta + v.reed_offset +
@@ -335,8 +366,15 @@ float ClarinetModel::voice_frame(ClarinetVoice& v) {
     if (s.style == 0) {
         out = sig + 0.6f * 0.005f * amp * pink;
     } else {
-        v.growl_phase = wrap01(v.growl_phase + 62.0f * dt);
-        out = (sig + 0.6f * st.growl_noise * amp * pink) * (1.0f + st.growl_depth * std::sin(kTwoPi * v.growl_phase));
+        v.growl_phase += 62.0f * dt;
+        v.growl_sine.set_step(kTwoPi * 62.0f * dt);
+        if (v.growl_phase >= 1.0f) {
+            v.growl_phase -= 1.0f;
+            v.growl_sine.sync(kTwoPi * v.growl_phase);
+        } else {
+            v.growl_sine.rotate();
+        }
+        out = (sig + 0.6f * st.growl_noise * amp * pink) * (1.0f + st.growl_depth * v.growl_sine.sine());
     }
     out = std::clamp(out * st.output_gain, -1.5f, 1.5f);
     if (!std::isfinite(out)) {
@@ -352,9 +390,21 @@ float ClarinetModel::render_frame() {
     const float rate = s.breath_on ? 12.0f : 4.0f;
     s.air += (target - s.air) * std::min(1.0f, rate / s.sample_rate);
 
+    Frame fr;
+    fr.style = &kClarinetStyles[s.style % kClarinetStyleCount];
+    fr.glide = std::min(1.0f, dt_ / fr.style->glide_time);
+    const float sb = s.pitch_bend >= 0.0f ? s.pitch_bend * fr.style->bend_up : s.pitch_bend * fr.style->bend_down;
+    const float lip = s.key_system == 0 ? 200.0f : 50.0f;
+    fr.bend_cents = 100.0f * sb + 0.5f * lip * s.pitch_bend;
+    fr.onset = s.style == 1 ? 0.45f : 0.08f;
+    fr.attack_tau = std::min(0.01f, fr.style->attack_time);
+    const float family_size = kClarinetFamilies[s.family % kClarinetFamilyCount].size;
+    fr.size_root = std::sqrt(std::clamp(14.65f / family_size, 0.5f, 1.25f));
+    fr.loss_key = int(s.family % kClarinetFamilyCount) * 2 + (s.key_system == 1 ? 1 : 0);
+
     float sum = 0.0f;
     for (auto& v : voices_)
-        if (v.active) sum += voice_frame(v);
+        if (v.active) sum += voice_frame(v, fr);
     const float out = sum * s.master_level * 0.45f;
     return std::isfinite(out) ? out : 0.0f;
 }

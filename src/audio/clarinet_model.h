@@ -7,6 +7,7 @@
 
 #include "audio/dsp/kellet_pink.h"
 #include "audio/dsp/safe_biquad.h"
+#include "audio/dsp/sine_phasor.h"
 
 namespace lyrabox {
 
@@ -90,6 +91,7 @@ struct ClarinetVoice {
     float reed_slope = -0.3f;
     float vib_phase = 0.0f;
     float growl_phase = 0.0f;
+    dsp::SinePhasor vib_sine, growl_sine;  // sines of 2 pi times the two phases
     float loss_state = 0.0f;
     float radiation_state = 0.0f;
     dsp::KelletPink pink;
@@ -98,6 +100,12 @@ struct ClarinetVoice {
     std::uint32_t seed = 987654321u;
     dsp::SafeBiquad nasal_eq, body_eq, formant;
     float nasal_cached = -999.0f;
+    // Caches of values that change rarely: the loss coefficient (per family and key system)
+    // and the bend factor (per bend in cents).
+    int loss_key = -1;
+    float loss_coeff = 0.0f;
+    float bend_cents = 0.0f;
+    float bend_factor = 1.0f;
 
     ClarinetVoice() : line(kClarinetLineLength, 0.0f) {}
 };
@@ -135,7 +143,8 @@ public:
 
 private:
     void start_voice(ClarinetVoice& v, std::uint8_t note, std::uint8_t velocity);
-    float voice_frame(ClarinetVoice& v);
+    struct Frame;
+    float voice_frame(ClarinetVoice& v, const Frame& fr);
     void silence(ClarinetVoice& v);
 
     ClarinetSettings settings_;

@@ -84,6 +84,7 @@ struct FluteModel::Frame {
     float wall;
     float resonance_hz;
     const FluteStyleInfo* style;
+    float inv_attack;  // 1 / attack time constant
     bool flutter;
 };
 
@@ -143,6 +144,8 @@ void FluteModel::start_voice(FluteVoice& v, std::uint8_t note, std::uint8_t velo
     v.chiff_time = 0.055f;
     v.click_time = 0.008f;
     v.tuned_freq = 0.0f;
+    v.pitch_cents = 0.0f;
+    v.pitch_factor = 1.0f;
 
     const int n = std::clamp(int(note) + kFluteTypes[s.flute_type % kFluteTypeCount].transposition, 12, 127);
     v.base_freq = 440.0f * std::exp2(float(n - 69) / 12.0f);
@@ -237,30 +240,48 @@ float FluteModel::voice_frame(FluteVoice& v, const Frame& fr) {
             return 0.0f;
         }
     } else {
-        v.env = std::clamp(1.0f - std::exp(-v.age / std::min(st.attack_time, 0.06f)), 0.0f, 1.0f);
+        const float x = v.age * fr.inv_attack;
+        v.env = x > 18.0f ? 1.0f : std::clamp(1.0f - std::exp(-x), 0.0f, 1.0f);  // 1 - e^-18 is 1 in float
     }
 
     // Breath vibrato, attack scoop and the shakuhachi's jet-angle bend.
     float vib = 1.0f;
     if (s.style != 3) {
-        v.vibrato_phase = wrap_angle(v.vibrato_phase + st.vibrato_rate * dt);
-        vib = 1.0f + st.vibrato_depth * std::sin(v.vibrato_phase);
+        const float step = st.vibrato_rate * dt;
+        v.vibrato_sine.set_step(step);
+        v.vibrato_phase += step;
+        if (v.vibrato_phase > kTwoPi) {
+            v.vibrato_phase -= kTwoPi;
+            v.vibrato_sine.sync(v.vibrato_phase);
+        } else {
+            v.vibrato_sine.rotate();
+        }
+        vib = 1.0f + st.vibrato_depth * v.vibrato_sine.sine();
     }
     const float scoop = v.scoop_cents;
     v.scoop_cents *= scoop_factor_;
+    if (std::fabs(v.scoop_cents) < 1e-5f) v.scoop_cents = 0.0f;
     const float bend = s.style == 4 ? 300.0f * s.jet_angle : 0.0f;
 
     // Flutter tonguing chops the breath at 42 Hz.
     float flutter = 1.0f;
     if (fr.flutter) {
         v.flutter_phase = wrap_angle(v.flutter_phase + 263.8938f * dt);
-        flutter = std::sin(v.flutter_phase) > 0.0f ? 1.0f : 0.25f;
+        flutter = (v.flutter_phase > 0.0f && v.flutter_phase < 3.14159265f) ? 1.0f : 0.25f;  // sin > 0
     }
     // Sung growl at 135 Hz.
     float growl = 0.0f;
     if (s.style == 1) {
-        v.growl_phase = wrap_angle(v.growl_phase + 848.23f * dt);
-        growl = 0.35f * std::sin(v.growl_phase);
+        const float step = 848.23f * dt;
+        v.growl_sine.set_step(step);
+        v.growl_phase += step;
+        if (v.growl_phase > kTwoPi) {
+            v.growl_phase -= kTwoPi;
+            v.growl_sine.sync(v.growl_phase);
+        } else {
+            v.growl_sine.rotate();
+        }
+        growl = 0.35f * v.growl_sine.sine();
     }
 
     v.rng = lcg(v.rng);
@@ -271,8 +292,8 @@ float FluteModel::voice_frame(FluteVoice& v, const Frame& fr) {
     if (v.blast > 0.0f) {
         v.blast -= dt;
         const float t = 0.45f - v.blast;
-        gate = t < 0.05f ? 0.0f : std::min((t - 0.05f) / 0.15f, 1.0f);
-        blast_noise = v.pink.process(white) * 0.35f * std::clamp(v.blast / 0.45f, 0.0f, 1.0f);
+        gate = t < 0.05f ? 0.0f : std::min((t - 0.05f) * (1.0f / 0.15f), 1.0f);
+        blast_noise = v.pink.process(white) * 0.35f * std::clamp(v.blast * (1.0f / 0.45f), 0.0f, 1.0f);
     }
 
     const float p = std::clamp(growl + v.env * s.air_pressure * v.velocity, 0.0f, 2.0f);
@@ -285,7 +306,11 @@ float FluteModel::voice_frame(FluteVoice& v, const Frame& fr) {
     const bool reg = v.overblow;
     float mult = 1.0f;
     if (reg) mult = s.flute_type == kFlutePanFlute ? 3.0f : (s.flute_type == kFluteOcarina ? 1.0f : 2.0f);
-    const float f = std::clamp(mult * v.base_freq * std::exp2((scoop + bend) / 1200.0f), 12.0f, 16000.0f);
+    if (scoop + bend != v.pitch_cents) {
+        v.pitch_cents = scoop + bend;
+        v.pitch_factor = std::exp2(v.pitch_cents / 1200.0f);
+    }
+    const float f = std::clamp(mult * v.base_freq * v.pitch_factor, 12.0f, 16000.0f);
 
     bool retune = std::fabs(f - v.tuned_freq) > 0.001f * v.tuned_freq;
     if (reg != v.register_on) {
@@ -309,14 +334,14 @@ float FluteModel::voice_frame(FluteVoice& v, const Frame& fr) {
         v.chiff_time -= dt;
         const float x1 = v.chiff_bp1.process(white);
         const float x2 = v.chiff_bp2.process(white);
-        chiff = std::clamp(v.chiff_time / 0.055f, 0.0f, 1.0f) * (0.35f * white + 0.9f * x1 + 0.7f * x2) * s.attack_chiff;
+        chiff = std::clamp(v.chiff_time * (1.0f / 0.055f), 0.0f, 1.0f) * (0.35f * white + 0.9f * x1 + 0.7f * x2) * s.attack_chiff;
     }
 
     // Bore return through the wall loss.
     const float y = read_behind(v.bore_line, v.bore_pos, v.bore_len);
     v.loss += fr.wall * (y - v.loss);
 
-    const float drive = std::clamp(v.velocity * p / 0.9f, 0.0f, 1.0f);
+    const float drive = std::clamp(v.velocity * p * (1.0f / 0.9f), 0.0f, 1.0f);
     const float k1 = 0.75f + 0.25f * drive;
     const float k2 = 0.3f + 0.9f * drive + 0.15f * std::fabs(chiff);
 
@@ -372,7 +397,7 @@ float FluteModel::voice_frame(FluteVoice& v, const Frame& fr) {
     if (v.click_time > 0.0f) {
         v.click_time -= dt;
         v.rng = lcg(v.rng);
-        click = unit_noise(v.rng) * 0.05f * v.click_time / 0.008f;
+        click = unit_noise(v.rng) * 0.05f * v.click_time * (1.0f / 0.008f);
     }
     const float out = std::clamp(e + click, -1.0f, 1.0f);
     if (!std::isfinite(out) || !std::isfinite(v.loss) || !std::isfinite(v.jet_dc_y)) {
@@ -390,6 +415,7 @@ float FluteModel::render_frame() {
     fr.wall = wall_coeff_[s.material % kFluteMaterialCount];
     fr.resonance_hz = kFluteMaterials[s.material % kFluteMaterialCount].resonance_hz;
     fr.style = &kFluteStyles[s.style % kFluteStyleCount];
+    fr.inv_attack = 1.0f / std::min(fr.style->attack_time, 0.06f);
     fr.flutter = s.flutter_tongue || s.style == 5;
 
     float sum = 0.0f;

@@ -7,6 +7,7 @@
 
 #include "audio/dsp/kellet_pink.h"
 #include "audio/dsp/safe_biquad.h"
+#include "audio/dsp/sine_phasor.h"
 
 namespace lyrabox {
 
@@ -72,6 +73,7 @@ struct FluteVoice {
     float age = 0.0f;
     dsp::SafeBiquad chiff_bp1, chiff_bp2, body_bp;
     float growl_phase = 0.0f, flutter_phase = 0.0f, vibrato_phase = 0.0f;
+    dsp::SinePhasor growl_sine, vibrato_sine;  // sines of the two phases
     float blast = 0.0f;
     dsp::KelletPink pink;
     dsp::SafeBiquad embouchure_eq;
@@ -88,6 +90,8 @@ struct FluteVoice {
     bool active = false, released = false;
     bool overblow = false, register_on = false;
     std::uint8_t note = 60;
+    float pitch_cents = 0.0f;   // cache of the scoop-and-bend factor
+    float pitch_factor = 1.0f;
 
     explicit FluteVoice(float sample_rate);
 };

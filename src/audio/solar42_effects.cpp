@@ -1,0 +1,126 @@
+#include "audio/solar42_effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/dsp/soft_clip.h"
+
+namespace lyrabox {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+// Whole-sample distance, truncated toward zero and never negative.
+inline std::size_t samples(float d) { return d > 0.0f ? std::size_t(d) : 0; }
+
+}  // namespace
+
+const std::array<const char*, kSolar42CartridgeCount> kSolar42CartridgeNames = {
+    "Shimmer Reverb", "Cathedral Reverb", "Tape Delay", "Chorus / Flanger", "Resonant Drone Cloud"};
+
+Solar42Effects::Solar42Effects(float sr)
+    : sample_rate(sr),
+      line_left(std::size_t(2.0f * sr), 0.0f),
+      line_right(std::size_t(2.0f * sr), 0.0f) {
+    const float lengths[4] = {0.021f, 0.035f, 0.047f, 0.061f};
+    for (int i = 0; i < 4; ++i) allpass[std::size_t(i)].assign(std::max<std::size_t>(1, std::size_t(lengths[i] * sr)), 0.0f);
+}
+
+void Solar42Effects::clear() {
+    std::fill(line_left.begin(), line_left.end(), 0.0f);
+    std::fill(line_right.begin(), line_right.end(), 0.0f);
+    for (auto& a : allpass) std::fill(a.begin(), a.end(), 0.0f);
+}
+
+void Solar42Effects::process(float dry_l, float dry_r, float o2, float jx, float jy, float& wet_l, float& wet_r) {
+    using dsp::soft_clip;
+    const float sr = sample_rate;
+    const std::size_t len = line_left.size();
+    const std::size_t w = write_index;
+    auto back = [len, w](std::size_t d) { return (len + w - d % len) % len; };
+
+    const float T = std::clamp(time + 0.2f * jx, 0.01f, 0.99f);
+    const float M = std::clamp(modulation + 0.1f * o2, 0.01f, 0.99f);
+    const float F = std::clamp(feedback + 0.2f * jy, 0.01f, 0.99f);
+    sweep_phase += 1.5f / sr;
+    if (sweep_phase >= 1.0f) sweep_phase -= 1.0f;
+    const float S = std::sin(kTwoPi * sweep_phase);
+
+    switch (cartridge) {
+        case 0: {  // shimmer: a second, slowly sliding read of the left line thickens the feedback
+            shift_phase += 100.0f / sr;
+            if (shift_phase >= 1.0f) shift_phase -= 1.0f;
+            const std::size_t r1 = back(samples(sr * (0.6f * T + 0.2f) * 0.4f));
+            const std::size_t r2 = (r1 + samples(400.0f * shift_phase)) % len;
+            const float s = 0.6f * M * line_left[r2];
+            const float yl = soft_clip(dry_l + (s + line_left[r1]) * 0.92f * F);
+            const float yr = soft_clip(dry_r + (s + line_right[r1]) * 0.92f * F);
+            line_left[w] = yl;
+            line_right[w] = yr;
+            wet_l = yl;
+            wet_r = yr;
+            break;
+        }
+        case 1: {  // cathedral: a long feedback line, then four all-pass diffusers on the left
+            const std::size_t r = back(samples(sr * (0.7f * T + 0.3f) * 0.5f));
+            const float yl = soft_clip(dry_l + 0.95f * F * line_left[r]);
+            const float yr = soft_clip(dry_r + 0.95f * F * line_right[r]);
+            line_left[w] = yl;
+            line_right[w] = yr;
+            float a[4];
+            float in = yl;
+            for (int i = 0; i < 4; ++i) {
+                auto& line = allpass[std::size_t(i)];
+                std::size_t& idx = allpass_index[std::size_t(i)];
+                const float t = line[idx];
+                line[idx] = in + 0.6f * t;
+                a[i] = t - 0.6f * in;
+                in = a[i];
+                if (++idx >= line.size()) idx = 0;
+            }
+            wet_l = 0.8f * a[3];
+            const float rr = 0.1f * M, q = 1.0f - rr;
+            float x = q * yr + rr * a[0];
+            x = q * x + rr * a[1];
+            x = q * x + rr * a[2];
+            x = q * x + rr * a[3];
+            wet_r = 0.8f * x;
+            break;
+        }
+        case 2: {  // tape delay with a little wow
+            const float secs = std::clamp(1.2f * T + 0.004f * M * S, 0.02f, 1.8f);
+            const std::size_t r = back(samples(sr * secs));
+            const float tl = line_left[r], tr = line_right[r];
+            line_left[w] = soft_clip(dry_l + 0.92f * F * tl);
+            line_right[w] = soft_clip(dry_r + 0.92f * F * tr);
+            wet_l = tl;
+            wet_r = tr;
+            break;
+        }
+        case 3: {  // chorus / flanger: two taps swept in opposite directions
+            const std::size_t base = samples(0.01f * sr);
+            const std::size_t depth = samples(0.015f * F * sr);
+            const std::size_t k = samples(std::fabs(S * float(depth)));
+            const std::size_t rl = (len + w - (base + k) % len) % len;
+            const std::size_t rr = (2 * len + w + k - (base + depth) % len) % len;
+            const float tl = line_left[rl], tr = line_right[rr];
+            line_left[w] = soft_clip(dry_l + 0.7f * M * tl);
+            line_right[w] = soft_clip(dry_r + 0.7f * M * tr);
+            wet_l = tl;
+            wet_r = tr;
+            break;
+        }
+        default: {  // resonant drone cloud: two short resonant feedback taps
+            const float tl = line_left[back(samples(sr * (0.1f * T + 0.05f)))];
+            const float tr = line_right[back(samples(sr * (0.15f * T * M + 0.08f)))];
+            line_left[w] = soft_clip(dry_l + 0.94f * F * tl);
+            line_right[w] = soft_clip(dry_r + 0.94f * F * tr);
+            wet_l = tl;
+            wet_r = tr;
+            break;
+        }
+    }
+}
+
+}  // namespace lyrabox
