@@ -1,0 +1,161 @@
+#include "audio/studios/biotox.h"
+
+#include <cmath>
+
+#include "audio/studios/studio_math.h"
+
+namespace lyrabox {
+
+using studio::at_least;
+using studio::clamped;
+using studio::kTwoPi;
+
+Biotox::Biotox() : TableStudio(kBiotoxParamSpecs, kBiotoxPresets) {
+    constexpr double n = double(table_size);
+    constexpr double two_pi = 6.283185307179586;
+    tables_[0].fill([](std::size_t i) { return double(i) / 1024.0 - 1.0; });
+    tables_[1].fill_harmonics(24, [](int h) { return (1.0 + 0.6 * std::sin(h / 7.0)) / h; }, 0.18);
+    tables_[2].fill_harmonics(20, [](int h) { return std::max(1.0 + 0.9 * std::sin(h / 3.3), 0.05) / h; }, 0.2);
+    tables_[3].fill_harmonics(16, [](int h) { return std::pow(double(h), -1.4); }, 0.25);
+    tables_[4].fill([](std::size_t i) { return i < table_size / 2 ? 0.85 : -0.85; });
+    tables_[5].fill([](std::size_t i) { return std::sin(two_pi * double(i) / n); });
+}
+
+float Biotox::read(std::size_t wave, float x) const {
+    const auto& t = tables_[wave];
+    const float f = x - std::trunc(x);
+    const float s = f * float(table_size);
+    const float ts = std::trunc(s);
+    // A negative position reads from index 0 with a negative weight, as the voices always have.
+    const std::size_t i = ts > 0.0f ? std::size_t(ts) % table_size : 0;
+    const float w = s - ts;
+    return (1.0f - w) * t[i] + w * t[(i + 1) % table_size];
+}
+
+void Biotox::note_on(std::uint8_t note, std::uint8_t velocity) {
+    Voice& vo = voices_[studio::choose_voice(voices_)];
+    vo.active = true;
+    vo.note = note;
+    vo.age = 0.0f;
+    vo.table_phase = vo.fm_phase = vo.sub_phase = 0.0f;
+    vo.hz = studio::note_hz(float(note) + 12.0f * v(Octave));
+    vo.velocity_gain = studio::velocity_gain(velocity);
+    const float attack = v(Attack), decay = v(Decay), release = v(Release);
+    vo.amp.start(at_least(attack / (1.0f + 0.4f * v(Punch) * vo.velocity_gain), 0.001f), at_least(decay, 0.001f),
+                 clamped(v(Sustain), 0.0f, 1.0f), at_least(release, 0.005f));
+    vo.filter.start(at_least(0.5f * attack, 0.001f), at_least(1.1f * decay, 0.001f), 0.3f,
+                    at_least(release, 0.005f));
+}
+
+void Biotox::release_note(std::uint8_t note) {
+    for (Voice& vo : voices_) {
+        if (!vo.active || vo.note != note) continue;
+        vo.amp.note_off();
+        vo.filter.note_off();
+    }
+}
+
+void Biotox::stop_all_voices() {
+    for (Voice& vo : voices_) {
+        vo.active = false;
+        vo.amp.stage = dsp::LinearEnvelope::Idle;
+        vo.amp.level = 0.0f;
+        vo.filter.stage = dsp::LinearEnvelope::Idle;
+    }
+}
+
+StereoFrame Biotox::render_frame(float sample_rate) {
+    bool any = false;
+    for (const Voice& vo : voices_) any |= vo.active;
+    if (!any) {
+        return finish({}, {});
+    }
+
+    const float sr = sample_rate;
+    const float dt = 1.0f / sr;
+    const unsigned table_a = studio::choice_index(v(Wave), wave_count);
+    const unsigned table_b = (table_a + 1) % wave_count;
+    const unsigned unison = studio::choice_index(v(Unison), 1u << 30);  // 0 off, 1 two copies, 2+ three
+    const float d1 = 0.006f * v(SuperSpread), d2 = 0.003f * v(SuperSpread);
+    float delay_len = std::trunc(v(DelayTime) * sr);
+    delay_len = clamped(delay_len, 64.0f, 8000.0f);
+    const std::uint32_t length = std::uint32_t(delay_len);
+    const float crush = v(Bitcrush);
+    const float steps = (1.0f - crush) * 62.0f + 2.0f;
+    const float drive = v(Drive);
+    const float drive_in = 6.0f * drive + 1.0f, drive_out = 1.0f / (drive + 1.0f);
+    const float morph = 0.5f * v(WaveMorph);
+    const float fm_ratio = v(FmRatio), fm_depth = v(FmDepth);
+    const float sub_level = 0.6f * v(SubLevel), noise_level = 0.16f * v(NoiseLevel);
+    const float cutoff = v(Cutoff), env_amount = 5.0f * v(FilterEnv);
+    const float q = 2.0f * at_least(v(Resonance), 0.1f);
+    const float fc_max = 0.45f * sr;
+    const float mix = v(DelayMix), feedback = v(DelayFeedback), width = v(StereoWidth);
+
+    float left = 0.0f, right = 0.0f;
+    for (Voice& vo : voices_) {
+        if (!vo.active) continue;
+        vo.age += dt;
+        const float amp = vo.amp.step(dt);
+        if (amp <= 0.0f) {
+            vo.active = false;
+            continue;
+        }
+        const float e = vo.filter.step(dt);
+
+        float a = (1.0f - morph) * read(table_a, vo.table_phase) + morph * read(table_b, vo.table_phase);
+        vo.table_phase += vo.hz * dt;
+        if (vo.table_phase >= 1.0f) vo.table_phase -= 1.0f;
+        vo.fm_phase += fm_ratio * vo.hz * dt;
+        if (vo.fm_phase >= 1.0f) vo.fm_phase -= 1.0f;
+        vo.sub_phase += 0.5f * vo.hz * dt;
+        if (vo.sub_phase >= 1.0f) vo.sub_phase -= 1.0f;
+        const float phi = vo.table_phase;
+
+        a += 0.5f * fm_depth * read(table_a, phi + 0.4f * fm_depth * std::sin(vo.fm_phase));  // phase in radians
+        if (unison >= 1) a = 0.7f * a + 0.5f * read(table_a, phi + d1);
+        if (unison >= 2) a = 0.55f * a + 0.4f * read(table_a, phi - d1) + 0.3f * read(table_a, phi + d2);
+        const float sub = vo.sub_phase < 0.5f ? 0.8f : -0.8f;
+        a += sub_level * sub + noise_level * (2.0f * studio::frac(1999.0f * vo.age) - 1.0f);
+
+        const float fc = clamped(cutoff * (1.0f + env_amount * e), 60.0f, fc_max);
+        const float w = kTwoPi * fc / sr;
+        vo.lowpass.set_lowpass(std::cos(w), 0.0f, std::sin(w) / q);
+        float y = vo.lowpass.process(a);
+        if (crush > 0.001f) y = std::round(y * steps) / steps;
+        if (drive > 0.001f) y = std::tanh(y * drive_in) * drive_out;
+
+        const float gain = amp * vo.velocity_gain;
+        float out_l, out_r;
+        if (mix > 0.001f) {
+            const float r = vo.delay[(vo.write_pos + delay_size - length) % delay_size];
+            vo.delay[vo.write_pos] = (feedback * r * 0.85f + y) * 0.9f;
+            vo.write_pos = (vo.write_pos + 1) % delay_size;
+            out_l = gain * (y + mix * r * width);
+            out_r = gain * (y + mix * r * (1.0f - 0.5f * width));
+        } else {
+            out_l = (1.0f - 0.1f * width) * gain * y;
+            out_r = gain * y;
+        }
+        if (!std::isfinite(out_l) || !std::isfinite(out_r) || !std::isfinite(vo.delay[(vo.write_pos + delay_size - 1) % delay_size]) ||
+            !std::isfinite(vo.table_phase + vo.fm_phase + vo.sub_phase)) {
+            // A bad parameter value reached this voice: reset it, its echoes included.
+            vo.active = false;
+            vo.amp.silence();
+            vo.filter.silence();
+            vo.lowpass.clear_history();
+            vo.delay.fill(0.0f);
+            vo.table_phase = vo.fm_phase = vo.sub_phase = 0.0f;
+            continue;
+        }
+        left += out_l;
+        right += out_r;
+    }
+    return finish({left, right}, {0.4f * left, 0.4f * right});
+}
+
+MacroKnobs Biotox::macro_knobs() const {
+    return knobs({{"FM", v(FmDepth)}, {"Crush", v(Bitcrush)}, {"Delay", v(DelayMix)}, {"Spread", v(SuperSpread)}});
+}
+
+}  // namespace lyrabox

@@ -1,0 +1,65 @@
+// Biotox: eight-voice hybrid wavetable synthesizer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "audio/dsp/linear_envelope.h"
+#include "audio/dsp/rbj_biquad.h"
+#include "audio/dsp/single_cycle_table.h"
+#include "audio/studios/table_studio.h"
+
+namespace lyrabox {
+
+extern const std::array<ParamSpec, 24> kBiotoxParamSpecs;
+extern const std::array<StudioPreset, 5> kBiotoxPresets;
+
+// Per voice: one of six single-cycle tables morphed toward the next, a phase-modulated copy
+// ("FM"), up to two phase-shifted copies ("Unison"), a sub square and a buzz, then a resonant
+// lowpass with its own envelope, a bit crusher, tanh drive and a feedback delay of its own.
+class Biotox final : public TableStudio<24, 5> {
+public:
+    enum Param : unsigned {
+        Wave, WaveMorph, WaveLevel, FmRatio, FmDepth, Unison, SuperSpread, SubLevel, NoiseLevel, Cutoff,
+        Resonance, FilterEnv, Bitcrush, Drive, Attack, Decay, Sustain, Release, Punch, DelayMix,
+        DelayFeedback, DelayTime, Octave, StereoWidth,
+    };
+    static constexpr std::size_t voice_count = 8;
+    static constexpr std::size_t table_size = 2048;
+    static constexpr std::size_t wave_count = 6;
+    static constexpr std::size_t delay_size = 8192;
+
+    struct Voice {
+        bool active = false;
+        std::uint8_t note = 60;
+        std::array<float, delay_size> delay{};
+        std::uint32_t write_pos = 0;
+        dsp::LinearEnvelope amp, filter;
+        float velocity_gain = 0.8f;
+        float age = 0.0f;
+        float table_phase = 0.0f, fm_phase = 0.0f, sub_phase = 0.0f;
+        float hz = 261.6f;
+        dsp::RbjBiquad lowpass;
+    };
+
+    Biotox();
+
+    void note_on(std::uint8_t note, std::uint8_t velocity) override;
+    StereoFrame render_frame(float sample_rate) override;
+    MacroKnobs macro_knobs() const override;
+
+    const Voice& voice(std::size_t i) const { return voices_[i]; }
+    const dsp::SingleCycleTable<table_size>& wavetable(std::size_t i) const { return tables_[i]; }
+    // Table reading at a position in cycles, as the voices do it.
+    float read(std::size_t wave, float x) const;
+
+private:
+    void stop_all_voices() override;
+    void release_note(std::uint8_t note) override;
+
+    std::array<dsp::SingleCycleTable<table_size>, wave_count> tables_;
+    Voice voices_[voice_count];
+};
+
+}  // namespace lyrabox

@@ -1,0 +1,151 @@
+#include "audio/studios/phazor.h"
+
+#include <cmath>
+
+#include "audio/dsp/fast_sine.h"
+#include "audio/studios/studio_math.h"
+
+namespace lyrabox {
+
+using studio::at_least;
+using studio::clamped;
+using studio::kTwoPi;
+
+Phazor::Phazor() : TableStudio(kPhazorParamSpecs, kPhazorPresets) {}
+
+float Phazor::bent_wave(float p, float corner, float k) {
+    const float c = clamped(corner, 0.02f, 0.98f);
+    const float m = c * (1.0f - k + k * c);
+    float q = p < c ? p * m / c : c + (p - c) * (1.0f - m) / (1.0f - c);
+    q = clamped(q, 0.0f, 1.0f);
+    return dsp::sin_turns(q);
+}
+
+void Phazor::note_on(std::uint8_t note, std::uint8_t velocity) {
+    Voice& vo = voices_[studio::choose_voice(voices_)];
+    vo.active = true;
+    vo.note = note;
+    vo.age = 0.0f;
+    vo.velocity_gain = studio::velocity_gain(velocity);
+    vo.target_hz = studio::note_hz(float(note) + 12.0f * v(Octave));
+    if (!(v(Glide) > 0.001f && vo.current_hz > 20.0f)) vo.current_hz = vo.target_hz;
+    vo.phase1 = 0.0f;
+    vo.sub_phase = 0.0f;
+    vo.phase2 = 0.5f;
+    const float attack = v(Attack), decay = v(Decay), release = v(Release);
+    vo.amp.start(at_least(attack, 0.001f), at_least(decay, 0.001f), clamped(v(Sustain), 0.0f, 1.0f),
+                 at_least(release, 0.005f));
+    vo.dcw.start(at_least(0.6f * attack, 0.001f), at_least(1.3f * decay, 0.001f), 0.3f,
+                 at_least(1.2f * release, 0.005f));
+}
+
+void Phazor::release_note(std::uint8_t note) {
+    for (Voice& vo : voices_) {
+        if (!vo.active || vo.note != note) continue;
+        vo.amp.note_off();
+        vo.dcw.note_off();
+    }
+}
+
+void Phazor::stop_all_voices() {
+    for (Voice& vo : voices_) {
+        vo.active = false;
+        vo.amp.stage = dsp::LinearEnvelope::Idle;
+        vo.amp.level = 0.0f;
+        vo.dcw.stage = dsp::LinearEnvelope::Idle;
+    }
+}
+
+StereoFrame Phazor::render_frame(float sample_rate) {
+    const float sr = sample_rate;
+    const float dt = 1.0f / sr;
+    lfo_phase_ += v(VibratoRate) * dt;
+    if (lfo_phase_ >= 1.0f) lfo_phase_ -= 1.0f;
+    if (!std::isfinite(lfo_phase_)) lfo_phase_ = 0.0f;
+
+    bool any = false;
+    for (const Voice& vo : voices_) any |= vo.active;
+    if (!any) {
+        return finish({}, {});
+    }
+
+    const float vib = 1.0f + 0.05f * v(VibratoDepth) * std::sin(lfo_phase_);  // the phase itself, in radians
+    const float ratio2 = 1.0f + v(Pd2Detune) + 0.002f * v(DetuneSpread);
+    const float glide = v(Glide);
+    const bool gliding = glide > 0.001f;
+    const float g = std::min(dt / at_least(glide, 0.001f), 1.0f);
+    const float pulse_level = v(PulseWidth);
+    const float width = at_least(pulse_level, 0.05f);
+    const float q1 = 2.0f * at_least(v(DcwResonance), 0.1f);
+    const float q2 = 2.0f * at_least(0.7f * v(DcwResonance), 0.1f);
+    const float corner1 = v(Pd1Corner), bend1 = 0.25f * v(Pd1Resonance), level1 = v(Pd1Level);
+    const float corner2 = v(Pd2Corner), level2 = v(Pd2Level);
+    const float ring = 1.6f * v(RingMod);
+    const float sub_level = 0.5f * v(SubSquare);
+    const float cutoff = v(DcwCutoff), env_amount = 3.5f * v(DcwEnv);
+    const float fc_max = 0.45f * sr, fc2_max = 0.49f * sr;
+
+    float sum = 0.0f;
+    for (Voice& vo : voices_) {
+        if (!vo.active) continue;
+        vo.age += dt;
+        const float amp = vo.amp.step(dt);
+        if (amp <= 0.0f) {
+            vo.active = false;
+            continue;
+        }
+        if (gliding && std::fabs(vo.current_hz - vo.target_hz) > 0.01f)
+            vo.current_hz += (vo.target_hz - vo.current_hz) * g;
+        const float e = vo.dcw.step(dt);
+
+        const float step = vo.current_hz * vib * dt;
+        vo.phase1 += step;
+        if (vo.phase1 >= 1.0f) vo.phase1 -= 1.0f;
+        vo.sub_phase += 0.5f * step;
+        if (vo.sub_phase >= 1.0f) vo.sub_phase -= 1.0f;
+        vo.phase2 += step * ratio2;
+        if (vo.phase2 >= 1.0f) vo.phase2 -= 1.0f;
+        vo.mod_phase += 3.7f * step;
+        if (vo.mod_phase >= 1.0f) vo.mod_phase -= 1.0f;
+
+        const float s1 = level1 * bent_wave(vo.phase1, corner1, bend1);
+        const float s2 = bent_wave(vo.phase2, corner2, 0.025f);
+        const float product = ring != 0.0f ? ring * s1 * dsp::sin_turns(vo.mod_phase) : 0.0f;
+        const float sub = vo.sub_phase < 0.5f ? 0.7f : -0.7f;
+        const float pulse = vo.phase1 < width ? 0.6f : -0.6f;
+        const float x = s1 + level2 * s2 + product + sub_level * sub + 0.5f * pulse_level * pulse;
+
+        const float fc = clamped(cutoff * (1.0f + env_amount * e), 150.0f, fc_max);
+        const float w1 = kTwoPi * fc / sr;
+        vo.section1.set_lowpass(std::cos(w1), 0.0f, std::sin(w1) / q1);
+        const float fc2 = std::min(at_least(1.2f * fc, 20.0f), fc2_max);
+        const float w2 = kTwoPi * fc2 / sr;
+        vo.section2.set_lowpass(std::cos(w2), 0.0f, std::sin(w2) / q2);
+        const float y = vo.section2.process(vo.section1.process(x));
+
+        const float out = amp * y * vo.velocity_gain;
+        if (!std::isfinite(out) || !std::isfinite(vo.phase1 + vo.phase2 + vo.sub_phase + vo.mod_phase)) {
+            // A bad parameter value reached this voice: reset it and let it go silent.
+            vo.active = false;
+            vo.amp.silence();
+            vo.dcw.silence();
+            vo.section1.clear_history();
+            vo.section2.clear_history();
+            vo.phase1 = vo.phase2 = vo.sub_phase = vo.mod_phase = 0.0f;
+            vo.current_hz = vo.target_hz = 261.6f;
+            continue;
+        }
+        sum += out;
+    }
+    return finish({sum, sum}, {0.4f * sum, 0.4f * sum});
+}
+
+MacroKnobs Phazor::macro_knobs() const {
+    return knobs({
+        {"Corner 1", v(Pd1Corner)},
+        {"Corner 2", v(Pd2Corner)},
+        {"DCW", clamped((v(DcwCutoff) - 200.0f) / 13800.0f, 0.0f, 1.0f)},
+    });
+}
+
+}  // namespace lyrabox
