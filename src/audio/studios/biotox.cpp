@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "audio/dsp/fast_round.h"
+#include "audio/dsp/fast_tanh.h"
 #include "audio/studios/studio_math.h"
 
 namespace lyrabox {
@@ -21,11 +23,11 @@ Biotox::Biotox() : TableStudio(kBiotoxParamSpecs, kBiotoxPresets) {
     tables_[5].fill([](std::size_t i) { return std::sin(two_pi * double(i) / n); });
 }
 
-float Biotox::read(std::size_t wave, float x) const {
+inline float Biotox::read(std::size_t wave, float x) const {
     const auto& t = tables_[wave];
-    const float f = x - std::trunc(x);
+    const float f = x - dsp::trunc_fast(x);
     const float s = f * float(table_size);
-    const float ts = std::trunc(s);
+    const float ts = dsp::trunc_fast(s);
     // A negative position reads from index 0 with a negative weight, as the voices always have.
     const std::size_t i = ts > 0.0f ? std::size_t(ts) % table_size : 0;
     const float w = s - ts;
@@ -122,8 +124,8 @@ StereoFrame Biotox::render_frame(float sample_rate) {
         const float w = kTwoPi * fc / sr;
         vo.lowpass.set_lowpass(std::cos(w), 0.0f, std::sin(w) / q);
         float y = vo.lowpass.process(a);
-        if (crush > 0.001f) y = std::round(y * steps) / steps;
-        if (drive > 0.001f) y = std::tanh(y * drive_in) * drive_out;
+        if (crush > 0.001f) y = dsp::round_fast(y * steps) / steps;
+        if (drive > 0.001f) y = dsp::tanh_fast(y * drive_in) * drive_out;
 
         const float gain = amp * vo.velocity_gain;
         float out_l, out_r;

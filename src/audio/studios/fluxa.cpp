@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "audio/dsp/fast_round.h"
+#include "audio/dsp/fast_tanh.h"
 #include "audio/studios/studio_math.h"
 
 namespace lyrabox {
@@ -28,7 +30,7 @@ Fluxa::Fluxa() : TableStudio(kFluxaParamSpecs, kFluxaPresets) {
 float Fluxa::read(std::size_t wave, float phase) const {
     const auto& t = tables_[wave];
     const float p = studio::frac(phase) * float(table_size);
-    const float fl = std::floor(p);
+    const float fl = dsp::floor_fast(p);
     const std::size_t i0 = std::size_t(fl) % table_size;  // p < 2048 except by rounding
     const std::size_t i1 = (i0 + 1) % table_size;
     const float f = p - fl;
@@ -153,7 +155,7 @@ StereoFrame Fluxa::render_frame(float sample_rate) {
         else
             vo.biquad.set_bandpass(cw, alpha);
         float y = vo.biquad.process(x);
-        if (drive > 0.001f) y = std::tanh(y * drive_gain) * drive_norm;
+        if (drive > 0.001f) y = dsp::tanh_fast(y * drive_gain) * drive_norm;
 
         const float p = clamped(vo.pan, -1.0f, 1.0f);
         float pl = y * (p > 0.0f ? 1.0f - p : 1.0f);

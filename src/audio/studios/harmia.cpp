@@ -1,5 +1,11 @@
 #include "audio/studios/harmia.h"
 
+// The partial loop is written branch-free; letting the compiler assume no floating-point traps
+// (we never enable them) allows it to vectorise the selects. Results are unchanged.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-trapping-math")
+#endif
+
 #include <cmath>
 
 #include "audio/dsp/fast_sine.h"
@@ -75,7 +81,7 @@ StereoFrame Harmia::render_frame(float sample_rate) {
 
     const unsigned n = partial_count();
     const float nf = float(n);
-    float gains[max_partials];
+    float gains[max_partials] = {};
     {
         const float w = at_least(v(PeakWidth), 0.02f);
         const float peak_gain = 1.6f * v(PeakGain), peak_pos = v(PeakPosition);
@@ -95,9 +101,19 @@ StereoFrame Harmia::render_frame(float sample_rate) {
     const float drift_amount = 0.004f * v(PhaseDrift);
     const float shimmer = v(Shimmer);
     const bool shimmering = shimmer > 0.001f;
-    const unsigned shimmer_from = n / 2;
     const float stereo = v(StereoDecay);
     const float unison = v(UnisonDetune);
+    // Per-partial frame values shared by every voice: the harmonic factor of f_j, and which
+    // partials may sound at all (in the list of this frame's count, gain above the floor).
+    float harmonic[max_partials], audible[max_partials], shimmer_rate[max_partials], shimmer_depth[max_partials];
+    for (unsigned j = 0; j < max_partials; ++j) {
+        const float jf = float(j);
+        const bool shimmers = shimmering && j > n / 2;
+        harmonic[j] = (jf + 1.0f) * (1.0f + stretch * jf) * (1.0f + inharm * jf * jf);
+        audible[j] = (j < n && gains[j] > 0.0005f) ? 1.0f : 0.0f;
+        shimmer_rate[j] = shimmers ? (0.2f * jf + 3.0f) * 0.15915494309189533577f : 0.0f;  // in cycles
+        shimmer_depth[j] = shimmers ? shimmer : 0.0f;
+    }
 
     float left = 0.0f, right = 0.0f;
     for (Voice& vo : voices_) {
@@ -108,22 +124,32 @@ StereoFrame Harmia::render_frame(float sample_rate) {
             vo.active = false;
             continue;
         }
-        float sl = 0.0f, sr_sum = 0.0f;
-        const unsigned count = n < vo.partials ? n : vo.partials;  // partials past the list are skipped
-        for (unsigned j = 0; j < count; ++j) {
-            const float g = gains[j];
-            if (!(g > 0.0005f)) continue;
-            const float jf = float(j);
-            const float f = (jf + 1.0f) * vo.hz * (1.0f + stretch * jf) * (1.0f + inharm * jf * jf) *
-                            (1.0f + drift_amount * (vo.drift[j] - 0.5f));
-            if (f > limit) continue;
-            vo.phase[j] += f * dt;
-            if (vo.phase[j] >= 1.0f) vo.phase[j] -= 1.0f;
-            float a = g * dsp::sin_turns(vo.phase[j]);
-            if (shimmering && j > shimmer_from) a *= 1.0f + shimmer * dsp::sin_radians((0.2f * jf + 3.0f) * vo.age);
+        // Partials past the voice's own list (Harmonics Used raised while it sounds) are skipped.
+        const unsigned count = n < vo.partials ? n : vo.partials;
+        const float countf = float(count);
+        const float age = vo.age, hz = vo.hz;
+        float part_l[max_partials], part_r[max_partials];
+        // Branch-free over the whole list so the compiler can vectorise it; a partial above the
+        // frequency limit or below the gain floor adds nothing and keeps its phase.
+        for (unsigned j = 0; j < max_partials; ++j) {
+            const float f = harmonic[j] * hz * (1.0f + drift_amount * (vo.drift[j] - 0.5f));
+            const bool on = (audible[j] != 0.0f) & (f <= limit) & (float(j) < countf);
+            const float step = f * dt;
+            float ph = vo.phase[j] + (on ? step : 0.0f);
+            ph = ph >= 1.0f ? ph - 1.0f : ph;
+            vo.phase[j] = ph;
+            const float s = gains[j] * dsp::sin_turns_near(ph);
+            const float shim = 1.0f + shimmer_depth[j] * dsp::sin_turns_near(shimmer_rate[j] * age);
+            const float a = (on ? s : 0.0f) * shim;
             const float o = vo.pan[j] * stereo;
-            sl += o >= 0.0f ? a * (1.0f - 0.6f * o) : a;
-            sr_sum += o < 0.0f ? a * (1.0f + 0.6f * o) : a;
+            const float l = a * (1.0f - 0.6f * o), r = a * (1.0f + 0.6f * o);
+            part_l[j] = o >= 0.0f ? l : a;
+            part_r[j] = o < 0.0f ? r : a;
+        }
+        float sl = 0.0f, sr_sum = 0.0f;
+        for (unsigned j = 0; j < count; ++j) {
+            sl += part_l[j];
+            sr_sum += part_r[j];
         }
         sl *= norm;
         sr_sum *= norm;

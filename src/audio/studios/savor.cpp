@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/dsp/fast_tanh.h"
 #include "audio/studios/studio_math.h"
 
 namespace lyrabox {
@@ -136,7 +137,7 @@ StereoFrame Savor::render_frame(float sample_rate) {
         vo.s4 = stage_limit(vo.s4 + (vo.s3 - vo.s4) * a);
 
         float y = vo.s4 * tone;
-        if (overdrive > 0.001f) y = std::tanh(y * drive_in) * drive_out;
+        if (overdrive > 0.001f) y = dsp::tanh_fast(y * drive_in) * drive_out;
         const float out = amp * y * vo.velocity_gain;
         if (!std::isfinite(out) || !std::isfinite(vo.phase1 + vo.phase2 + vo.sub_phase)) {
             // A bad parameter value reached this voice: reset it and let it go silent.

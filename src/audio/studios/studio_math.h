@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "audio/dsp/fast_round.h"
+
 namespace lyrabox::studio {
 
 inline constexpr float kTwoPi = 6.28318530717958647692f;
@@ -34,7 +36,7 @@ inline float clamped(float v, float lo, float hi) {
 inline float velocity_gain(std::uint8_t velocity) { return clamped(float(velocity) / 127.0f, 0.05f, 1.0f); }
 
 // Fractional part in [0, 1) for any finite x.
-inline float frac(float x) { return x - std::floor(x); }
+inline float frac(float x) { return x - dsp::floor_fast(x); }
 
 // First inactive voice in pool order, else the one with the greatest age (earlier wins on ties).
 template <class Voice, std::size_t N>

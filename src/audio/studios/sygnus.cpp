@@ -62,12 +62,18 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
     const Routing& route = routings[studio::choice_index(v(Algorithm), 5)];
     const float sr = sample_rate;
     const float dt = 1.0f / sr;
-    float ratio[operator_count], level[operator_count], depth[operator_count];
+    float ratio[operator_count], level[operator_count], heard[operator_count];
     for (std::size_t k = 0; k < operator_count; ++k) {
         ratio[k] = v(Op1Ratio + 3 * k) + v(Op1Fine + 3 * k);
         level[k] = v(Op1Level + 3 * k);
-        depth[k] = 2.5f * level[k];
+        heard[k] = (route.heard & (1u << k)) ? level[k] : 0.0f;
     }
+    // depth[k][j]: how strongly operator j's last output modulates operator k (0 when not routed;
+    // adding a zero term leaves every sum as the routed terms alone give it).
+    float depth[operator_count][operator_count];
+    for (std::size_t k = 0; k < operator_count; ++k)
+        for (std::size_t j = 0; j < operator_count; ++j)
+            depth[k][j] = (route.modulators[k] & (1u << j)) ? 2.5f * level[j] : 0.0f;
     const float feedback_factor = 3.2f * v(OperatorFeedback);
     float cutoff = at_least(v(OutputCutoff), 20.0f);
     if (cutoff > 0.49f * sr) cutoff = 0.49f * sr;
@@ -88,9 +94,7 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
         float input[operator_count];
         for (std::size_t k = 0; k < operator_count; ++k) {
             float m = 0.0f;
-            const std::uint8_t mods = route.modulators[k];
-            for (std::size_t j = 0; j < operator_count; ++j)
-                if (mods & (1u << j)) m += depth[j] * vo.out[j];
+            for (std::size_t j = 0; j < operator_count; ++j) m += depth[k][j] * vo.out[j];
             input[k] = m;
         }
         input[1] += feedback_factor * vo.feedback;
@@ -100,7 +104,7 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
             vo.phase[k] += vo.hz * ratio[k] * dt;
             if (vo.phase[k] >= 1.0f) vo.phase[k] -= 1.0f;
             vo.out[k] = dsp::sin_turns(vo.phase[k] + input[k]);
-            if (route.heard & (1u << k)) x += level[k] * vo.out[k];
+            if (heard[k] != 0.0f) x += heard[k] * vo.out[k];
         }
         vo.feedback = vo.out[1];
 
