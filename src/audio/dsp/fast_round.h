@@ -25,4 +25,7 @@ inline float round_fast(float x) {
     return d >= 0.5f ? t + 1.0f : (d <= -0.5f ? t - 1.0f : t);
 }
 
+// x - floor(x), in [0, 1] for any finite x.
+inline float frac_fast(float x) { return x - floor_fast(x); }
+
 }  // namespace lyrabox::dsp

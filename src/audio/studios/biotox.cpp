@@ -4,15 +4,15 @@
 
 #include "audio/dsp/fast_round.h"
 #include "audio/dsp/fast_tanh.h"
-#include "audio/studios/studio_math.h"
+#include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
 
-using studio::at_least;
-using studio::clamped;
-using studio::kTwoPi;
+using voicekit::at_least;
+using voicekit::clamped;
+using voicekit::kTwoPi;
 
-Biotox::Biotox() : TableStudio(kBiotoxParamSpecs, kBiotoxPresets) {
+Biotox::Biotox() : PresetTableEngine(kBiotoxParamSpecs, kBiotoxPresets) {
     constexpr double n = double(table_size);
     constexpr double two_pi = 6.283185307179586;
     tables_[0].fill([](std::size_t i) { return double(i) / 1024.0 - 1.0; });
@@ -35,13 +35,13 @@ inline float Biotox::read(std::size_t wave, float x) const {
 }
 
 void Biotox::note_on(std::uint8_t note, std::uint8_t velocity) {
-    Voice& vo = voices_[studio::choose_voice(voices_)];
+    Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;
     vo.note = note;
     vo.age = 0.0f;
     vo.table_phase = vo.fm_phase = vo.sub_phase = 0.0f;
-    vo.hz = studio::note_hz(float(note) + 12.0f * v(Octave));
-    vo.velocity_gain = studio::velocity_gain(velocity);
+    vo.hz = voicekit::note_hz(float(note) + 12.0f * v(Octave));
+    vo.velocity_gain = voicekit::velocity_gain(velocity);
     const float attack = v(Attack), decay = v(Decay), release = v(Release);
     vo.amp.start(at_least(attack / (1.0f + 0.4f * v(Punch) * vo.velocity_gain), 0.001f), at_least(decay, 0.001f),
                  clamped(v(Sustain), 0.0f, 1.0f), at_least(release, 0.005f));
@@ -60,9 +60,9 @@ void Biotox::release_note(std::uint8_t note) {
 void Biotox::stop_all_voices() {
     for (Voice& vo : voices_) {
         vo.active = false;
-        vo.amp.stage = dsp::LinearEnvelope::Idle;
+        vo.amp.stage = dsp::LinearAdsr::Idle;
         vo.amp.level = 0.0f;
-        vo.filter.stage = dsp::LinearEnvelope::Idle;
+        vo.filter.stage = dsp::LinearAdsr::Idle;
     }
 }
 
@@ -70,14 +70,14 @@ StereoFrame Biotox::render_frame(float sample_rate) {
     bool any = false;
     for (const Voice& vo : voices_) any |= vo.active;
     if (!any) {
-        return finish({}, {});
+        return finish_frame(0.0f, 0.0f);
     }
 
     const float sr = sample_rate;
     const float dt = 1.0f / sr;
-    const unsigned table_a = studio::choice_index(v(Wave), wave_count);
+    const unsigned table_a = voicekit::choice_index(v(Wave), wave_count);
     const unsigned table_b = (table_a + 1) % wave_count;
-    const unsigned unison = studio::choice_index(v(Unison), 1u << 30);  // 0 off, 1 two copies, 2+ three
+    const unsigned unison = voicekit::choice_index(v(Unison), 1u << 30);  // 0 off, 1 two copies, 2+ three
     const float d1 = 0.006f * v(SuperSpread), d2 = 0.003f * v(SuperSpread);
     float delay_len = std::trunc(v(DelayTime) * sr);
     delay_len = clamped(delay_len, 64.0f, 8000.0f);
@@ -118,11 +118,11 @@ StereoFrame Biotox::render_frame(float sample_rate) {
         if (unison >= 1) a = 0.7f * a + 0.5f * read(table_a, phi + d1);
         if (unison >= 2) a = 0.55f * a + 0.4f * read(table_a, phi - d1) + 0.3f * read(table_a, phi + d2);
         const float sub = vo.sub_phase < 0.5f ? 0.8f : -0.8f;
-        a += sub_level * sub + noise_level * (2.0f * studio::frac(1999.0f * vo.age) - 1.0f);
+        a += sub_level * sub + noise_level * (2.0f * dsp::frac_fast(1999.0f * vo.age) - 1.0f);
 
         const float fc = clamped(cutoff * (1.0f + env_amount * e), 60.0f, fc_max);
         const float w = kTwoPi * fc / sr;
-        vo.lowpass.set_lowpass(std::cos(w), 0.0f, std::sin(w) / q);
+        voicekit::set_lowpass(vo.lowpass, w, std::sin(w) / q);
         float y = vo.lowpass.process(a);
         if (crush > 0.001f) y = dsp::round_fast(y * steps) / steps;
         if (drive > 0.001f) y = dsp::tanh_fast(y * drive_in) * drive_out;
@@ -145,7 +145,7 @@ StereoFrame Biotox::render_frame(float sample_rate) {
             vo.active = false;
             vo.amp.silence();
             vo.filter.silence();
-            vo.lowpass.clear_history();
+            vo.lowpass.clear();
             vo.delay.fill(0.0f);
             vo.table_phase = vo.fm_phase = vo.sub_phase = 0.0f;
             continue;
@@ -153,11 +153,12 @@ StereoFrame Biotox::render_frame(float sample_rate) {
         left += out_l;
         right += out_r;
     }
-    return finish({left, right}, {0.4f * left, 0.4f * right});
+    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;  // a bad value in a stage after the voices
+    return finish_frame(left, right) * 0.4f;
 }
 
 MacroKnobs Biotox::macro_knobs() const {
-    return knobs({{"FM", v(FmDepth)}, {"Crush", v(Bitcrush)}, {"Delay", v(DelayMix)}, {"Spread", v(SuperSpread)}});
+    return make_macro_knobs({{"FM", v(FmDepth)}, {"Crush", v(Bitcrush)}, {"Delay", v(DelayMix)}, {"Spread", v(SuperSpread)}});
 }
 
 }  // namespace lyrabox

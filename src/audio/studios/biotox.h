@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/dsp/linear_envelope.h"
-#include "audio/dsp/rbj_biquad.h"
+#include "audio/dsp/linear_adsr.h"
+#include "audio/dsp/safe_biquad.h"
 #include "audio/dsp/single_cycle_table.h"
-#include "audio/studios/table_studio.h"
+#include "audio/studios/preset_table_engine.h"
 
 namespace lyrabox {
 
@@ -18,7 +18,7 @@ extern const std::array<StudioPreset, 5> kBiotoxPresets;
 // Per voice: one of six single-cycle tables morphed toward the next, a phase-modulated copy
 // ("FM"), up to two phase-shifted copies ("Unison"), a sub square and a buzz, then a resonant
 // lowpass with its own envelope, a bit crusher, tanh drive and a feedback delay of its own.
-class Biotox final : public TableStudio<24, 5> {
+class Biotox final : public PresetTableEngine<24, 5> {
 public:
     enum Param : unsigned {
         Wave, WaveMorph, WaveLevel, FmRatio, FmDepth, Unison, SuperSpread, SubLevel, NoiseLevel, Cutoff,
@@ -35,12 +35,12 @@ public:
         std::uint8_t note = 60;
         std::array<float, delay_size> delay{};
         std::uint32_t write_pos = 0;
-        dsp::LinearEnvelope amp, filter;
+        dsp::LinearAdsr amp, filter;
         float velocity_gain = 0.8f;
         float age = 0.0f;
         float table_phase = 0.0f, fm_phase = 0.0f, sub_phase = 0.0f;
         float hz = 261.6f;
-        dsp::RbjBiquad lowpass;
+        dsp::SafeBiquad lowpass;
     };
 
     Biotox();
@@ -55,6 +55,7 @@ public:
     float read(std::size_t wave, float x) const;
 
 private:
+    float v(std::size_t i) const { return values_[i]; }
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
 

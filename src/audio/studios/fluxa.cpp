@@ -4,15 +4,15 @@
 
 #include "audio/dsp/fast_round.h"
 #include "audio/dsp/fast_tanh.h"
-#include "audio/studios/studio_math.h"
+#include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
 
-using studio::at_least;
-using studio::clamped;
-using studio::kTwoPi;
+using voicekit::at_least;
+using voicekit::clamped;
+using voicekit::kTwoPi;
 
-Fluxa::Fluxa() : TableStudio(kFluxaParamSpecs, kFluxaPresets) {
+Fluxa::Fluxa() : PresetTableEngine(kFluxaParamSpecs, kFluxaPresets) {
     constexpr double n = double(table_size);
     constexpr double two_pi = 6.283185307179586;
     tables_[0].fill([](std::size_t i) { return 2.0 * double(i) / n - 1.0; });
@@ -29,7 +29,7 @@ Fluxa::Fluxa() : TableStudio(kFluxaParamSpecs, kFluxaPresets) {
 
 float Fluxa::read(std::size_t wave, float phase) const {
     const auto& t = tables_[wave];
-    const float p = studio::frac(phase) * float(table_size);
+    const float p = dsp::frac_fast(phase) * float(table_size);
     const float fl = dsp::floor_fast(p);
     const std::size_t i0 = std::size_t(fl) % table_size;  // p < 2048 except by rounding
     const std::size_t i1 = (i0 + 1) % table_size;
@@ -38,13 +38,13 @@ float Fluxa::read(std::size_t wave, float phase) const {
 }
 
 void Fluxa::note_on(std::uint8_t note, std::uint8_t velocity) {
-    Voice& vo = voices_[studio::choose_voice(voices_)];
+    Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;
     vo.released = false;
     vo.note = note;
-    vo.velocity_gain = studio::velocity_gain(velocity);
+    vo.velocity_gain = voicekit::velocity_gain(velocity);
     vo.age = 0.0f;
-    vo.target_hz = studio::note_hz(float(note) + 12.0f * v(Osc1Octave));
+    vo.target_hz = voicekit::note_hz(float(note) + 12.0f * v(Osc1Octave));
     if (!(v(Glide) > 0.001f && vo.current_hz > 20.0f)) vo.current_hz = vo.target_hz;
     vo.phase1 = 0.0f;
     vo.phase2 = 0.0f;
@@ -70,9 +70,12 @@ void Fluxa::note_off(std::uint8_t note) {
         release_note(note);
 }
 
+// Also marks the voices released: a recorded note-off replayed after the pedal lifts reaches
+// voices started on the note after it was recorded.
 void Fluxa::release_note(std::uint8_t note) {
     for (Voice& vo : voices_) {
         if (!vo.active || vo.note != note) continue;
+        vo.released = true;
         vo.amp.note_off();
         vo.filter.note_off();
     }
@@ -95,12 +98,12 @@ StereoFrame Fluxa::render_frame(float sample_rate) {
     bool any = false;
     for (const Voice& vo : voices_) any |= vo.active;
     if (!any) {
-        return finish({}, {});
+        return finish_frame(0.0f, 0.0f);
     }
 
-    const unsigned wave1 = studio::choice_index(v(Osc1Wave), wave_count);
-    const unsigned wave2 = studio::choice_index(v(Osc2Wave), wave_count);
-    const unsigned mode = studio::choice_index(v(FilterMode), 3);
+    const unsigned wave1 = voicekit::choice_index(v(Osc1Wave), wave_count);
+    const unsigned wave2 = voicekit::choice_index(v(Osc2Wave), wave_count);
+    const unsigned mode = voicekit::choice_index(v(FilterMode), 3);
     const float glide = v(Glide);
     const bool gliding = glide > 0.001f;
     const float g = std::min(dt / at_least(glide, 0.001f), 1.0f);
@@ -114,7 +117,7 @@ StereoFrame Fluxa::render_frame(float sample_rate) {
     const float d = std::floor((0.0018f * std::sin(kTwoPi * lfo_phase_) + 0.004f) * sr);
     const float c_left = d / (d + 1.0f);
     const float c_right =
-        clamped(0.0018f * std::sin(kTwoPi * studio::frac(lfo_phase_ + 0.5f)) + 0.004f, 0.0f, 1.0f);
+        clamped(0.0018f * std::sin(kTwoPi * dsp::frac_fast(lfo_phase_ + 0.5f)) + 0.004f, 0.0f, 1.0f);
     const float chorus = v(Chorus);
     const float level1 = v(Osc1Level), level2 = v(Osc2Level);
     const float cutoff = v(Cutoff), env_amount = v(FilterEnvAmount);
@@ -136,7 +139,7 @@ StereoFrame Fluxa::render_frame(float sample_rate) {
 
         float osc1 = read(wave1, vo.phase1);
         if (unison) osc1 = (osc1 + read(wave1, vo.phase1 + 0.02f * detune / vo.current_hz)) / 2.0f;
-        const float osc2_hz = studio::note_hz(float(vo.note) + (unison ? detune : 0.0f) + osc2_shift);
+        const float osc2_hz = voicekit::note_hz(float(vo.note) + (unison ? detune : 0.0f) + osc2_shift);
         const float osc2 = read(wave2, vo.phase2);
         vo.phase1 += vo.current_hz * dt;
         if (vo.phase1 >= 1.0f) vo.phase1 -= 1.0f;
@@ -146,14 +149,13 @@ StereoFrame Fluxa::render_frame(float sample_rate) {
 
         const float fc = clamped(cutoff * (1.0f + 6.0f * env_amount * fenv), 20.0f, fc_max);
         const float w = kTwoPi * fc / sr;
-        const float cw = std::cos(w);
         const float alpha = std::sin(w) / q;
         if (mode == 0)
-            vo.biquad.set_lowpass(cw, 0.0f, alpha);
+            voicekit::set_lowpass(vo.biquad, w, alpha);
         else if (mode == 1)
-            vo.biquad.set_highpass(cw, alpha);
+            voicekit::set_highpass(vo.biquad, w, alpha);
         else
-            vo.biquad.set_bandpass(cw, alpha);
+            vo.biquad.set_band_pass(w, alpha);
         float y = vo.biquad.process(x);
         if (drive > 0.001f) y = dsp::tanh_fast(y * drive_gain) * drive_norm;
 
@@ -174,7 +176,7 @@ StereoFrame Fluxa::render_frame(float sample_rate) {
             vo.active = false;
             vo.amp.silence();
             vo.filter.silence();
-            vo.biquad.clear_history();
+            vo.biquad.clear();
             vo.chorus_state = 0.0f;
             vo.phase1 = vo.phase2 = 0.0f;
             vo.current_hz = vo.target_hz = 261.6f;
@@ -183,11 +185,12 @@ StereoFrame Fluxa::render_frame(float sample_rate) {
         left += out_l;
         right += out_r;
     }
-    return finish({left, right}, {0.45f * left, 0.45f * right});
+    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;  // a bad value in a stage after the voices
+    return finish_frame(left, right) * 0.45f;
 }
 
 MacroKnobs Fluxa::macro_knobs() const {
-    return knobs({
+    return make_macro_knobs({
         {"Cutoff", clamped((v(Cutoff) - 60.0f) / 11940.0f, 0.0f, 1.0f)},
         {"Chorus", clamped(v(Chorus), 0.0f, 1.0f)},
         {"Drive", clamped(v(Drive), 0.0f, 1.0f)},

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/dsp/linear_envelope.h"
-#include "audio/dsp/rbj_biquad.h"
+#include "audio/dsp/linear_adsr.h"
+#include "audio/dsp/safe_biquad.h"
 #include "audio/dsp/single_cycle_table.h"
-#include "audio/studios/table_studio.h"
+#include "audio/studios/preset_table_engine.h"
 
 namespace lyrabox {
 
@@ -18,7 +18,7 @@ extern const std::array<StudioPreset, 16> kFluxaPresets;
 // Per voice: two wavetable oscillators (seven built-in waves, osc 1 with glide), a resonant
 // low/high/band-pass biquad with its own envelope, optional tanh drive, a pitch-class stereo pan
 // and a one-pole smoothing "chorus" moved by one slow engine-wide phase.
-class Fluxa final : public TableStudio<24, 16> {
+class Fluxa final : public PresetTableEngine<24, 16> {
 public:
     enum Param : unsigned {
         Osc1Wave, Osc1Octave, Osc1Level, Osc2Wave, Osc2Octave, Osc2Level, UnisonVoices, DetuneSpread,
@@ -30,12 +30,12 @@ public:
     static constexpr std::size_t wave_count = 7;
 
     struct Voice {
-        dsp::LinearEnvelope amp, filter;
+        dsp::LinearAdsr amp, filter;
         float velocity_gain = 0.8f;
         float age = 0.0f;
         float phase1 = 0.0f, phase2 = 0.0f;
         float current_hz = 261.6f, target_hz = 261.6f;
-        dsp::RbjBiquad biquad;
+        dsp::SafeBiquad biquad;
         float chorus_state = 0.0f;
         float pan = 0.0f;
         std::uint8_t note = 60;
@@ -56,6 +56,7 @@ public:
     float lfo_phase() const { return lfo_phase_; }
 
 private:
+    float v(std::size_t i) const { return values_[i]; }
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
     float read(std::size_t wave, float phase) const;

@@ -9,16 +9,17 @@
 #include <cmath>
 
 #include "audio/dsp/fast_sine.h"
-#include "audio/dsp/rbj_biquad.h"
-#include "audio/studios/studio_math.h"
+#include "audio/dsp/safe_biquad.h"
+#include "audio/dsp/fast_round.h"
+#include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
 
-using studio::at_least;
-using studio::clamped;
-using studio::kTwoPi;
+using voicekit::at_least;
+using voicekit::clamped;
+using voicekit::kTwoPi;
 
-Harmia::Harmia() : TableStudio(kHarmiaParamSpecs, kHarmiaPresets) {
+Harmia::Harmia() : PresetTableEngine(kHarmiaParamSpecs, kHarmiaPresets) {
     for (Voice& vo : voices_)
         for (std::size_t j = 0; j < max_partials; ++j) vo.pan[j] = 0.0f;
 }
@@ -31,12 +32,12 @@ unsigned Harmia::partial_count() const {
 }
 
 void Harmia::note_on(std::uint8_t note, std::uint8_t velocity) {
-    Voice& vo = voices_[studio::choose_voice(voices_)];
+    Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;
     vo.note = note;
     vo.age = 0.0f;
-    vo.hz = studio::note_hz(float(note));
-    vo.velocity_gain = studio::velocity_gain(velocity);
+    vo.hz = voicekit::note_hz(float(note));
+    vo.velocity_gain = voicekit::velocity_gain(velocity);
     const unsigned n = partial_count();
     vo.partials = std::uint8_t(n);
     for (unsigned j = 0; j < n; ++j) {
@@ -65,7 +66,7 @@ StereoFrame Harmia::render_frame(float sample_rate) {
     for (const Voice& vo : voices_) any |= vo.active;
     // With no voice the spectral gains, formant and noise bed have nothing to act on.
     if (!any) {
-        return finish({}, {});
+        return finish_frame(0.0f, 0.0f);
     }
 
     const float sr = sample_rate;
@@ -76,7 +77,7 @@ StereoFrame Harmia::render_frame(float sample_rate) {
     if (tremolo_depth > 0.001f) {
         float ages = 0.0f;
         for (const Voice& vo : voices_) ages += vo.age;
-        t = 1.0f + 0.5f * tremolo_depth * std::sin(studio::frac(v(TremoloRate) * ages));
+        t = 1.0f + 0.5f * tremolo_depth * std::sin(dsp::frac_fast(v(TremoloRate) * ages));
     }
 
     const unsigned n = partial_count();
@@ -155,7 +156,7 @@ StereoFrame Harmia::render_frame(float sample_rate) {
         sr_sum *= norm;
         if (unison > 0.001f) {
             const float e =
-                0.3f * unison * dsp::sin_turns(studio::frac(vo.hz * (1.0f + 0.004f * unison) * vo.age));
+                0.3f * unison * dsp::sin_turns(dsp::frac_fast(vo.hz * (1.0f + 0.004f * unison) * vo.age));
             sl += e;
             sr_sum -= e;
         }
@@ -179,12 +180,12 @@ StereoFrame Harmia::render_frame(float sample_rate) {
         auto section = [&](float hz, float db) {
             hz = at_least(std::min(hz, top), 20.0f);
             const float w = kTwoPi * hz / sr;
-            dsp::RbjBiquad s;
-            s.set_peaking(std::cos(w), std::sin(w) / (2.0f * q), std::pow(10.0f, db / 40.0f));
+            dsp::SafeBiquad s;
+            s.set_peaking(w, std::sin(w) / (2.0f * q), std::pow(10.0f, db / 40.0f));
             return s;
         };
-        const dsp::RbjBiquad s1 = section(700.0f + 900.0f * mix, 12.0f * mix);
-        const dsp::RbjBiquad s2 = section(1900.0f + 1300.0f * mix, 9.0f * mix);
+        const dsp::SafeBiquad s1 = section(700.0f + 900.0f * mix, 12.0f * mix);
+        const dsp::SafeBiquad s2 = section(1900.0f + 1300.0f * mix, 9.0f * mix);
         auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
         // Both sections start from rest each frame; the right sample sees the left one as its
         // previous input.
@@ -208,11 +209,12 @@ StereoFrame Harmia::render_frame(float sample_rate) {
         right += 0.9f * vb;
     }
 
-    return finish({left, right}, {0.5f * left, 0.5f * right});
+    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;  // a bad value in a stage after the voices
+    return finish_frame(left, right) * 0.5f;
 }
 
 MacroKnobs Harmia::macro_knobs() const {
-    return knobs({{"Harmonics", v(HarmonicsUsed)}, {"Peak", v(PeakPosition)}, {"Drift", v(PhaseDrift)},
+    return make_macro_knobs({{"Harmonics", v(HarmonicsUsed)}, {"Peak", v(PeakPosition)}, {"Drift", v(PhaseDrift)},
             {"Formant", v(FormantMix)}});
 }
 

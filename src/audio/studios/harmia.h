@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/dsp/lcg_noise.h"
-#include "audio/dsp/linear_envelope.h"
-#include "audio/studios/table_studio.h"
+#include "audio/dsp/linear_adsr.h"
+#include "audio/studios/preset_table_engine.h"
+#include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
 
@@ -19,7 +19,7 @@ extern const std::array<StudioPreset, 6> kHarmiaPresets;
 // moving the partials off the harmonic series, shimmer on the upper half, per-partial stereo
 // offsets and a detuned width sine. The voice sum passes a stateless two-section formant stage
 // and gets an optional band-passed noise bed.
-class Harmia final : public TableStudio<22, 6> {
+class Harmia final : public PresetTableEngine<22, 6> {
 public:
     enum Param : unsigned {
         HarmonicsUsed, SpectralTilt, PeakPosition, PeakWidth, PeakGain, OddEvenBias, Inharmonicity,
@@ -37,7 +37,7 @@ public:
         float phase[max_partials] = {};
         float drift[max_partials] = {};
         float pan[max_partials] = {};
-        dsp::LinearEnvelope env;
+        dsp::LinearAdsr env;
         float velocity_gain = 0.8f;
         float age = 0.0f;
         float hz = 261.6f;
@@ -54,11 +54,12 @@ public:
     const Voice& voice(std::size_t i) const { return voices_[i]; }
 
 private:
+    float v(std::size_t i) const { return values_[i]; }
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
 
     Voice voices_[voice_count];
-    dsp::LcgNoise noise_{424242u};
+    voicekit::Lcg noise_{424242u};
 };
 
 }  // namespace lyrabox

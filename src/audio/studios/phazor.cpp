@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "audio/dsp/fast_sine.h"
-#include "audio/studios/studio_math.h"
+#include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
 
-using studio::at_least;
-using studio::clamped;
-using studio::kTwoPi;
+using voicekit::at_least;
+using voicekit::clamped;
+using voicekit::kTwoPi;
 
-Phazor::Phazor() : TableStudio(kPhazorParamSpecs, kPhazorPresets) {}
+Phazor::Phazor() : PresetTableEngine(kPhazorParamSpecs, kPhazorPresets) {}
 
 float Phazor::bent_wave(float p, float corner, float k) {
     const float c = clamped(corner, 0.02f, 0.98f);
@@ -22,12 +22,12 @@ float Phazor::bent_wave(float p, float corner, float k) {
 }
 
 void Phazor::note_on(std::uint8_t note, std::uint8_t velocity) {
-    Voice& vo = voices_[studio::choose_voice(voices_)];
+    Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;
     vo.note = note;
     vo.age = 0.0f;
-    vo.velocity_gain = studio::velocity_gain(velocity);
-    vo.target_hz = studio::note_hz(float(note) + 12.0f * v(Octave));
+    vo.velocity_gain = voicekit::velocity_gain(velocity);
+    vo.target_hz = voicekit::note_hz(float(note) + 12.0f * v(Octave));
     if (!(v(Glide) > 0.001f && vo.current_hz > 20.0f)) vo.current_hz = vo.target_hz;
     vo.phase1 = 0.0f;
     vo.sub_phase = 0.0f;
@@ -50,9 +50,9 @@ void Phazor::release_note(std::uint8_t note) {
 void Phazor::stop_all_voices() {
     for (Voice& vo : voices_) {
         vo.active = false;
-        vo.amp.stage = dsp::LinearEnvelope::Idle;
+        vo.amp.stage = dsp::LinearAdsr::Idle;
         vo.amp.level = 0.0f;
-        vo.dcw.stage = dsp::LinearEnvelope::Idle;
+        vo.dcw.stage = dsp::LinearAdsr::Idle;
     }
 }
 
@@ -66,7 +66,7 @@ StereoFrame Phazor::render_frame(float sample_rate) {
     bool any = false;
     for (const Voice& vo : voices_) any |= vo.active;
     if (!any) {
-        return finish({}, {});
+        return finish_frame(0.0f, 0.0f);
     }
 
     const float vib = 1.0f + 0.05f * v(VibratoDepth) * std::sin(lfo_phase_);  // the phase itself, in radians
@@ -117,10 +117,10 @@ StereoFrame Phazor::render_frame(float sample_rate) {
 
         const float fc = clamped(cutoff * (1.0f + env_amount * e), 150.0f, fc_max);
         const float w1 = kTwoPi * fc / sr;
-        vo.section1.set_lowpass(std::cos(w1), 0.0f, std::sin(w1) / q1);
+        voicekit::set_lowpass(vo.section1, w1, std::sin(w1) / q1);
         const float fc2 = std::min(at_least(1.2f * fc, 20.0f), fc2_max);
         const float w2 = kTwoPi * fc2 / sr;
-        vo.section2.set_lowpass(std::cos(w2), 0.0f, std::sin(w2) / q2);
+        voicekit::set_lowpass(vo.section2, w2, std::sin(w2) / q2);
         const float y = vo.section2.process(vo.section1.process(x));
 
         const float out = amp * y * vo.velocity_gain;
@@ -129,19 +129,20 @@ StereoFrame Phazor::render_frame(float sample_rate) {
             vo.active = false;
             vo.amp.silence();
             vo.dcw.silence();
-            vo.section1.clear_history();
-            vo.section2.clear_history();
+            vo.section1.clear();
+            vo.section2.clear();
             vo.phase1 = vo.phase2 = vo.sub_phase = vo.mod_phase = 0.0f;
             vo.current_hz = vo.target_hz = 261.6f;
             continue;
         }
         sum += out;
     }
-    return finish({sum, sum}, {0.4f * sum, 0.4f * sum});
+    if (!std::isfinite(sum)) sum = 0.0f;
+    return finish_frame(sum, sum) * 0.4f;
 }
 
 MacroKnobs Phazor::macro_knobs() const {
-    return knobs({
+    return make_macro_knobs({
         {"Corner 1", v(Pd1Corner)},
         {"Corner 2", v(Pd2Corner)},
         {"DCW", clamped((v(DcwCutoff) - 200.0f) / 13800.0f, 0.0f, 1.0f)},

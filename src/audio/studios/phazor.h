@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/dsp/linear_envelope.h"
-#include "audio/dsp/rbj_biquad.h"
-#include "audio/studios/table_studio.h"
+#include "audio/dsp/linear_adsr.h"
+#include "audio/dsp/safe_biquad.h"
+#include "audio/studios/preset_table_engine.h"
 
 namespace lyrabox {
 
@@ -17,7 +17,7 @@ extern const std::array<StudioPreset, 5> kPhazorPresets;
 // Per voice: two sines whose phase is bent at a corner before the sine is taken, a modulator
 // sine at 3.7 times the pitch multiplying oscillator 1, a sub square, a narrow pulse, glide, and
 // the "DCW" stage: two resonant lowpass sections swept by their own envelope.
-class Phazor final : public TableStudio<22, 5> {
+class Phazor final : public PresetTableEngine<22, 5> {
 public:
     enum Param : unsigned {
         Pd1Corner, Pd1Resonance, Pd1Level, Pd2Corner, Pd2Detune, Pd2Level, RingMod, SubSquare, DcwCutoff,
@@ -29,12 +29,12 @@ public:
     struct Voice {
         bool active = false;
         std::uint8_t note = 60;
-        dsp::LinearEnvelope amp, dcw;
+        dsp::LinearAdsr amp, dcw;
         float velocity_gain = 0.8f;
         float age = 0.0f;
         float phase1 = 0.0f, phase2 = 0.0f, sub_phase = 0.0f, mod_phase = 0.0f;
         float current_hz = 261.6f, target_hz = 261.6f;
-        dsp::RbjBiquad section1, section2;
+        dsp::SafeBiquad section1, section2;
     };
 
     Phazor();
@@ -49,6 +49,7 @@ public:
     const Voice& voice(std::size_t i) const { return voices_[i]; }
 
 private:
+    float v(std::size_t i) const { return values_[i]; }
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
 

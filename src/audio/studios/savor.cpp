@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "audio/dsp/fast_tanh.h"
-#include "audio/studios/studio_math.h"
+#include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
 
-using studio::at_least;
-using studio::clamped;
-using studio::kTwoPi;
+using voicekit::at_least;
+using voicekit::clamped;
+using voicekit::kTwoPi;
 
 namespace {
 
@@ -31,15 +31,15 @@ float stage_limit(float s) {
 
 }  // namespace
 
-Savor::Savor() : TableStudio(kSavorParamSpecs, kSavorPresets) {}
+Savor::Savor() : PresetTableEngine(kSavorParamSpecs, kSavorPresets) {}
 
 void Savor::note_on(std::uint8_t note, std::uint8_t velocity) {
-    Voice& vo = voices_[studio::choose_voice(voices_)];
+    Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;
     vo.note = note;
     vo.age = 0.0f;
-    vo.velocity_gain = studio::velocity_gain(velocity);
-    vo.target_hz = studio::note_hz(float(note) + 12.0f * v(Octave));
+    vo.velocity_gain = voicekit::velocity_gain(velocity);
+    vo.target_hz = voicekit::note_hz(float(note) + 12.0f * v(Octave));
     if (!(v(Glide) > 0.001f && vo.current_hz > 20.0f)) vo.current_hz = vo.target_hz;
     const float attack = v(Attack), decay = v(Decay), release = v(Release);
     vo.amp.start(at_least(attack / (1.0f + 0.35f * v(Punch) * vo.velocity_gain), 0.001f), at_least(decay, 0.001f),
@@ -59,9 +59,9 @@ void Savor::release_note(std::uint8_t note) {
 void Savor::stop_all_voices() {
     for (Voice& vo : voices_) {
         vo.active = false;
-        vo.amp.stage = dsp::LinearEnvelope::Idle;
+        vo.amp.stage = dsp::LinearAdsr::Idle;
         vo.amp.level = 0.0f;
-        vo.filter.stage = dsp::LinearEnvelope::Idle;  // its level stays
+        vo.filter.stage = dsp::LinearAdsr::Idle;  // its level stays
     }
 }
 
@@ -75,7 +75,7 @@ StereoFrame Savor::render_frame(float sample_rate) {
     bool any = false;
     for (const Voice& vo : voices_) any |= vo.active;
     if (!any) {
-        return finish({}, {});
+        return finish_frame(0.0f, 0.0f);
     }
 
     const float s = std::sin(lfo_phase_);  // the phase itself, in radians
@@ -89,8 +89,8 @@ StereoFrame Savor::render_frame(float sample_rate) {
     const float overdrive = v(Overdrive);
     const float drive_in = 7.0f * overdrive + 1.0f;
     const float drive_out = 1.0f / (1.4f * overdrive + 1.0f);
-    const unsigned wave1 = studio::choice_index(v(Osc1Wave), 4);
-    const unsigned wave2 = studio::choice_index(v(Osc2Wave), 4);
+    const unsigned wave1 = voicekit::choice_index(v(Osc1Wave), 4);
+    const unsigned wave2 = voicekit::choice_index(v(Osc2Wave), 4);
     const float width25 = 0.25f + 0.2f * v(PwmWidth);
     const float width10 = 0.1f + 0.15f * v(PwmWidth);
     const float level1 = v(Osc1Level), level2 = v(Osc2Level), sub_level = v(SubLevel);
@@ -151,11 +151,12 @@ StereoFrame Savor::render_frame(float sample_rate) {
         }
         sum += out;
     }
-    return finish({sum, sum}, {0.42f * sum, 0.42f * sum});
+    if (!std::isfinite(sum)) sum = 0.0f;
+    return finish_frame(sum, sum) * 0.42f;
 }
 
 MacroKnobs Savor::macro_knobs() const {
-    return knobs({
+    return make_macro_knobs({
         {"Cutoff", clamped((v(Cutoff) - 60.0f) / 8940.0f, 0.0f, 1.0f)},
         {"Reso", clamped(v(Resonance) / 16.0f, 0.0f, 1.0f)},
         {"Drive", v(Overdrive)},

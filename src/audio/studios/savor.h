@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/dsp/lcg_noise.h"
-#include "audio/dsp/linear_envelope.h"
-#include "audio/studios/table_studio.h"
+#include "audio/dsp/linear_adsr.h"
+#include "audio/studios/preset_table_engine.h"
+#include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
 
@@ -17,7 +17,7 @@ extern const std::array<StudioPreset, 5> kSavorPresets;
 // Per voice: two sawtooth/pulse oscillators, a square sub-oscillator an octave down and white
 // noise, with glide; a four-stage resonant filter with its own envelope, key tracking, an LFO
 // and a slight wobble ("Analog Leak"); then the "Master Tone" gain and tanh overdrive.
-class Savor final : public TableStudio<26, 5> {
+class Savor final : public PresetTableEngine<26, 5> {
 public:
     enum Param : unsigned {
         Osc1Wave, Osc1Level, PwmWidth, Osc2Wave, Osc2Detune, Osc2Level, SubLevel, NoiseLevel, Glide, Cutoff,
@@ -29,7 +29,7 @@ public:
     struct Voice {
         bool active = false;
         std::uint8_t note = 60;
-        dsp::LinearEnvelope amp, filter;
+        dsp::LinearAdsr amp, filter;
         float velocity_gain = 0.8f;
         float age = 0.0f;
         float phase1 = 0.0f, phase2 = 0.0f, sub_phase = 0.0f;
@@ -46,12 +46,13 @@ public:
     const Voice& voice(std::size_t i) const { return voices_[i]; }
 
 private:
+    float v(std::size_t i) const { return values_[i]; }
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
 
     Voice voices_[voice_count];
     float lfo_phase_ = 0.0f;
-    dsp::LcgNoise noise_{777u};
+    voicekit::Lcg noise_{777u};
 };
 
 }  // namespace lyrabox

@@ -3,10 +3,16 @@
 #include "audio/studios/silent_studio_engine.h"
 
 // Each studio's engine header is included here when its engine exists.
+#include "audio/studios/biotox.h"
+#include "audio/studios/fluxa.h"
+#include "audio/studios/harmia.h"
 #include "audio/studios/keyforge.h"
+#include "audio/studios/phazor.h"
 #include "audio/studios/riffer.h"
+#include "audio/studios/savor.h"
 #include "audio/studios/sazra.h"
 #include "audio/studios/slicebox.h"
+#include "audio/studios/sygnus.h"
 #include "audio/studios/waveloom.h"
 #include "audio/studios/zororu.h"
 
@@ -22,22 +28,22 @@ std::unique_ptr<StudioEngine> silent_engine() { return std::make_unique<SilentSt
 std::unique_ptr<StudioEngine> new_studio_engine(StudioKind kind) {
   switch (kind) {
     case StudioKind::Fluxa:
-      return silent_engine();
+      return std::make_unique<Fluxa>();
 
     case StudioKind::Sygnus:
-      return silent_engine();
+      return std::make_unique<Sygnus>();
 
     case StudioKind::Harmia:
-      return silent_engine();
+      return std::make_unique<Harmia>();
 
     case StudioKind::Savor:
-      return silent_engine();
+      return std::make_unique<Savor>();
 
     case StudioKind::Phazor:
-      return silent_engine();
+      return std::make_unique<Phazor>();
 
     case StudioKind::Biotox:
-      return silent_engine();
+      return std::make_unique<Biotox>();
 
     case StudioKind::Zororu:
       return std::make_unique<Zororu>(false);
@@ -67,22 +73,22 @@ std::unique_ptr<StudioEngine> new_studio_engine(StudioKind kind) {
 StudioKindTables studio_kind_tables(StudioKind kind) {
   switch (kind) {
     case StudioKind::Fluxa:
-      return {};
+      return {kFluxaParamSpecs, kFluxaPresets};
 
     case StudioKind::Sygnus:
-      return {};
+      return {kSygnusParamSpecs, kSygnusPresets};
 
     case StudioKind::Harmia:
-      return {};
+      return {kHarmiaParamSpecs, kHarmiaPresets};
 
     case StudioKind::Savor:
-      return {};
+      return {kSavorParamSpecs, kSavorPresets};
 
     case StudioKind::Phazor:
-      return {};
+      return {kPhazorParamSpecs, kPhazorPresets};
 
     case StudioKind::Biotox:
-      return {};
+      return {kBiotoxParamSpecs, kBiotoxPresets};
 
     case StudioKind::Zororu:
       return {kZororuParamSpecs, kZororuPresets};

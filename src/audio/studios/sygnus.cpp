@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "audio/dsp/fast_sine.h"
-#include "audio/studios/studio_math.h"
+#include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
 
-using studio::at_least;
-using studio::clamped;
-using studio::kTwoPi;
+using voicekit::at_least;
+using voicekit::clamped;
+using voicekit::kTwoPi;
 
 namespace {
 constexpr std::uint8_t op(int n) { return std::uint8_t(1u << (n - 1)); }
@@ -25,17 +25,17 @@ const std::array<Sygnus::Routing, 5> Sygnus::routings = {{
     {{op(2) | op(3) | op(6), op(3) | op(4), op(5), op(6), 0, 0}, op(1)},                  // Full Mesh
 }};
 
-Sygnus::Sygnus() : TableStudio(kSygnusParamSpecs, kSygnusPresets) {}
+Sygnus::Sygnus() : PresetTableEngine(kSygnusParamSpecs, kSygnusPresets) {}
 
 void Sygnus::note_on(std::uint8_t note, std::uint8_t velocity) {
-    Voice& vo = voices_[studio::choose_voice(voices_)];
+    Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;
     vo.note = note;
     vo.age = 0.0f;
     vo.feedback = 0.0f;
     for (std::size_t k = 0; k < operator_count; ++k) vo.phase[k] = vo.out[k] = 0.0f;
-    vo.hz = studio::note_hz(float(note));
-    vo.velocity_gain = studio::velocity_gain(velocity);
+    vo.hz = voicekit::note_hz(float(note));
+    vo.velocity_gain = voicekit::velocity_gain(velocity);
     vo.env.start(at_least(v(Attack), 0.001f), at_least(v(Decay), 0.001f), clamped(v(Sustain), 0.0f, 1.0f),
                  at_least(v(Release), 0.005f));
 }
@@ -56,10 +56,10 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
     bool any = false;
     for (const Voice& vo : voices_) any |= vo.active;
     if (!any) {
-        return finish({}, {});
+        return finish_frame(0.0f, 0.0f);
     }
 
-    const Routing& route = routings[studio::choice_index(v(Algorithm), 5)];
+    const Routing& route = routings[voicekit::choice_index(v(Algorithm), 5)];
     const float sr = sample_rate;
     const float dt = 1.0f / sr;
     float ratio[operator_count], level[operator_count], heard[operator_count];
@@ -78,8 +78,8 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
     float cutoff = at_least(v(OutputCutoff), 20.0f);
     if (cutoff > 0.49f * sr) cutoff = 0.49f * sr;
     const float w = kTwoPi * cutoff / sr;
-    dsp::RbjBiquad coefficients;
-    coefficients.set_lowpass(std::cos(w), 0.0f, std::sin(w) / (2.0f * at_least(v(Resonance), 0.1f)));
+    dsp::SafeBiquad coefficients;
+    voicekit::set_lowpass(coefficients, w, std::sin(w) / (2.0f * at_least(v(Resonance), 0.1f)));
 
     float left = 0.0f, right = 0.0f;
     for (Voice& vo : voices_) {
@@ -108,7 +108,7 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
         }
         vo.feedback = vo.out[1];
 
-        vo.lowpass.copy_coefficients(coefficients);
+        voicekit::copy_coefficients(vo.lowpass, coefficients);
         const float y = vo.lowpass.process(x);
         const float out = env * y * vo.velocity_gain * 1.5f;
         const float m = 1.0f + 0.06f * std::sin(6.0f * vo.age);
@@ -117,7 +117,7 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
             // A bad parameter value reached this voice: reset it and let it go silent.
             vo.active = false;
             vo.env.silence();
-            vo.lowpass.clear_history();
+            vo.lowpass.clear();
             for (std::size_t k = 0; k < operator_count; ++k) vo.phase[k] = vo.out[k] = 0.0f;
             vo.feedback = 0.0f;
             continue;
@@ -125,11 +125,12 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
         left += out * m;
         right += out * (2.0f - m);
     }
-    return finish({left, right}, {0.4f * left, 0.4f * right});
+    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;  // a bad value in a stage after the voices
+    return finish_frame(left, right) * 0.4f;
 }
 
 MacroKnobs Sygnus::macro_knobs() const {
-    return knobs({{"Op1", v(Op1Level)}, {"Op2", v(Op2Level)}, {"Op3", v(Op3Level)}, {"Feedback", v(OperatorFeedback)}});
+    return make_macro_knobs({{"Op1", v(Op1Level)}, {"Op2", v(Op2Level)}, {"Op3", v(Op3Level)}, {"Feedback", v(OperatorFeedback)}});
 }
 
 }  // namespace lyrabox

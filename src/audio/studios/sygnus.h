@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/dsp/linear_envelope.h"
-#include "audio/dsp/rbj_biquad.h"
-#include "audio/studios/table_studio.h"
+#include "audio/dsp/linear_adsr.h"
+#include "audio/dsp/safe_biquad.h"
+#include "audio/studios/preset_table_engine.h"
 
 namespace lyrabox {
 
@@ -18,7 +18,7 @@ extern const std::array<StudioPreset, 6> kSygnusPresets;
 // algorithms (operator 2 always feeds back on itself); the heard operators pass a resonant
 // lowpass, one amplitude envelope and a slow stereo wobble. Every modulation input reads the
 // previous frame's operator outputs, so the order of the operators does not matter.
-class Sygnus final : public TableStudio<26, 6> {
+class Sygnus final : public PresetTableEngine<26, 6> {
 public:
     enum Param : unsigned {
         Algorithm,
@@ -43,11 +43,11 @@ public:
         float phase[operator_count] = {};
         float out[operator_count] = {};
         float feedback = 0.0f;
-        dsp::LinearEnvelope env;
+        dsp::LinearAdsr env;
         float velocity_gain = 0.8f;
         float age = 0.0f;
         float hz = 261.6f;
-        dsp::RbjBiquad lowpass;
+        dsp::SafeBiquad lowpass;
     };
 
     Sygnus();
@@ -59,6 +59,7 @@ public:
     const Voice& voice(std::size_t i) const { return voices_[i]; }
 
 private:
+    float v(std::size_t i) const { return values_[i]; }
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
 

@@ -12,6 +12,7 @@
 #include "audio/studios/harmia.h"
 #include "audio/studios/phazor.h"
 #include "audio/studios/savor.h"
+#include "audio/studios/studio_factory.h"
 #include "audio/studios/sygnus.h"
 
 namespace lyrabox {
@@ -117,6 +118,21 @@ TEST_P(SynthTables, DescriptorsAreWellFormed) {
         if (s.kind == ParamKind::Time) {
             EXPECT_EQ(s.min, 0.001f) << s.name;
         }
+    }
+}
+
+TEST(SynthTables, FactorySlotsHoldTheRealEnginesOverTheStaticTables) {
+    const StudioKind kinds[] = {StudioKind::Fluxa, StudioKind::Sygnus, StudioKind::Harmia,
+                                StudioKind::Savor, StudioKind::Phazor, StudioKind::Biotox};
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        const auto engine = new_studio_engine(kinds[k]);
+        const auto reference = kReferences[k].make();
+        const StudioKindTables tables = studio_kind_tables(kinds[k]);
+        EXPECT_EQ(engine->param_specs().data(), tables.params.data()) << kReferences[k].engine;
+        EXPECT_EQ(tables.params.data(), reference->param_specs().data()) << kReferences[k].engine;
+        EXPECT_EQ(tables.params.size(), kReferences[k].params);
+        EXPECT_EQ(tables.presets.size(), kReferences[k].presets);
+        EXPECT_EQ(engine->preset_name(0), kReferences[k].first_preset);
     }
 }
 
