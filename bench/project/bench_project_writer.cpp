@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 
 #include "project/demo_project.h"
@@ -214,5 +215,21 @@ void BM_LargeProjectNlohmannCompact(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LargeProjectNlohmannCompact)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The whole save step: text, temporary file, flush to disk, rename.
+void BM_AutosaveDemoProject(benchmark::State& state) {
+  const Project p = default_project();
+  const auto file = std::filesystem::temp_directory_path() / "lyrabox_bench_autosave.json";
+  for (auto _ : state) {
+    SaveResult r = autosave_project(p, file);
+    if (!r.ok()) state.SkipWithError(r.error.c_str());
+  }
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_AutosaveDemoProject)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

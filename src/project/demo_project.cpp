@@ -1,6 +1,7 @@
 #include "project/demo_project.h"
 
 #include <array>
+#include <cmath>
 #include <initializer_list>
 
 #include "project/darbuka_rhythms.h"
@@ -65,7 +66,8 @@ Project default_project() { return default_project(builtin_dreamer_clip()); }
 Project default_project(const ImportedClip& dreamer) {
   Project p;
   p.name = "Untitled Project";
-  p.bpm = dreamer.bpm;
+  // A tempo that could not be written back never gets in.
+  p.bpm = std::isfinite(dreamer.bpm) && dreamer.bpm > 0.0f ? dreamer.bpm : 122.0f;
 
   p.tracks.push_back(demo_track(1, "Grand Piano", TrackInstrument::piano(), {80, 160, 220}));
   p.tracks.push_back(demo_track(2, "Egyptian Darbuka", TrackInstrument::darbuka(), {230, 140, 60}));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "model_test_util.h"
 #include "project/builtin_clips.h"
@@ -80,6 +82,10 @@ TEST(DemoProject, TakesTheTempoAndPianoPatternOfTheDreamerClipGiven) {
   const Project p = default_project(imported);
   EXPECT_EQ(p.bpm, 98.5f);
   EXPECT_EQ(p.piano_patterns.at("pat_piano_1"), imported.to_note_clip());
+  for (float bad : {std::nanf(""), -std::numeric_limits<float>::infinity(), 0.0f}) {
+    imported.bpm = bad;
+    EXPECT_EQ(default_project(imported).bpm, 122.0f) << bad;
+  }
 }
 
 TEST(StartupProject, WritesTheDemoProjectOnlyWhenTheFileIsMissing) {
