@@ -1,0 +1,49 @@
+// Four- and eight-lane float vectors through the GCC/Clang vector extension, with the few helpers the
+// partial banks need. Lane operations are exact IEEE float operations. Without AVX an eight-lane
+// vector is two SSE registers. The eight-lane helpers are always inlined, so code built for AVX
+// (a target clone) and plain code never pass such vectors between each other.
+#pragma once
+
+#include <cstdint>
+
+namespace lyrabox::dsp {
+
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+typedef float Float8 __attribute__((vector_size(32)));
+typedef std::int32_t Int8 __attribute__((vector_size(32)));
+
+inline Float4 float4(float v) { return Float4{v, v, v, v}; }
+
+inline float horizontal_sum(Float4 v) { return (v[0] + v[1]) + (v[2] + v[3]); }
+
+// Lane-wise select: where mask (a vector comparison result) is all ones take a, else b.
+inline Float4 select(Int4 mask, Float4 a, Float4 b) {
+    return reinterpret_cast<Float4>((reinterpret_cast<Int4>(a) & mask) | (reinterpret_cast<Int4>(b) & ~mask));
+}
+
+// Lane-wise: v where mask is set, else +0.
+inline Float4 masked(Int4 mask, Float4 v) {
+    return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & mask);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the ABI note on 32-byte vectors; these never cross a call
+#endif
+
+[[gnu::always_inline]] inline Float8 masked(Int8 mask, Float8 v) {
+    return reinterpret_cast<Float8>(reinterpret_cast<Int8>(v) & mask);
+}
+
+[[gnu::always_inline]] inline Float8 float8(float v) { return Float8{v, v, v, v, v, v, v, v}; }
+
+[[gnu::always_inline]] inline float horizontal_sum(Float8 v) {
+    return ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace lyrabox::dsp
