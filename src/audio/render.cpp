@@ -120,6 +120,8 @@ void render_audio(EngineState& s, float* out, std::size_t frames) {
     AudioCommand command;
     while (s.commands->try_receive(command)) apply_command(s, command);
   }
+  begin_piano_period(s, frames);
+  begin_darbuka_period(s, frames);
   const std::size_t channels = s.channels;
   for (std::size_t i = 0; i < frames; ++i) {
     const StereoFrame f = render_frame(s);

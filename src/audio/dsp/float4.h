@@ -19,12 +19,12 @@ inline float horizontal_sum(Float4 v) { return (v[0] + v[1]) + (v[2] + v[3]); }
 
 // Lane-wise select: where mask (a vector comparison result) is all ones take a, else b.
 inline Float4 select(Int4 mask, Float4 a, Float4 b) {
-    return reinterpret_cast<Float4>((reinterpret_cast<Int4>(a) & mask) | (reinterpret_cast<Int4>(b) & ~mask));
+  return reinterpret_cast<Float4>((reinterpret_cast<Int4>(a) & mask) | (reinterpret_cast<Int4>(b) & ~mask));
 }
 
 // Lane-wise: v where mask is set, else +0.
 inline Float4 masked(Int4 mask, Float4 v) {
-    return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & mask);
+  return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & mask);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -33,13 +33,13 @@ inline Float4 masked(Int4 mask, Float4 v) {
 #endif
 
 [[gnu::always_inline]] inline Float8 masked(Int8 mask, Float8 v) {
-    return reinterpret_cast<Float8>(reinterpret_cast<Int8>(v) & mask);
+  return reinterpret_cast<Float8>(reinterpret_cast<Int8>(v) & mask);
 }
 
 [[gnu::always_inline]] inline Float8 float8(float v) { return Float8{v, v, v, v, v, v, v, v}; }
 
 [[gnu::always_inline]] inline float horizontal_sum(Float8 v) {
-    return ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));
+  return ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));
 }
 
 #if defined(__GNUC__) && !defined(__clang__)

@@ -19,17 +19,17 @@ inline constexpr float c11 = -2.036626917158236e-08f;
 
 // sin(phase) for phase in [0, 2*pi] (a little outside still stays close).
 inline float wrapped_sine(float phase) {
-    using namespace wrapped_sine_detail;
-    const float x = kPi - phase;  // sin(phase) = sin(pi - phase)
-    const float x2 = x * x;
-    return x * (c1 + x2 * (c3 + x2 * (c5 + x2 * (c7 + x2 * (c9 + x2 * c11)))));
+  using namespace wrapped_sine_detail;
+  const float x = kPi - phase;  // sin(phase) = sin(pi - phase)
+  const float x2 = x * x;
+  return x * (c1 + x2 * (c3 + x2 * (c5 + x2 * (c7 + x2 * (c9 + x2 * c11)))));
 }
 
 inline Float4 wrapped_sine(Float4 phase) {
-    using namespace wrapped_sine_detail;
-    const Float4 x = float4(kPi) - phase;
-    const Float4 x2 = x * x;
-    return x * (c1 + x2 * (c3 + x2 * (c5 + x2 * (c7 + x2 * (c9 + x2 * c11)))));
+  using namespace wrapped_sine_detail;
+  const Float4 x = float4(kPi) - phase;
+  const Float4 x2 = x * x;
+  return x * (c1 + x2 * (c3 + x2 * (c5 + x2 * (c7 + x2 * (c9 + x2 * c11)))));
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -37,10 +37,10 @@ inline Float4 wrapped_sine(Float4 phase) {
 #pragma GCC diagnostic ignored "-Wpsabi"  // always inlined: the vector never crosses a call
 #endif
 [[gnu::always_inline]] inline Float8 wrapped_sine(Float8 phase) {
-    using namespace wrapped_sine_detail;
-    const Float8 x = float8(kPi) - phase;
-    const Float8 x2 = x * x;
-    return x * (c1 + x2 * (c3 + x2 * (c5 + x2 * (c7 + x2 * (c9 + x2 * c11)))));
+  using namespace wrapped_sine_detail;
+  const Float8 x = float8(kPi) - phase;
+  const Float8 x2 = x * x;
+  return x * (c1 + x2 * (c3 + x2 * (c5 + x2 * (c7 + x2 * (c9 + x2 * c11)))));
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
