@@ -1,8 +1,9 @@
 // The clarinet model's place in the engine: its state inside EngineState, the commands
-// it serves and its per-frame output. The clarinet model fills these in.
+// it serves and its per-frame output.
 #pragma once
 
 #include "audio/audio_command.h"
+#include "audio/clarinet_model.h"
 #include "audio/stereo_frame.h"
 
 namespace lyrabox {
@@ -10,9 +11,7 @@ namespace lyrabox {
 struct EngineState;
 
 // Everything the clarinet model keeps on the audio thread (built once for the sample rate).
-struct ClarinetSection {
-  explicit ClarinetSection(float sample_rate) { (void)sample_rate; }
-};
+using ClarinetSection = ClarinetModel;
 
 // ClarinetNoteOn .. ClarinetEnable (state.clarinet_enabled already set)
 // and AllNotesOff. Commands arrive whether or not the section is enabled.

@@ -1,8 +1,9 @@
 // The flute model's place in the engine: its state inside EngineState, the commands
-// it serves and its per-frame output. The flute model fills these in.
+// it serves and its per-frame output.
 #pragma once
 
 #include "audio/audio_command.h"
+#include "audio/flute_model.h"
 #include "audio/stereo_frame.h"
 
 namespace lyrabox {
@@ -10,9 +11,7 @@ namespace lyrabox {
 struct EngineState;
 
 // Everything the flute model keeps on the audio thread (built once for the sample rate).
-struct FluteSection {
-  explicit FluteSection(float sample_rate) { (void)sample_rate; }
-};
+using FluteSection = FluteModel;
 
 // FluteNoteOn .. FluteEnable (state.flute_enabled already set)
 // and AllNotesOff. Commands arrive whether or not the section is enabled.

@@ -1,8 +1,9 @@
 // The Solar 42 model's place in the engine: its state inside EngineState, the commands
-// it serves and its per-frame output. The Solar 42 model fills these in.
+// it serves and its per-frame output.
 #pragma once
 
 #include "audio/audio_command.h"
+#include "audio/solar42_model.h"
 #include "audio/stereo_frame.h"
 
 namespace lyrabox {
@@ -10,9 +11,7 @@ namespace lyrabox {
 struct EngineState;
 
 // Everything the Solar 42 model keeps on the audio thread (built once for the sample rate).
-struct Solar42Section {
-  explicit Solar42Section(float sample_rate) { (void)sample_rate; }
-};
+using Solar42Section = Solar42Model;
 
 // Solar42PlateOn .. Solar42Enable (state.solar42_enabled already set)
 // and AllNotesOff. Commands arrive whether or not the section is enabled.
