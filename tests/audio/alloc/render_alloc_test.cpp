@@ -1,0 +1,144 @@
+// No heap allocation or free inside render_audio in steady state. Every global
+// operator new and delete is replaced by a counting one; counting is switched on
+// only around the render call, on the rendering thread. Works under the address
+// sanitizer too: the replacements forward to malloc and free, which it watches.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "audio/render.h"
+
+namespace {
+
+thread_local bool t_counting = false;
+thread_local std::size_t t_allocations = 0;
+thread_local std::size_t t_frees = 0;
+
+void* counted_alloc(std::size_t size, std::size_t align = 0) {
+  if (t_counting) ++t_allocations;
+  if (size == 0) size = 1;
+  void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
+                                              : std::malloc(size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void counted_free(void* p) {
+  if (p == nullptr) return;
+  if (t_counting) ++t_frees;
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) { return counted_alloc(n); }
+void* operator new[](std::size_t n) { return counted_alloc(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return counted_alloc(n, std::size_t(a)); }
+void* operator new[](std::size_t n, std::align_val_t a) { return counted_alloc(n, std::size_t(a)); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return counted_alloc(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return counted_alloc(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { counted_free(p); }
+void operator delete[](void* p) noexcept { counted_free(p); }
+void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { counted_free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { counted_free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { counted_free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { counted_free(p); }
+
+namespace lyrabox {
+namespace {
+
+struct Counts {
+  std::size_t allocations = 0;
+  std::size_t frees = 0;
+};
+
+Counts render_counted(EngineState& state, std::vector<float>& buffer, std::size_t frames) {
+  t_allocations = 0;
+  t_frees = 0;
+  t_counting = true;
+  render_audio(state, buffer.data(), frames);
+  t_counting = false;
+  return {t_allocations, t_frees};
+}
+
+TEST(RenderAllocation, TheCountingHooksSeeAnAllocation) {
+  t_allocations = 0;
+  t_counting = true;
+  auto* p = new int(3);
+  delete p;
+  t_counting = false;
+  EXPECT_EQ(t_allocations, 1u);
+  EXPECT_EQ(t_frees, 1u);
+}
+
+TEST(RenderAllocation, RenderAudioNeitherAllocatesNorFreesInSteadyState) {
+  OfflineEngine e = make_offline_engine(48000.0f);
+  std::vector<float> buffer(512 * 2);
+  TrackFxInstance delay;
+  delay.name = "Ping Pong Delay";
+  delay.is_active = true;
+  delay.depth = 0.6f;
+  TrackFxInstance crusher = delay;
+  crusher.name = "Bit Crusher";
+  TrackFxInstance reverb = delay;
+  reverb.name = "Shimmer";
+
+  // Warm up: the queue's first blocks, the slots and the studios settle in.
+  e.commands.send_track_fx(1, delay);
+  e.commands.send_global_fx(reverb);
+  for (int i = 0; i < 4; ++i) render_audio(*e.state, buffer.data(), 512);
+
+  Counts total;
+  for (int block = 0; block < 40; ++block) {
+    // Every kind of traffic the GUI sends while playing, built on this side.
+    e.commands.send(cmd::MetronomeClick{1.0f, block % 4 == 0});
+    e.commands.send(cmd::PianoNoteOn{uint8_t(60 + block % 12), 100});
+    e.commands.send(cmd::PianoNoteOff{uint8_t(60 + (block + 6) % 12)});
+    e.commands.send(cmd::DarbukaHit{30.0f, 100, uint8_t(block % 5), uint8_t(block % 4)});
+    e.commands.send(cmd::SetDarbukaSettings{DarbukaAudioSettings{}});
+    e.commands.send(cmd::Solar42NoteOn{48, 90});
+    e.commands.send(cmd::ClarinetNoteOn{62, 90});
+    e.commands.send(cmd::FluteNoteOn{74, 90});
+    e.commands.send(cmd::AllNotesOff{});
+    for (StudioKind k : kAllStudioKinds) {
+      e.commands.send(cmd::StudioNoteOn{k, 60, 100});
+      e.commands.send(cmd::StudioSustain{block % 2 == 0, k});
+      e.commands.send(cmd::StudioNoteOff{k, 60});
+      e.commands.send(cmd::StudioSetParam{0, 0.5f, k});
+    }
+    e.commands.send(cmd::SetStudioGain{0.8f, StudioKind::Fluxa});
+    e.commands.send(cmd::SetTempo{float(100 + block)});
+    // Slots replaced (old node handed back), removed and re-created.
+    e.commands.send_track_fx(1, block % 2 ? delay : crusher);
+    if (block % 3 == 0) e.commands.send_track_fx(2, reverb);
+    if (block % 3 == 2) e.commands.send_track_fx(2, std::nullopt);
+    e.commands.send_global_fx(block % 5 == 0 ? std::optional<TrackFxInstance>{} : reverb);
+
+    const Counts c = render_counted(*e.state, buffer, 512);
+    total.allocations += c.allocations;
+    total.frees += c.frees;
+  }
+  EXPECT_EQ(total.allocations, 0u);
+  EXPECT_EQ(total.frees, 0u);
+  e.commands.channel()->free_returned();
+}
+
+}  // namespace
+}  // namespace lyrabox
