@@ -16,7 +16,7 @@ std::size_t scaled_length(int count, float sample_rate) {
   return n < 1.0 ? 1 : std::size_t(n);
 }
 
-float comb_step(CombFilter& c, float input) {
+inline __attribute__((always_inline)) float comb_step(CombFilter& c, float input) {
   const float out = c.buffer[c.index];
   c.filter_store = out * (1.0f - c.damping) + c.filter_store * c.damping;
   c.buffer[c.index] = input + c.filter_store * c.feedback;
@@ -24,7 +24,7 @@ float comb_step(CombFilter& c, float input) {
   return out;
 }
 
-float allpass_step(AllpassFilter& a, float input) {
+inline __attribute__((always_inline)) float allpass_step(AllpassFilter& a, float input) {
   const float b = a.buffer[a.index];
   a.buffer[a.index] = input + b * a.feedback;
   if (++a.index >= a.buffer.size()) a.index = 0;
