@@ -1,9 +1,12 @@
 // Project step of start-up, shared by the console program and the GUI shell.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "project/clock.h"
 #include "project/project.h"
 
 namespace lyrabox {
@@ -12,11 +15,29 @@ struct StartupProject {
   Project project;
   bool from_file = false;  // read from an existing autosave file
   SaveResult save;         // outcome of writing the demo project, when it was written
+  // When the file existed but could not be read: why, and where it was kept.
+  std::string read_error;
+  std::optional<std::filesystem::path> kept_as;
 };
 
-// When `file` is missing, builds the demo project and writes it at once;
-// otherwise starts from the demo project without writing (reading an existing
-// file is added with the project readers).
-StartupProject load_startup_project(const std::filesystem::path& file = kAutosaveFileName);
+// The project the run starts with:
+// - `file` exists and reads: that project; the file is not written.
+// - `file` is missing: the demo project, written to `file` at once.
+// - `file` exists but cannot be read: it is renamed aside (see keep_unreadable_file) with one
+//   standard-error line naming the new file, then the demo project is written. When it cannot
+//   be renamed, the demo project is not written either, so the old file stays as it was.
+StartupProject load_startup_project(const std::filesystem::path& file = kAutosaveFileName,
+                                    const WallClock& clock = system_clock_unix_ms);
+
+struct KeptFile {
+  std::filesystem::path path;  // the new name, when renamed
+  std::string error;           // why it could not be renamed
+  bool ok() const { return error.empty(); }
+};
+
+// Renames a file that could not be read to its name plus ".unreadable-" and the UTC time as
+// yyyymmdd-hhmmss, never replacing an existing file (a "-2", "-3", ... suffix when taken), so
+// nothing the user had is overwritten. For the project file, the preset cache and the settings.
+KeptFile keep_unreadable_file(const std::filesystem::path& file, std::int64_t unix_ms);
 
 }  // namespace lyrabox

@@ -98,9 +98,11 @@ TEST(StartupProject, WritesTheDemoProjectOnlyWhenTheFileIsMissing) {
             model_test::read_file(std::string(LYRABOX_TEST_DATA) +
                                   "/project/demo_project_expected.json"));
 
+  // An existing file is never overwritten: an unreadable one is kept aside first.
   model_test::write_file(file, "{ not touched }");
   s = load_startup_project(file);
-  EXPECT_EQ(model_test::read_file(file), "{ not touched }");
+  ASSERT_TRUE(s.kept_as);
+  EXPECT_EQ(model_test::read_file(*s.kept_as), "{ not touched }");
 }
 
 }  // namespace
