@@ -110,7 +110,7 @@ void Waveloom::note_on(std::uint8_t note, std::uint8_t velocity) {
     v.active = true;
     v.note = note;
     v.age = 0.0f;
-    v.position = 0.0f;
+    v.position = 0.0;
     v.zone = library * 3 + zone_index;
     v.looping = voicekit::choice_index(values_[LoopMode], 3) != 0;
     const float root = float((*libraries_)[v.zone].root);
@@ -147,7 +147,7 @@ StereoFrame Waveloom::render_frame(float sample_rate) {
     const bool main_filter = env_amount > 0.001f || cutoff < 13000.0f;
     const float brightness = values_[VelocityBrightness];
     // Zones are recorded at 44100 Hz: one output frame covers 44100 / sr of their samples.
-    const float rate_scale = 44100.0f / sr;
+    const double rate_scale = 44100.0 / double(sr);
     const float gain = values_[SampleGain] * 1.6f;
     const float nyquist_limit = 0.49f * sr;
     const float main_hi = std::max(0.45f * sr, 100.0f);
@@ -165,34 +165,34 @@ StereoFrame Waveloom::render_frame(float sample_rate) {
         if (v.pitch_env > 1.001f) v.pitch_env = std::max(v.pitch_env - pitch_step, 1.0f);
 
         const SampleZone& z = (*libraries_)[v.zone];
-        v.position += v.pitch_env * v.rate * vib * rate_scale;
+        v.position += double(v.pitch_env * v.rate * vib) * rate_scale;
         if (loop_mode != 0 && v.looping) {
-            const float span = float(z.loop_end - z.loop_start);
-            const float l0 = float(z.loop_start) + values_[LoopStart] * span;
-            const float p = std::max(std::floor(loop_fraction * span), 1.0f);
+            const double span = double(z.loop_end - z.loop_start);
+            const double l0 = double(z.loop_start) + double(values_[LoopStart]) * span;
+            const double p = std::max(std::floor(double(loop_fraction) * span), 1.0);
             if (v.position >= l0 + p)
                 v.position = l0 + std::fmod(v.position - l0, p);
             else if (v.position < l0)
                 v.position = l0;
-        } else if (v.position >= float(SampleZone::length)) {
+        } else if (v.position >= double(SampleZone::length)) {
             if (loop_mode == 1) {
-                v.position = 0.0f;
+                v.position = 0.0;
             } else {
                 v.active = false;
                 continue;
             }
         }
-        if (!std::isfinite(v.position) || v.position < 0.0f) {
+        if (!std::isfinite(v.position) || v.position < 0.0) {
             v.active = false;
             v.amp.silence();
-            v.position = 0.0f;
+            v.position = 0.0;
             continue;
         }
 
         constexpr std::size_t last = SampleZone::length - 1;
         const std::size_t i0 = std::min(std::size_t(v.position), last);
         const std::size_t i1 = std::min(i0 + 1, last);
-        const float frac = v.position - std::floor(v.position);
+        const float frac = float(v.position - std::floor(v.position));
         float y = z.samples[i0] + (z.samples[i1] - z.samples[i0]) * frac;
 
         if (brightness > 0.001f) {

@@ -47,7 +47,7 @@ public:
         dsp::LinearAdsr amp, filter;
         float velocity_gain = 0.8f;
         float age = 0.0f;
-        float position = 0.0f;
+        double position = 0.0;  // in zone samples; double so the step holds over a whole zone
         float rate = 1.0f;
         dsp::SafeBiquad biquad;
         float pitch_env = 1.0f;
