@@ -137,7 +137,7 @@ void Slicebox::note_on(std::uint8_t note, std::uint8_t velocity) {
         v.direction = -1.0f;
         v.position = std::max(e - (std::floor(offset * (e - s)) + 1.0f), 0.0f);
     } else {
-        v.position = s + 100.0f * offset;
+        v.position = double(s + 100.0f * offset);
     }
     v.pan = (float(slice % 8) / 7.0f - 0.5f) * 2.0f * values_[PanSpread];
 }
@@ -154,7 +154,7 @@ StereoFrame Slicebox::render_frame(float sample_rate) {
     const std::vector<float>& loop = loops_->samples[selected_loop()];
     const SlicePoints& sp = slices_[selected_loop()];
     // The loops are recorded at 44100 Hz: one output frame covers 44100 / sr of their samples.
-    const float step = std::exp2(values_[SlicePitch] / 12.0f) * (44100.0f / sr);
+    const double step = double(std::exp2(values_[SlicePitch] / 12.0f)) * (44100.0 / double(sr));
     const float decay_step = 0.6f * dt / (at_least(values_[Gate], 0.05f) * at_least(values_[SliceDecay], 0.01f));
     const float attack = at_least(values_[Attack], 0.0005f);
     const float stutter = values_[Stutter];
@@ -192,8 +192,8 @@ StereoFrame Slicebox::render_frame(float sample_rate) {
         const bool reversed = v.direction < 0.0f;
 
         if (stutter > 0.01f && voicekit::frac(stutter_rate * v.age) > 0.5f) v.position = reversed ? e - 1.0f : s;
-        v.position += step * v.direction;
-        float p = v.position + swing * std::sin(2.0f * v.age);
+        v.position += step * double(v.direction);
+        double p = v.position + double(swing * std::sin(2.0f * v.age));
         if (p >= e) {
             if (grain && voicekit::frac(2.0f * v.age) < 0.5f) {
                 p = s;
@@ -216,7 +216,7 @@ StereoFrame Slicebox::render_frame(float sample_rate) {
         v.position = p;
         const std::size_t i0 = std::min(std::size_t(p), last);
         const std::size_t i1 = std::min(i0 + 1, last);
-        const float frac = p - std::floor(p);
+        const float frac = float(p - std::floor(p));
         float y = loop[i0] + (loop[i1] - loop[i0]) * frac;
 
         voicekit::copy_coefficients(v.biquad, lp);

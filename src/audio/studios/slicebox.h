@@ -40,7 +40,7 @@ public:
 
     struct Voice {
         unsigned slice = 0;
-        float position = 0.0f;
+        double position = 0.0;  // in loop samples; double so the step holds across a slice
         float direction = 1.0f;
         float velocity_gain = 0.8f;
         float age = 0.0f;
