@@ -15,9 +15,6 @@ namespace {
 float one_pole_at(float coefficient, float ratio) {
     return ratio == 1.0f ? coefficient : 1.0f - std::pow(1.0f - coefficient, ratio);
 }
-float gain_at(float per_sample_gain, float ratio) {
-    return ratio == 1.0f ? per_sample_gain : std::pow(per_sample_gain, ratio);
-}
 void set_lowpass_hz(dsp::SafeBiquad& f, float hz, float q_div, float sr) {
     const float w = kTwoPi * clamped(hz, 20.0f, 0.49f * sr) / sr;
     voicekit::set_lowpass(f, w, std::sin(w) / q_div);
@@ -126,8 +123,14 @@ StereoFrame Riffer::render_frame(float sample_rate) {
     const float ratio = reference_rate / sr;
     const float damping = values_[StringDamping];
     const float b = one_pole_at(0.25f + 0.3f * damping, ratio);
-    const float loss = gain_at(0.985f, ratio);
-    const float direct_mix = 1.0f - 0.3f * damping, dark_mix = 0.4f + 0.5f * damping;
+    // The direct and dark weights sum to 1.4 + 0.2 x damping, which would lift the loop gain above
+    // unity at low frequencies and make the string grow without bound; they are scaled to sum to
+    // 1 so the filter only tilts the tone. The 0.985 loss acts once per trip round the loop.
+    constexpr float loss = 0.985f;
+    const float direct_raw = 1.0f - 0.3f * damping, dark_raw = 0.4f + 0.5f * damping;
+    const float weight_sum = std::fabs(direct_raw) + std::fabs(dark_raw);
+    const float norm = weight_sum > 1.0f ? 1.0f / weight_sum : 1.0f;
+    const float direct_mix = direct_raw * norm, dark_mix = dark_raw * norm;
     const float buzz = 0.68f - 0.25f * values_[FretBuzz];
     const float drive = values_[Drive];
     const float drive_in = 12.0f * drive + 1.0f, drive_out = 1.0f / (1.8f * drive + 1.0f);

@@ -17,9 +17,6 @@ namespace {
 float one_pole_at(float coefficient, float ratio) {
     return ratio == 1.0f ? coefficient : 1.0f - std::pow(1.0f - coefficient, ratio);
 }
-float gain_at(float per_sample_gain, float ratio) {
-    return ratio == 1.0f ? per_sample_gain : std::pow(per_sample_gain, ratio);
-}
 }  // namespace
 
 Sazra::Sazra() : PresetTableEngine(kSazraParamSpecs, kSazraPresets) {}
@@ -128,8 +125,15 @@ StereoFrame Sazra::render_frame(float sample_rate) {
     const float ratio = reference_rate / sr;
     const float brightness = values_[Brightness], damping = values_[Damping];
     const float buzz = 0.72f - 0.3f * values_[BridgeBuzz];
-    const float dark_mix = 0.35f + 0.6f * brightness, direct_mix = 1.0f - 0.4f * brightness;
-    const float loss = gain_at(1.0f - 0.02f * damping, ratio);
+    // The direct and dark weights sum to more than 1 (1.35 + 0.2 x Brightness), which would make
+    // the loop gain above unity at low frequencies and the string grow without bound; they are
+    // scaled to sum to 1 so the loop filter only tilts the tone. The loss acts once per trip
+    // round the string, so it needs no rate conversion.
+    const float dark_raw = 0.35f + 0.6f * brightness, direct_raw = 1.0f - 0.4f * brightness;
+    const float weight_sum = std::fabs(dark_raw) + std::fabs(direct_raw);
+    const float norm = weight_sum > 1.0f ? 1.0f / weight_sum : 1.0f;
+    const float dark_mix = dark_raw * norm, direct_mix = direct_raw * norm;
+    const float loss = std::min(1.0f - 0.02f * damping, 1.0f);
     const float smooth = one_pole_at(0.42f, ratio);
     const float send = values_[ReverbSend];
     const float reverb_in = 0.25f + 0.35f * send;
