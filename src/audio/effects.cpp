@@ -43,8 +43,12 @@ float beat_factor_of(std::string_view division) {
 }
 
 StereoFrame pitch_shift(EffectState& s, float l, float r, const FxParams& p) {
-  const float ratio =
-      clampf(std::exp2((100.0f * p.pitch_semitones + p.pitch_fine_cents) / 1200.0f), 0.25f, 4.0f);
+  if (p.pitch_semitones != s.pitch_cache_semitones || p.pitch_fine_cents != s.pitch_cache_cents) {
+    s.pitch_cache_semitones = p.pitch_semitones;
+    s.pitch_cache_cents = p.pitch_fine_cents;
+    s.pitch_cache_ratio = clampf(std::exp2((100.0f * p.pitch_semitones + p.pitch_fine_cents) / 1200.0f), 0.25f, 4.0f);
+  }
+  const float ratio = s.pitch_cache_ratio;
   s.pitch_left[s.pitch_pos] = l;
   s.pitch_right[s.pitch_pos] = r;
   float wl = 0.0f, wr = 0.0f, gsum = 0.0f;
@@ -64,35 +68,47 @@ StereoFrame pitch_shift(EffectState& s, float l, float r, const FxParams& p) {
   return {wl / norm, wr / norm};
 }
 
-StereoFrame biquad(EffectState& s, float l, float r, const FxParams& p) {
-  const float f = clampf(p.cutoff_hz, 20.0f, 0.45f * s.sample_rate);
+// Coefficients by filter type from the cutoff, Q and rate (normalised by a0 at use).
+void filter_coefficients(EffectState::FilterCache& c, const FxParams& p, float sample_rate) {
+  const float f = clampf(p.cutoff_hz, 20.0f, 0.45f * sample_rate);
   const float q = clampf(p.resonance, 0.1f, 10.0f);
-  const float w = kTwoPi * f / s.sample_rate;
+  const float w = kTwoPi * f / sample_rate;
   const float cw = std::cos(w);
   const float alpha = std::sin(w) / (2.0f * q);
-  float b0, b1, b2;
   switch (p.filter_type) {
     case 1:
-      b0 = b2 = (1.0f + cw) / 2.0f;
-      b1 = -(1.0f + cw);
+      c.b0 = c.b2 = (1.0f + cw) / 2.0f;
+      c.b1 = -(1.0f + cw);
       break;
     case 2:
-      b0 = alpha;
-      b1 = 0.0f;
-      b2 = -alpha;
+      c.b0 = alpha;
+      c.b1 = 0.0f;
+      c.b2 = -alpha;
       break;
     case 3:
-      b0 = b2 = 1.0f;
-      b1 = -2.0f * cw;
+      c.b0 = c.b2 = 1.0f;
+      c.b1 = -2.0f * cw;
       break;
     default:
-      b0 = b2 = (1.0f - cw) / 2.0f;
-      b1 = 1.0f - cw;
+      c.b0 = c.b2 = (1.0f - cw) / 2.0f;
+      c.b1 = 1.0f - cw;
       break;
   }
-  const float a0 = 1.0f + alpha;
-  const float a1 = -2.0f * cw;
-  const float a2 = 1.0f - alpha;
+  c.a0 = 1.0f + alpha;
+  c.a1 = -2.0f * cw;
+  c.a2 = 1.0f - alpha;
+}
+
+StereoFrame biquad(EffectState& s, float l, float r, const FxParams& p) {
+  // The same coefficients every frame while the parameters stay; computed once.
+  auto& c = s.filter_cache;
+  if (p.cutoff_hz != c.cutoff_hz || p.resonance != c.resonance || int(p.filter_type) != c.filter_type) {
+    filter_coefficients(c, p, s.sample_rate);
+    c.cutoff_hz = p.cutoff_hz;
+    c.resonance = p.resonance;
+    c.filter_type = p.filter_type;
+  }
+  const float b0 = c.b0, b1 = c.b1, b2 = c.b2, a0 = c.a0, a1 = c.a1, a2 = c.a2;
   auto run = [&](float x, float* h) {
     const float y = (b0 * x + b1 * h[0] + b2 * h[1] - a1 * h[2] - a2 * h[3]) / a0;
     h[1] = h[0];
@@ -127,12 +143,12 @@ StereoFrame tempo_delay(EffectState& s, float l, float r, const FxParams& p, flo
 }
 
 StereoFrame crusher(EffectState& s, float l, float r, const FxParams& p) {
-  const float g = 1.0f + 8.0f * p.drive;
-  const float xl = std::tanh(l * g);
-  const float xr = std::tanh(r * g);
   const std::uint32_t hold = std::uint32_t(to_index(1.0f + 8.0f * (1.0f - clampf(p.param, 0.0f, 1.0f)), 1, 9));
   s.hold_count += 1;
   if (s.hold_count < hold) return s.held;
+  const float g = 1.0f + 8.0f * p.drive;  // shaped only when a new value is taken
+  const float xl = std::tanh(l * g);
+  const float xr = std::tanh(r * g);
   const float q = std::exp2(clampf(p.bit_depth, 4.0f, 16.0f));
   s.held = {std::round(xl * q) / q, std::round(xr * q) / q};
   s.hold_count = 0;
@@ -142,7 +158,10 @@ StereoFrame crusher(EffectState& s, float l, float r, const FxParams& p) {
 StereoFrame modulated_delay(EffectState& s, float l, float r, const FxParams& p, float m) {
   const std::size_t n = s.delay_left.size();
   const float rate = clampf(p.rate_hz, 0.1f, 10.0f);
-  s.lfo_phase = std::fmod(s.lfo_phase + kTwoPi * rate / s.sample_rate, kTwoPi);
+  // The step is below 2 pi, so one exact subtraction is the modulo.
+  s.lfo_phase += kTwoPi * rate / s.sample_rate;
+  if (s.lfo_phase >= kTwoPi) s.lfo_phase -= kTwoPi;
+  if (!(s.lfo_phase >= 0.0f && s.lfo_phase < kTwoPi)) s.lfo_phase = 0.0f;
   const float u = (std::sin(s.lfo_phase) + 1.0f) / 2.0f;
   const float base = p.flanger ? 0.003f : 0.015f;
   const std::size_t d = to_index((base + u * 0.008f * m) * s.sample_rate, 2, n - 1);
@@ -191,6 +210,9 @@ void reset_effect_state(EffectState& s) {
   s.hold_count = 0;
   s.held = {};
   s.brake_level = 1.0f;
+  s.filter_cache = {};
+  s.pitch_cache_semitones = s.pitch_cache_cents = EffectState::kUnset;
+  s.reverb_room_param = EffectState::kUnset;
   reverb_clear(s.reverb);
   s.reverb.room = 0.7f;
   s.reverb.wet = 0.25f;
@@ -244,7 +266,10 @@ StereoFrame process_effect_slot(EffectState& s, float l, float r, const FxParams
       w = tempo_delay(s, l, r, p, bpm, m);
       break;
     case FxKind::Reverb:
-      reverb_set_room(s.reverb, p.room_size);
+      if (p.room_size != s.reverb_room_param) {
+        reverb_set_room(s.reverb, p.room_size);
+        s.reverb_room_param = p.room_size;
+      }
       s.reverb.wet = m;
       w = reverb_process(s.reverb, l, r);
       break;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,17 @@ struct EffectState {
   float brake_level = 1.0f;
   Reverb reverb;
   float sample_rate = 44100.0f;
+
+  // Values derived from the parameters, kept until the parameters change. NaN never
+  // compares equal, so an unset (or NaN) key always recomputes.
+  static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
+  struct FilterCache {
+    float cutoff_hz = kUnset, resonance = kUnset;
+    int filter_type = -1;
+    float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, a0 = 1;
+  } filter_cache;
+  float pitch_cache_semitones = kUnset, pitch_cache_cents = kUnset, pitch_cache_ratio = 1.0f;
+  float reverb_room_param = kUnset;  // room_size last handed to reverb_set_room
 };
 
 EffectState new_effect_state(float sample_rate);
