@@ -170,14 +170,26 @@ bool Reader::fail_invalid_type(std::string_view expecting) {
 
 void Reader::skip_ws() {
     for (;;) {
-        while (cur_ < end_) {
-            char c = *cur_;
+        // A local cursor: stores through char pointers could alias the member.
+        const char* p = cur_;
+        const char* const e = end_;
+        while (p < e) {
+            // Indentation of the pretty layout: eight spaces at a time.
+            constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+            std::uint64_t word;
+            if (e - p >= 8 && (std::memcpy(&word, p, 8), word == kSpaces)) {
+                p += 8;
+                continue;
+            }
+            const char c = *p;
             if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-                ++cur_;
+                ++p;
             } else {
+                cur_ = p;
                 return;
             }
         }
+        cur_ = p;
         if (!refill()) return;
     }
 }
@@ -369,7 +381,12 @@ bool Reader::scan_string(std::string_view& out) {
     keep_ = cur_;
     bool escaped = false;
     for (;;) {
-        while (cur_ < end_ && kPlain.plain[static_cast<unsigned char>(*cur_)]) ++cur_;
+        {
+            const char* p = cur_;
+            const char* const e = end_;
+            while (p < e && kPlain.plain[static_cast<unsigned char>(*p)]) ++p;
+            cur_ = p;
+        }
         if (cur_ == end_) {
             if (!refill()) return fail(ErrorKind::UnexpectedEnd, "EOF while parsing a string");
             continue;
@@ -424,15 +441,25 @@ bool Reader::scan_number(Number& n) {
         ++cur_;
     } else if (*cur_ >= '1' && *cur_ <= '9') {
         constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+        std::uint64_t mag = 0;
+        bool overflow = false;
         do {
-            auto d = static_cast<std::uint64_t>(*cur_ - '0');
-            if (n.magnitude > (kMax - d) / 10) {
-                n.overflow = true;
-            } else {
-                n.magnitude = n.magnitude * 10 + d;
+            // Digits within the window on a local cursor; refill only at its end.
+            const char* p = cur_;
+            const char* const e = end_;
+            while (p < e && *p >= '0' && *p <= '9') {
+                auto d = static_cast<std::uint64_t>(*p - '0');
+                if (mag > (kMax - d) / 10) {
+                    overflow = true;
+                } else {
+                    mag = mag * 10 + d;
+                }
+                ++p;
             }
-            ++cur_;
+            cur_ = p;
         } while (digit());
+        n.magnitude = mag;
+        n.overflow = overflow;
     } else {
         return fail(ErrorKind::Syntax, "invalid number");
     }

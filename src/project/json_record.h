@@ -41,7 +41,11 @@ struct RecordShape {
     }
     constexpr std::size_t find(std::string_view key) const {
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i] == key) return i;
+            const std::string_view f = fields[i];
+            if (f.size() != key.size()) continue;
+            std::size_t k = 0;
+            while (k < f.size() && f[k] == key[k]) ++k;  // short names: no library call
+            if (k == f.size()) return i;
         }
         return fields.size();
     }
