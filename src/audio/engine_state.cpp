@@ -38,6 +38,7 @@ EngineState::EngineState(float rate, std::size_t channel_count, std::shared_ptr<
       reverb(new_reverb(rate)),
       global_fx{std::nullopt, new_effect_state(rate)},
       scope(std::move(scope_buffer)),
+      resonator_coefficients(body_resonator_coefficients(rate)),
       sample_rate(rate),
       channels(channel_count == 0 ? 1 : channel_count) {
   StudioBlock studios = new_studio_engines();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "audio/body_resonators.h"
 #include "audio/clarinet_section.h"
 #include "audio/command_channel.h"
 #include "audio/darbuka_section.h"
@@ -66,6 +67,7 @@ struct EngineState {
   DarbukaAudioSettings darbuka_settings;
   std::shared_ptr<ScopeBuffer> scope;
   std::array<float, 4> resonator_state{};  // y1, y2 of resonator 1, then of resonator 2
+  std::array<ResonatorCoefficients, 2> resonator_coefficients;  // for sample_rate
   float body_resonance = 0.85f;
   float bpm = 124.0f;
   float master_volume = 0.85f;

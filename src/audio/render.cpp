@@ -73,10 +73,12 @@ StereoFrame body_resonators_send(EngineState& s, StereoFrame mix) {
   };
   float* r1 = &s.resonator_state[0];
   float* r2 = &s.resonator_state[2];
-  const float l1 = step(r1, 0.03f, 1.954466f, 0.97022504f, mix.left);
-  const float r1_out = step(r1, 0.03f, 1.954466f, 0.97022504f, mix.right);
-  const float l2 = step(r2, 0.04f, 1.3996197f, 0.9216f, mix.left);
-  const float r2_out = step(r2, 0.04f, 1.3996197f, 0.9216f, mix.right);
+  const auto& c1 = s.resonator_coefficients[0];
+  const auto& c2 = s.resonator_coefficients[1];
+  const float l1 = step(r1, c1.g, c1.a1, c1.a2, mix.left);
+  const float r1_out = step(r1, c1.g, c1.a1, c1.a2, mix.right);
+  const float l2 = step(r2, c2.g, c2.a1, c2.a2, mix.left);
+  const float r2_out = step(r2, c2.g, c2.a1, c2.a2, mix.right);
   const float lid = 0.7f + 0.3f * s.lid_position;
   return {(mix.left + s.body_resonance * (0.7f * l1 + 0.5f * l2)) * lid,
           (mix.right + s.body_resonance * (0.7f * r1_out + 0.5f * r2_out)) * lid};

@@ -169,5 +169,29 @@ TEST(Render, ANonFiniteStudioFrameIsSilencedAndTheEngineKeepsSounding) {
   EXPECT_TRUE(testkit::all_finite(render_offline(*e.state, 512)));
 }
 
+TEST(Render, BodyResonatorsKeepTheirTuningAtTheDeviceRate) {
+  const auto at44 = body_resonator_coefficients(44100.0f);
+  EXPECT_EQ(at44[0].a1, 1.954466f);
+  EXPECT_EQ(at44[0].a2, 0.97022504f);
+  EXPECT_EQ(at44[1].a1, 1.3996197f);
+  EXPECT_EQ(at44[1].a2, 0.9216f);
+  for (float rate : {48000.0f, 96000.0f}) {
+    const auto c = body_resonator_coefficients(rate);
+    for (int k = 0; k < 2; ++k) {
+      auto angle_hz = [](ResonatorCoefficients x, double sr) {
+        const double r = std::sqrt(double(x.a2));
+        return std::acos(double(x.a1) / (2.0 * r)) * sr;
+      };
+      auto decay_per_second = [](ResonatorCoefficients x, double sr) { return std::log(std::sqrt(double(x.a2))) * sr; };
+      EXPECT_NEAR(angle_hz(c[k], rate), angle_hz(at44[k], 44100.0), 1e-3 * angle_hz(at44[k], 44100.0)) << rate;
+      EXPECT_NEAR(decay_per_second(c[k], rate), decay_per_second(at44[k], 44100.0),
+                  1e-3 * std::fabs(decay_per_second(at44[k], 44100.0))) << rate;
+      EXPECT_EQ(c[k].g, at44[k].g);
+    }
+  }
+  OfflineEngine e = make_offline_engine(48000.0f);
+  EXPECT_NE(e.state->resonator_coefficients[0].a1, at44[0].a1);
+}
+
 }  // namespace
 }  // namespace lyrabox
