@@ -47,7 +47,7 @@ TEST(Riffer, PitchHoldsAtBothRates) {
             const auto p = Riffer::place(float(note));
             const double hz = Riffer::fretted_hz(p);
             EXPECT_EQ(double(r.voice(0).length), std::round(sr / hz));
-            const double f = testkit::autocorr_pitch(m, sr, 70.0, 1000.0, std::size_t(0.05f * sr));
+            const double f = testkit::autocorr_pitch(m, sr, 70.0, 1000.0, std::size_t(0.05f * sr), m.size() - std::size_t(0.05f * sr) - 1);
             EXPECT_NEAR(f / hz, 1.0, 0.006) << sr << " " << note;
         }
     }

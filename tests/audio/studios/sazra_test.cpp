@@ -21,7 +21,7 @@ TEST(Sazra, PeriodFollowsTheNoteAndPitchHoldsAtBothRates) {
             const double hz = 440.0 * std::exp2((note - 69) / 12.0);
             const double period = std::round(sr / hz);
             EXPECT_EQ(double(s.voice(0).length), period);
-            const double f = testkit::autocorr_pitch(m, sr, 100.0, 1000.0, std::size_t(0.05f * sr));
+            const double f = testkit::autocorr_pitch(m, sr, 100.0, 1000.0, std::size_t(0.05f * sr), m.size() - std::size_t(0.05f * sr) - 1);
             EXPECT_NEAR(f / hz, 1.0, 0.006) << sr << " " << note;  // period rounding: 441 Hz at 44.1 kHz
         }
     }

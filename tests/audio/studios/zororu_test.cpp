@@ -54,7 +54,7 @@ TEST(Zororu, PitchFollowsNoteAndOctaveAtBothRates) {
             z.set_param(Zororu::Octave, octave);
             z.note_on(std::uint8_t(note), 100);
             const auto m = probe::mono(probe::render(z, std::size_t(sr * 0.5f), sr));
-            const double f = testkit::autocorr_pitch(m, sr, 60.0, 1000.0, std::size_t(sr * 0.2f));
+            const double f = testkit::autocorr_pitch(m, sr, 60.0, 1000.0, std::size_t(sr * 0.2f), m.size() - std::size_t(sr * 0.2f) - 1);
             EXPECT_NEAR(f / hz, 1.0, 0.004) << "sr " << sr << " note " << note;
         }
     }
