@@ -19,7 +19,7 @@ std::uint8_t clamp_key(int key) { return std::uint8_t(std::clamp(key, 21, 108));
 std::uint8_t clamp_velocity(int v) { return std::uint8_t(std::clamp(v, 1, 127)); }
 
 std::uint32_t tick_of(double scale, std::uint64_t sum) {
-    const double t = std::round(scale * double(sum));
+    const double t = std::floor(scale * double(sum) + 0.5);  // round half away from zero; never negative
     if (!(t > 0.0)) return 0;
     if (t >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
     return std::uint32_t(t);
@@ -44,6 +44,31 @@ bool track_sounds_a_note(const SmfFile& file, std::size_t track) {
         if (ev.is_note_on()) return true;
     }
     return false;
+}
+
+// Stable sort by start tick, then pitch: an LSD radix sort over keys of (start, pitch) above the
+// note's index; being stable, equal keys keep their order. Pitches are 21..108 (7 bits) and a file
+// of at most 64 MiB holds fewer than 2^25 notes.
+void sort_by_start_and_pitch(std::vector<Note>& notes) {
+    if (notes.size() < 2) return;
+    std::vector<std::uint64_t> keys(notes.size()), tmp(notes.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = (std::uint64_t(notes[i].start_tick) << 32) | (std::uint64_t(notes[i].pitch & 0x7F) << 25) | i;
+    }
+    if (!std::is_sorted(keys.begin(), keys.end())) {
+        for (int shift = 25; shift < 64; shift += 8) {
+            std::size_t count[257] = {};
+            for (std::uint64_t k : keys) ++count[((k >> shift) & 0xFF) + 1];
+            if (count[((keys[0] >> shift) & 0xFF) + 1] == keys.size()) continue;  // one digit for all
+            for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
+            for (std::uint64_t k : keys) tmp[count[(k >> shift) & 0xFF]++] = k;
+            keys.swap(tmp);
+        }
+    }
+    std::vector<Note> sorted;
+    sorted.reserve(notes.size());
+    for (std::uint64_t k : keys) sorted.push_back(notes[k & 0x1FFFFFF]);
+    notes = std::move(sorted);
 }
 
 struct OpenNote {
@@ -130,6 +155,7 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
     };
 
     std::array<std::array<OpenNote, 128>, 16> open{};
+    clip.notes.reserve(file.bytes.size() / 8);
     for (std::size_t t : tracks) {
         for (auto& ch : open) ch.fill(OpenNote{});
         std::uint64_t sum = 0;
@@ -160,9 +186,7 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
         }
     }
 
-    std::stable_sort(clip.notes.begin(), clip.notes.end(), [](const Note& a, const Note& b) {
-        return a.start_tick != b.start_tick ? a.start_tick < b.start_tick : a.pitch < b.pitch;
-    });
+    sort_by_start_and_pitch(clip.notes);
 
     if (options.transpose != 0) {
         for (Note& n : clip.notes) n.pitch = clamp_key(int(n.pitch) + options.transpose);

@@ -35,20 +35,30 @@ bool SmfTrackCursor::next(SmfEvent& ev) {
         error_ = what + " at byte " + std::to_string(base_ + at);
         return false;
     };
-    auto read_vlq = [&](std::uint32_t& out, const char* what) {
-        const std::size_t start = pos_;
+    // 0: read; 1: truncated; 2: longer than 4 bytes.
+    auto read_vlq = [this](std::uint32_t& out) __attribute__((always_inline)) -> int {
+        if (pos_ < size_ && data_[pos_] < 0x80) {  // the common one-byte case
+            out = data_[pos_++];
+            return 0;
+        }
         out = 0;
         for (int i = 0; i < 4; ++i) {
-            if (pos_ >= size_) return fail(std::string("truncated ") + what, start);
+            if (pos_ >= size_) return 1;
             const std::uint8_t b = data_[pos_++];
             out = (out << 7) | (b & 0x7F);
-            if ((b & 0x80) == 0) return true;
+            if ((b & 0x80) == 0) return 0;
         }
-        return fail(std::string(what) + " is a variable-length number longer than 4 bytes", start);
+        return 2;
+    };
+    auto vlq_error = [&](int code, const char* what, std::size_t start) {
+        return fail(code == 1 ? std::string("truncated ") + what
+                              : std::string(what) + " is a variable-length number longer than 4 bytes",
+                    start);
     };
 
     if (pos_ >= size_) return fail("track ends without an end-of-track event", pos_);
-    if (!read_vlq(ev.delta, "delta time")) return false;
+    const std::size_t delta_at = pos_;
+    if (int code = read_vlq(ev.delta); code != 0) return vlq_error(code, "delta time", delta_at);
     if (pos_ >= size_) return fail("truncated event", pos_);
 
     const std::size_t event_at = pos_;
@@ -90,7 +100,8 @@ bool SmfTrackCursor::next(SmfEvent& ev) {
         return fail("unexpected status byte " + hex2(status), event_at);
     }
     std::uint32_t len = 0;
-    if (!read_vlq(len, "event length")) return false;
+    const std::size_t len_at = pos_;
+    if (int code = read_vlq(len); code != 0) return vlq_error(code, "event length", len_at);
     if (len > size_ - pos_) {
         return fail("event claims " + std::to_string(len) + " data bytes but only " +
                         std::to_string(size_ - pos_) + " remain in the track",
