@@ -49,6 +49,13 @@ Sequencer::Sequencer(PresetManager presets_in, const ImportedClip& start_clip)
 
 Sequencer::Sequencer() : Sequencer(PresetManager{}, builtin_dreamer_clip()) {}
 
+Sequencer Sequencer::start(const std::filesystem::path& cache_path) {
+    PresetManager presets = load_preset_manager(cache_path);
+    std::optional<ImportedClip> clip = resolve_preset(presets.items, "dreamer");
+    if (!clip) clip = dreamer_clip();
+    return Sequencer(std::move(presets), *clip);
+}
+
 std::uint32_t Sequencer::position_tick() const { return as_tick(position); }
 
 void Sequencer::release(const ActiveNote& n, CommandSink& sink) const {

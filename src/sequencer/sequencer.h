@@ -70,6 +70,10 @@ public:
     // The built-in Dreamer clip, an empty library.
     Sequencer();
 
+    // Start-up: the preset library from its cache file (defaults written back when it is missing
+    // or unreadable), the working clip and tempo from the "dreamer" preset, else dreamer_clip().
+    static Sequencer start(const std::filesystem::path& cache_path = kPresetCacheFileName);
+
     NoteClip pattern;
     PresetManager presets;
     HeldNotes held_notes;

@@ -54,9 +54,12 @@ public:
     std::string file(const std::string& name) const { return (path_ / name).string(); }
     std::string write(const std::string& name, const Bytes& bytes) const {
         const std::string p = file(name);
+        write_to(p, bytes);
+        return p;
+    }
+    static void write_to(const std::string& p, const Bytes& bytes) {
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                   std::streamsize(bytes.size()));
-        return p;
     }
     const std::filesystem::path& path() const { return path_; }
 
