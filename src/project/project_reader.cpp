@@ -754,4 +754,14 @@ ProjectReadResult read_project_from_str(std::string_view text) {
     return read_whole_project(r);
 }
 
+bool restore_project_from_snapshot(Project& project, std::string_view snapshot) {
+    ProjectReadResult r = read_project_from_str(snapshot);
+    if (!r.ok()) return false;
+    Project restored = r.take();
+    restored.ai_chats = std::move(project.ai_chats);
+    restored.active_ai_chat_id = std::move(project.active_ai_chat_id);
+    project = std::move(restored);
+    return true;
+}
+
 }  // namespace lyrabox

@@ -27,6 +27,11 @@ using ProjectReadResult = json::ReadResult<Project>;
 ProjectReadResult read_project_from_file(std::FILE* file);
 ProjectReadResult read_project_from_str(std::string_view text);
 
+// Reverting a chat turn to a message's snapshot: on success `project` takes everything from the
+// snapshot except `ai_chats` and `active_ai_chat_id`, which keep their current values, and true
+// is returned; on failure `project` is left exactly as it was. Saving is the caller's.
+bool restore_project_from_snapshot(Project& project, std::string_view snapshot);
+
 // The project record itself, for a reader the caller made (finish() is not called).
 bool read_project(json::Reader& r, Project& out);
 

@@ -253,7 +253,8 @@ TEST(JsonReader, NestingLimitCountsOpenLevelsButNotSkippedValues) {
     EXPECT_EQ(k, 1u);
 
     // And a broken deep value is still reported.
-    json::Reader bad(std::string(100000, '[') + "1,]");
+    const std::string broken = std::string(100000, '[') + "1,]";
+    json::Reader bad(broken);
     EXPECT_FALSE(bad.skip_value());
     EXPECT_EQ(bad.error().kind, ErrorKind::TrailingComma);
 }

@@ -738,3 +738,28 @@ TEST(ProjectReader, RandomProjectsRoundTripThroughBothLayoutsAndBothInputs) {
 
 }  // namespace
 }  // namespace lyrabox
+
+namespace lyrabox {
+namespace {
+
+TEST(ProjectReader, RevertTakesTheSnapshotButKeepsTheCurrentChats) {
+    Project current = model_test::rich_project();
+    Project old = default_project();
+    old.name = "Before";
+    old.ai_chats.push_back({"chat_0", "Old", "00:00:00", {}});
+    old.active_ai_chat_id = "chat_0";
+    const std::string snapshot = project_to_json_bytes(old);
+
+    const Project before = current;
+    EXPECT_FALSE(restore_project_from_snapshot(current, snapshot.substr(0, snapshot.size() - 1)));
+    EXPECT_EQ(current, before);  // a failed read changes nothing
+
+    ASSERT_TRUE(restore_project_from_snapshot(current, snapshot));
+    EXPECT_EQ(current.name, "Before");
+    EXPECT_EQ(current.tracks, old.tracks);
+    EXPECT_EQ(current.ai_chats, before.ai_chats);
+    EXPECT_EQ(current.active_ai_chat_id, before.active_ai_chat_id);
+}
+
+}  // namespace
+}  // namespace lyrabox
