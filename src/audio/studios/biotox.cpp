@@ -23,17 +23,6 @@ Biotox::Biotox() : PresetTableEngine(kBiotoxParamSpecs, kBiotoxPresets) {
     tables_[5].fill([](std::size_t i) { return std::sin(two_pi * double(i) / n); });
 }
 
-inline float Biotox::read(std::size_t wave, float x) const {
-    const auto& t = tables_[wave];
-    const float f = x - dsp::trunc_fast(x);
-    const float s = f * float(table_size);
-    const float ts = dsp::trunc_fast(s);
-    // A negative position reads from index 0 with a negative weight, as the voices always have.
-    const std::size_t i = ts > 0.0f ? std::size_t(ts) % table_size : 0;
-    const float w = s - ts;
-    return (1.0f - w) * t[i] + w * t[(i + 1) % table_size];
-}
-
 void Biotox::note_on(std::uint8_t note, std::uint8_t velocity) {
     Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;

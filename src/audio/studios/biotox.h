@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/dsp/fast_round.h"
 #include "audio/dsp/linear_adsr.h"
 #include "audio/dsp/safe_biquad.h"
 #include "audio/dsp/single_cycle_table.h"
@@ -51,8 +52,17 @@ public:
 
     const Voice& voice(std::size_t i) const { return voices_[i]; }
     const dsp::SingleCycleTable<table_size>& wavetable(std::size_t i) const { return tables_[i]; }
-    // Table reading at a position in cycles, as the voices do it.
-    float read(std::size_t wave, float x) const;
+    // Table reading at a position in cycles, as the voices do it. A negative position reads from
+    // index 0 with a negative weight.
+    float read(std::size_t wave, float x) const {
+        const auto& t = tables_[wave];
+        const float f = x - dsp::trunc_fast(x);
+        const float s = f * float(table_size);
+        const float ts = dsp::trunc_fast(s);
+        const std::size_t i = ts > 0.0f ? std::size_t(ts) % table_size : 0;
+        const float w = s - ts;
+        return (1.0f - w) * t[i] + w * t[(i + 1) % table_size];
+    }
 
 private:
     float v(std::size_t i) const { return values_[i]; }

@@ -136,8 +136,9 @@ StereoFrame Harmia::render_frame(float sample_rate) {
             const float f = harmonic[j] * hz * (1.0f + drift_amount * (vo.drift[j] - 0.5f));
             const bool on = (audible[j] != 0.0f) & (f <= limit) & (float(j) < countf);
             const float step = f * dt;
-            float ph = vo.phase[j] + (on ? step : 0.0f);
+            float ph = vo.phase[j] + step;
             ph = ph >= 1.0f ? ph - 1.0f : ph;
+            ph = on ? ph : vo.phase[j];
             vo.phase[j] = ph;
             const float s = gains[j] * dsp::sin_turns_near(ph);
             const float shim = 1.0f + shimmer_depth[j] * dsp::sin_turns_near(shimmer_rate[j] * age);
