@@ -38,6 +38,7 @@ float Fluxa::read(std::size_t wave, float phase) const {
 }
 
 void Fluxa::note_on(std::uint8_t note, std::uint8_t velocity) {
+    note = fold_into_midi_range(note);
     Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;
     vo.released = false;
@@ -56,6 +57,7 @@ void Fluxa::note_on(std::uint8_t note, std::uint8_t velocity) {
 }
 
 void Fluxa::note_off(std::uint8_t note) {
+    note = fold_into_midi_range(note);
     bool any = false;
     for (Voice& vo : voices_) {
         if (vo.active && vo.note == note) {

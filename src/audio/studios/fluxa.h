@@ -8,6 +8,7 @@
 #include "audio/dsp/linear_adsr.h"
 #include "audio/dsp/safe_biquad.h"
 #include "audio/dsp/single_cycle_table.h"
+#include "audio/studios/midi_note_range.h"
 #include "audio/studios/preset_table_engine.h"
 
 namespace lyrabox {

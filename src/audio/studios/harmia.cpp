@@ -32,6 +32,7 @@ unsigned Harmia::partial_count() const {
 }
 
 void Harmia::note_on(std::uint8_t note, std::uint8_t velocity) {
+    note = fold_into_midi_range(note);
     Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;
     vo.note = note;

@@ -22,6 +22,7 @@ float Phazor::bent_wave(float p, float corner, float k) {
 }
 
 void Phazor::note_on(std::uint8_t note, std::uint8_t velocity) {
+    note = fold_into_midi_range(note);
     Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;
     vo.note = note;

@@ -34,6 +34,7 @@ float stage_limit(float s) {
 Savor::Savor() : PresetTableEngine(kSavorParamSpecs, kSavorPresets) {}
 
 void Savor::note_on(std::uint8_t note, std::uint8_t velocity) {
+    note = fold_into_midi_range(note);
     Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;
     vo.note = note;

@@ -28,6 +28,7 @@ const std::array<Sygnus::Routing, 5> Sygnus::routings = {{
 Sygnus::Sygnus() : PresetTableEngine(kSygnusParamSpecs, kSygnusPresets) {}
 
 void Sygnus::note_on(std::uint8_t note, std::uint8_t velocity) {
+    note = fold_into_midi_range(note);
     Voice& vo = voices_[voicekit::choose_voice(voices_)];
     vo.active = true;
     vo.note = note;

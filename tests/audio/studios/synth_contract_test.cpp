@@ -212,6 +212,19 @@ TYPED_TEST(SynthContract, AllNotesOffUnderSustainDropsThePendingNoteOffs) {
     EXPECT_EQ(this->active_voices(), 1u);
 }
 
+TYPED_TEST(SynthContract, NoteBytesPastTheMidiRangeFoldDownByOctavesAndStillRelease) {
+    auto& e = *this->e;
+    Patches<TypeParam>::held(e);
+    e.note_on(200, 100);  // 200 - 7 octaves = 116
+    EXPECT_EQ(e.voice(0).note, 116);
+    render(e, 100);
+    e.set_sustain(true);
+    e.note_off(200);
+    e.set_sustain(false);
+    render(e, 2400);
+    EXPECT_EQ(this->active_voices(), 0u);
+}
+
 TYPED_TEST(SynthContract, ActivityStaysAtMostOneAndDecaysByPointEightFive) {
     auto& e = *this->e;
     for (std::uint8_t k = 0; k < 8; ++k) e.note_on(40 + 5 * k, 127);
