@@ -14,7 +14,12 @@ inline std::uint32_t lcg(std::uint32_t s) { return s * 1664525u + 1013904223u; }
 inline std::uint32_t lcg2(std::uint32_t s) { return s * 389569705u + 1196435762u; }
 inline float unit_noise(std::uint32_t s) { return float(s >> 16) / 32768.0f - 1.0f; }
 
-inline float wrap01(float p) { return p >= 1.0f ? p - 1.0f : p; }
+// A note outside 12..127 sounds at the nearest note in range an octave (or octaves) away.
+inline int fold_into_range(int k) {
+    while (k < 12) k += 12;
+    while (k > 127) k -= 12;
+    return k;
+}
 
 }  // namespace
 
@@ -125,8 +130,8 @@ void ClarinetModel::start_voice(ClarinetVoice& v, std::uint8_t n, std::uint8_t v
     v.bend_cents = 0.0f;
     v.bend_factor = 1.0f;
 
-    // Written note to sounding pitch; the register key overblows to the twelfth.
-    const int k = std::clamp(int(n) + kClarinetFamilies[s.family % kClarinetFamilyCount].transposition, 12, 127);
+    // Written note to sounding pitch, folded by octaves into 12..127; the register key overblows to the twelfth.
+    const int k = fold_into_range(int(n) + kClarinetFamilies[s.family % kClarinetFamilyCount].transposition);
     v.base_freq = 440.0f * std::exp2(float(k - 69) / 12.0f);
     const float f = s.register_key ? 3.0f * v.base_freq : v.base_freq;
 

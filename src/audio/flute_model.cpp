@@ -147,7 +147,10 @@ void FluteModel::start_voice(FluteVoice& v, std::uint8_t note, std::uint8_t velo
     v.pitch_cents = 0.0f;
     v.pitch_factor = 1.0f;
 
-    const int n = std::clamp(int(note) + kFluteTypes[s.flute_type % kFluteTypeCount].transposition, 12, 127);
+    // A note outside 12..127 sounds at the nearest note in range an octave (or octaves) away.
+    int n = int(note) + kFluteTypes[s.flute_type % kFluteTypeCount].transposition;
+    while (n < 12) n += 12;
+    while (n > 127) n -= 12;
     v.base_freq = 440.0f * std::exp2(float(n - 69) / 12.0f);
 
     // Chiff and ocarina-body band-passes, designed at the device rate; their histories carry over.

@@ -80,10 +80,15 @@ TEST(Clarinet, RegisterKeyOverblowsToTheTwelfthAndRetunesSoundingVoices) {
 TEST(Clarinet, NoteRangeLimitsAndDelayLength) {
     ClarinetModel m(44100);
     m.set_instrument(11);  // contrabass: -26 semitones
-    m.note_on(30, 100);    // 4, raised to 12
+    m.note_on(30, 100);    // 4 is below the range: it sounds an octave up, at 16
     m.note_on(40, 100);    // 14
-    EXPECT_NEAR(m.voice(0).base_freq, 16.3516f, 0.001f);
+    m.note_on(10, 100);    // -16: three octaves up, at 20
+    EXPECT_NEAR(m.voice(0).base_freq, 20.6017f, 0.001f);
     EXPECT_NEAR(m.voice(1).base_freq, 18.3540f, 0.001f);
+    EXPECT_NEAR(m.voice(2).base_freq, 25.9565f, 0.001f);
+    m.set_instrument(0);   // piccolo +8: 127 + 8 folds down an octave to 123
+    m.note_on(127, 100);
+    EXPECT_NEAR(m.voice(3).base_freq, 9956.06f, 0.05f);
 
     // C soprano note 69 sounds at 440 Hz: delay 44100 / 880 - 0.15 once the scoop has settled.
     ClarinetModel c(44100);

@@ -62,8 +62,11 @@ TEST(Flute, NoteRangeIsLimitedAfterTransposition) {
     m.note_on(0, 100);
     EXPECT_NEAR(m.voice(0).base_freq, 16.3516f, 1e-3f);
     m.set_type(0);
-    m.note_on(120, 100);  // piccolo: 132 is limited to 127
-    EXPECT_NEAR(m.voice(1).base_freq, 12543.85f, 0.05f);
+    m.note_on(120, 100);  // piccolo: 132 is above the range and sounds an octave down, at 120
+    EXPECT_NEAR(m.voice(1).base_freq, 8372.02f, 0.05f);
+    m.set_type(9);        // double contrabass -36: note 5 gives -31, four octaves up that is 17
+    m.note_on(5, 100);
+    EXPECT_NEAR(m.voice(2).base_freq, 21.8268f, 0.001f);
     auto x = render(m, 2000);
     EXPECT_TRUE(testkit::all_finite(x));
 }
