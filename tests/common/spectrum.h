@@ -127,7 +127,7 @@ inline double autocorr_pitch(const std::vector<float>& x, double sample_rate, do
     if (len == 0 || begin + len > x.size()) len = x.size() > begin ? x.size() - begin : 0;
     const std::size_t lag_min = std::size_t(sample_rate / fmax), lag_max = std::size_t(sample_rate / fmin);
     if (len < 2 * lag_max + 2) return 0.0;
-    const std::size_t n = len - lag_max;
+    const std::size_t n = len - lag_max - 1;  // lags run to lag_max + 1
     auto corr = [&](std::size_t lag) {
         double s = 0, e0 = 0, e1 = 0;
         for (std::size_t i = 0; i < n; ++i) {
