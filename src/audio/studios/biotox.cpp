@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/dsp/fast_round.h"
+#include "audio/dsp/fast_sine.h"
 #include "audio/dsp/fast_tanh.h"
 #include "audio/studios/voice_kit.h"
 
@@ -80,7 +81,8 @@ StereoFrame Biotox::render_frame(float sample_rate) {
     const float fm_ratio = v(FmRatio), fm_depth = v(FmDepth);
     const float sub_level = 0.6f * v(SubLevel), noise_level = 0.16f * v(NoiseLevel);
     const float cutoff = v(Cutoff), env_amount = 5.0f * v(FilterEnv);
-    const float q = 2.0f * at_least(v(Resonance), 0.1f);
+    const float inv_q = 1.0f / (2.0f * at_least(v(Resonance), 0.1f));
+    const float inv_sr = 1.0f / sr;
     const float fc_max = 0.45f * sr;
     const float mix = v(DelayMix), feedback = v(DelayFeedback), width = v(StereoWidth);
 
@@ -104,15 +106,19 @@ StereoFrame Biotox::render_frame(float sample_rate) {
         if (vo.sub_phase >= 1.0f) vo.sub_phase -= 1.0f;
         const float phi = vo.table_phase;
 
-        a += 0.5f * fm_depth * read(table_a, phi + 0.4f * fm_depth * std::sin(vo.fm_phase));  // phase in radians
+        a += 0.5f * fm_depth * read(table_a, phi + 0.4f * fm_depth * dsp::sin_radians(vo.fm_phase));  // phase in radians
         if (unison >= 1) a = 0.7f * a + 0.5f * read(table_a, phi + d1);
         if (unison >= 2) a = 0.55f * a + 0.4f * read(table_a, phi - d1) + 0.3f * read(table_a, phi + d2);
         const float sub = vo.sub_phase < 0.5f ? 0.8f : -0.8f;
         a += sub_level * sub + noise_level * (2.0f * dsp::frac_fast(1999.0f * vo.age) - 1.0f);
 
         const float fc = clamped(cutoff * (1.0f + env_amount * e), 60.0f, fc_max);
-        const float w = kTwoPi * fc / sr;
-        voicekit::set_lowpass(vo.lowpass, w, std::sin(w) / q);
+        // Cookbook lowpass; one reciprocal of a0 instead of four divisions (this is the hot path).
+        const float w = kTwoPi * fc * inv_sr;
+        const float cw = std::cos(w), alpha = std::sin(w) * inv_q;
+        const float inv_a0 = 1.0f / (1.0f + alpha);
+        const float b1 = (1.0f - cw) * inv_a0;
+        vo.lowpass.set(0.5f * b1, b1, 0.5f * b1, -2.0f * cw * inv_a0, (1.0f - alpha) * inv_a0);
         float y = vo.lowpass.process(a);
         if (crush > 0.001f) y = dsp::round_fast(y * steps) / steps;
         if (drive > 0.001f) y = dsp::tanh_fast(y * drive_in) * drive_out;

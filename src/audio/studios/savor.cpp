@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/dsp/fast_sine.h"
 #include "audio/dsp/fast_tanh.h"
 #include "audio/studios/voice_kit.h"
 
@@ -115,7 +116,7 @@ StereoFrame Savor::render_frame(float sample_rate) {
         const float e = vo.filter.step(dt);
 
         float fc = cutoff * (1.0f + env_amount * e) * lfo_filter * (1.0f + tracking * (vo.current_hz / 261.6f - 1.0f));
-        fc = clamped(fc, 40.0f, fc_max) * (1.0f + leak * std::sin(13.7f * vo.age));
+        fc = clamped(fc, 40.0f, fc_max) * (1.0f + leak * dsp::sin_radians(13.7f * vo.age));
 
         const float step = vo.current_hz * vib * dt;
         vo.phase1 += step;

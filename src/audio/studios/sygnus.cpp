@@ -112,7 +112,7 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
         voicekit::copy_coefficients(vo.lowpass, coefficients);
         const float y = vo.lowpass.process(x);
         const float out = env * y * vo.velocity_gain * 1.5f;
-        const float m = 1.0f + 0.06f * std::sin(6.0f * vo.age);
+        const float m = 1.0f + 0.06f * dsp::sin_radians(6.0f * vo.age);
         if (!std::isfinite(out) || !std::isfinite(vo.phase[0] + vo.phase[1] + vo.phase[2] + vo.phase[3] +
                                                   vo.phase[4] + vo.phase[5] + vo.feedback)) {
             // A bad parameter value reached this voice: reset it and let it go silent.
