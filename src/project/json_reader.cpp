@@ -1,5 +1,7 @@
 #include "project/json_reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -59,6 +61,22 @@ std::string_view kind_noun(ValueKind k) {
     return "value";
 }
 
+// Line feeds in [p, e), eight bytes at a time.
+std::size_t count_newlines(const char* p, const char* e) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+    std::size_t n = 0;
+    for (; e - p >= 8; p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t x = w ^ (kOnes * '\n');  // zero bytes where the line feeds are
+        const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+        n += static_cast<std::size_t>(std::popcount(zero));
+    }
+    for (; p < e; ++p) n += *p == '\n';
+    return n;
+}
+
 }  // namespace
 
 std::string_view error_kind_name(ErrorKind kind) {
@@ -99,10 +117,11 @@ bool Reader::refill() {
     if (eof_ || failed_) return false;
     const char* from = keep_ ? keep_ : cur_;
     // Drop what is behind `from`, keeping the line count of the dropped bytes.
-    for (const char* p = buf_; p < from; ++p) {
-        if (*p == '\n') {
-            ++base_line_;
-            base_line_start_ = base_offset_ + static_cast<std::size_t>(p - buf_) + 1;
+    const auto dropped = static_cast<std::size_t>(from - buf_);
+    if (dropped > 0) {
+        base_line_ += count_newlines(buf_, from);
+        if (const void* nl = ::memrchr(buf_, '\n', dropped)) {
+            base_line_start_ = base_offset_ + static_cast<std::size_t>(static_cast<const char*>(nl) - buf_) + 1;
         }
     }
     base_offset_ += static_cast<std::size_t>(from - buf_);

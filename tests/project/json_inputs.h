@@ -1,5 +1,6 @@
 // Runs one reading function over every input the strict reader has: the text in memory and a
 // file read through windows of several sizes (1 and 3 bytes put every token across a refill),
+// 100 bytes and the default drop whole runs of lines),
 // and checks that all of them agree, errors with their line and column included.
 #pragma once
 
@@ -55,7 +56,7 @@ inline Outcome read_all_inputs(std::string_view text, const ReadFn& fn,
                                int nesting_limit = json::Reader::kDefaultNestingLimit) {
     json::Reader mem(text, nesting_limit);
     Outcome first = run_once(mem, fn);
-    for (std::size_t window : {std::size_t{1}, std::size_t{3}, json::Reader::kDefaultFileWindow}) {
+    for (std::size_t window : {std::size_t{1}, std::size_t{3}, std::size_t{100}, json::Reader::kDefaultFileWindow}) {
         std::FILE* f = file_with(text);
         if (!f) {
             ADD_FAILURE() << "tmpfile failed";

@@ -201,6 +201,16 @@ TEST(JsonReader, ErrorsCarryLineAndColumnOfTheStop) {
     EXPECT_EQ(o.error.column, 8u);
     EXPECT_NE(o.error.message().find("line 3 column 8"), std::string::npos);
 
+    // Far into a long file, after many refills of the window.
+    std::string long_doc = "[";
+    for (int i = 0; i < 30000; ++i) long_doc += (i % 3 == 0 ? "\n  " : " ") + std::to_string(i) + ",";
+    long_doc += "\n   tru]";
+    o = read_all_inputs(long_doc, [](Reader& r, std::string&) { return r.skip_value() && r.finish(); });
+    ASSERT_FALSE(o.ok);
+    EXPECT_EQ(o.error.kind, ErrorKind::Syntax);
+    EXPECT_EQ(o.error.line, 10002u);
+    EXPECT_EQ(o.error.column, 7u);
+
     o = read_all_inputs("[1,\n2,\n]", [](Reader& r, std::string&) { return r.skip_value(); });
     ASSERT_FALSE(o.ok);
     EXPECT_EQ(o.error.kind, ErrorKind::TrailingComma);
