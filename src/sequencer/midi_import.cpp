@@ -37,15 +37,6 @@ std::uint32_t saturate_u32(std::uint64_t v) {
                                                           : std::uint32_t(v);
 }
 
-bool track_sounds_a_note(const SmfFile& file, std::size_t track) {
-    SmfTrackCursor cursor(file, track);
-    SmfEvent ev;
-    while (cursor.next(ev)) {
-        if (ev.is_note_on()) return true;
-    }
-    return false;
-}
-
 // Stable sort by start tick, then pitch: an LSD radix sort over keys of (start, pitch) above the
 // note's index; being stable, equal keys keep their order. Pitches are 21..108 (7 bits) and a file
 // of at most 64 MiB holds fewer than 2^25 notes.
@@ -55,20 +46,34 @@ void sort_by_start_and_pitch(std::vector<Note>& notes) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
         keys[i] = (std::uint64_t(notes[i].start_tick) << 32) | (std::uint64_t(notes[i].pitch & 0x7F) << 25) | i;
     }
-    if (!std::is_sorted(keys.begin(), keys.end())) {
-        for (int shift = 25; shift < 64; shift += 8) {
-            std::size_t count[257] = {};
-            for (std::uint64_t k : keys) ++count[((k >> shift) & 0xFF) + 1];
-            if (count[((keys[0] >> shift) & 0xFF) + 1] == keys.size()) continue;  // one digit for all
-            for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
-            for (std::uint64_t k : keys) tmp[count[(k >> shift) & 0xFF]++] = k;
-            keys.swap(tmp);
+    if (std::is_sorted(keys.begin(), keys.end())) return;
+    for (int shift = 25; shift < 64; shift += 8) {
+        std::size_t count[257] = {};
+        for (std::uint64_t k : keys) ++count[((k >> shift) & 0xFF) + 1];
+        if (count[((keys[0] >> shift) & 0xFF) + 1] == keys.size()) continue;  // one digit for all
+        for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
+        for (std::uint64_t k : keys) tmp[count[(k >> shift) & 0xFF]++] = k;
+        keys.swap(tmp);
+    }
+    // Position i takes the note at index (keys[i] & mask): apply the permutation in place, cycle by
+    // cycle, marking finished positions in the key.
+    constexpr std::uint64_t kIndex = 0x1FFFFFF, kDone = std::uint64_t(1) << 63;
+    for (std::uint64_t& k : keys) k &= kIndex;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if ((keys[i] & kDone) != 0 || (keys[i] & kIndex) == i) continue;
+        const Note first = notes[i];
+        std::size_t j = i;
+        for (;;) {
+            const std::size_t from = std::size_t(keys[j] & kIndex);
+            keys[j] |= kDone;
+            if (from == i) {
+                notes[j] = first;
+                break;
+            }
+            notes[j] = notes[from];
+            j = from;
         }
     }
-    std::vector<Note> sorted;
-    sorted.reserve(notes.size());
-    for (std::uint64_t k : keys) sorted.push_back(notes[k & 0x1FFFFFF]);
-    notes = std::move(sorted);
 }
 
 struct OpenNote {
@@ -126,6 +131,13 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
     clip.name = std::move(name);
 
     const double scale = file.is_time_code() ? 1.0 : 480.0 / double(std::max<int>(file.ticks_per_quarter(), 1));
+    // When the scale is a whole number the product is exact in integers (and equal to the rounded
+    // 64-bit float product while it stays below 2^53).
+    const std::uint64_t whole = scale == std::floor(scale) ? std::uint64_t(scale) : 0;
+    auto to_tick = [&](std::uint64_t sum) -> std::uint32_t {
+        if (whole != 0 && sum < (std::uint64_t(1) << 40)) return saturate_u32(sum * whole);
+        return tick_of(scale, sum);
+    };
 
     std::vector<std::size_t> tracks;
     if (options.track) {
@@ -133,7 +145,7 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
     } else {
         if (options.merge_note_tracks) {
             for (std::size_t t = 0; t < file.tracks.size(); ++t) {
-                if (track_sounds_a_note(file, t)) tracks.push_back(t);
+                if (file.tracks[t].note_ons > 0) tracks.push_back(t);
             }
         }
         if (tracks.empty()) {
@@ -155,7 +167,9 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
     };
 
     std::array<std::array<OpenNote, 128>, 16> open{};
-    clip.notes.reserve(file.bytes.size() / 8);
+    std::size_t expected_notes = 0;
+    for (std::size_t t : tracks) expected_notes += file.tracks[t].note_ons;
+    clip.notes.reserve(expected_notes);
     for (std::size_t t : tracks) {
         for (auto& ch : open) ch.fill(OpenNote{});
         std::uint64_t sum = 0;
@@ -166,7 +180,7 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
             if (ev.kind == SmfEventKind::Channel) {
                 const bool on = ev.is_note_on();
                 if (!on && !ev.is_note_off()) continue;
-                const std::uint32_t tick = tick_of(scale, sum);
+                const std::uint32_t tick = to_tick(sum);
                 OpenNote& slot = open[ev.channel()][ev.data1];
                 if (slot.open) {
                     close_note(ev.data1, slot, tick, 30);
@@ -178,7 +192,7 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
                 if (b >= 20.0f && b <= 400.0f) detected_bpm = std::round(b * 10.0f) / 10.0f;
             }
         }
-        const std::uint32_t end = tick_of(scale, sum);
+        const std::uint32_t end = to_tick(sum);
         for (auto& ch : open) {
             for (std::size_t key = 0; key < ch.size(); ++key) {
                 if (ch[key].open) close_note(std::uint8_t(key), ch[key], end, 60);

@@ -31,6 +31,25 @@ SmfTrackCursor::SmfTrackCursor(const SmfFile& file, std::size_t track)
 
 bool SmfTrackCursor::next(SmfEvent& ev) {
     if (done_ || !error_.empty()) return false;
+    // Fast path: a one-byte delta and a channel message with two data bytes, with or without
+    // its status byte. Anything else takes the checked path below.
+    if (size_ - pos_ >= 4 && data_[pos_] < 0x80) {
+        std::size_t p = pos_ + 1;
+        std::uint8_t status = running_;
+        if (data_[p] >= 0x80) status = data_[p++];
+        if (status >= 0x80 && status < 0xF0 && (status & 0xE0) != 0xC0 && size_ - p >= 2 && data_[p] < 0x80 &&
+            data_[p + 1] < 0x80) {
+            ev.delta = data_[pos_];
+            ev.kind = SmfEventKind::Channel;
+            ev.status = status;
+            ev.data1 = data_[p];
+            ev.data2 = data_[p + 1];
+            ev.payload = {};
+            pos_ = p + 2;
+            running_ = status;
+            return true;
+        }
+    }
     auto fail = [&](const std::string& what, std::size_t at) {
         error_ = what + " at byte " + std::to_string(base_ + at);
         return false;
@@ -167,8 +186,9 @@ SmfReadResult read_smf(std::vector<std::uint8_t> bytes) {
     SmfEvent ev;
     for (std::size_t t = 0; t < f.tracks.size(); ++t) {
         SmfTrackCursor cursor(f, t);
-        while (cursor.next(ev)) {
-        }
+        std::size_t note_ons = 0;
+        while (cursor.next(ev)) note_ons += ev.is_note_on() ? 1 : 0;
+        f.tracks[t].note_ons = note_ons;
         if (!cursor.error().empty()) {
             r.error = "track " + std::to_string(t) + ": " + cursor.error();
             return r;
@@ -223,11 +243,14 @@ std::vector<std::uint8_t> encode_smf_format0(const std::vector<SmfOutEvent>& eve
     }
     track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
 
-    std::vector<std::uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1,
-                                     std::uint8_t(ticks_per_quarter >> 8), std::uint8_t(ticks_per_quarter)};
     const std::uint32_t len = std::uint32_t(track.size());
-    out.insert(out.end(), {'M', 'T', 'r', 'k', std::uint8_t(len >> 24), std::uint8_t(len >> 16),
-                           std::uint8_t(len >> 8), std::uint8_t(len)});
+    const std::uint8_t head[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1,
+                                 std::uint8_t(ticks_per_quarter >> 8), std::uint8_t(ticks_per_quarter),
+                                 'M', 'T', 'r', 'k', std::uint8_t(len >> 24), std::uint8_t(len >> 16),
+                                 std::uint8_t(len >> 8), std::uint8_t(len)};
+    std::vector<std::uint8_t> out;
+    out.reserve(sizeof head + track.size());
+    out.assign(std::begin(head), std::end(head));
     out.insert(out.end(), track.begin(), track.end());
     return out;
 }

@@ -37,6 +37,7 @@ struct SmfEvent {
 struct SmfTrackChunk {
     std::size_t offset = 0;  // first event byte in SmfFile::bytes
     std::size_t length = 0;  // event bytes, up to and including the end-of-track event
+    std::size_t note_ons = 0;  // note-on events with a velocity above 0
 };
 
 struct SmfFile {
