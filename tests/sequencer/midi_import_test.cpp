@@ -263,3 +263,16 @@ TEST(MidiImport, TimeCodeDivisionUsesTicksAsTheyAre) {
     const Bytes track = cat({{0x00, 0x90, 60, 100, 0x64, 0x80, 60, 0}, kEnd});
     EXPECT_EQ(notes_of(import_bytes(smf(0, 0xE728, {track}))), (std::vector<N>{{0, 100, 60, 100}}));
 }
+
+// Notes of later tracks that start earlier move ahead, also at ticks beyond 2^31.
+TEST(MidiImport, MergedTracksSortByStartThenPitchAtAnyTick) {
+    const Bytes far = cat({{0xFF, 0xFF, 0xFF, 0x7F, 0x90, 70, 100, 0x10, 0x80, 70, 0,   // 0x0FFFFFFF * 8
+                            0x00, 0x90, 50, 90, 0x10, 0x80, 50, 0},
+                           kEnd});
+    const Bytes near = cat({{0x00, 0x90, 60, 80, 0x10, 0x80, 60, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 40, 70, 0x10, 0x80, 40, 0}, kEnd});
+    const ImportedClip clip = import_bytes(smf(1, 60, {far, near}));  // 60 ticks per beat: scale 8
+    EXPECT_EQ(notes_of(clip), (std::vector<N>{{0, 128, 60, 80},
+                                              {2147483640u, 128, 70, 100},
+                                              {2147483768u, 128, 40, 70},
+                                              {2147483768u, 128, 50, 90}}));
+}
