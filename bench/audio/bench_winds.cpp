@@ -38,6 +38,12 @@ void run_rtf(benchmark::State& state, Render&& render) {
     state.counters["rtf_cpu"] = seconds / audio;
 }
 
+void BM_Clarinet8VoicesDefault(benchmark::State& state) {
+    lyrabox::ClarinetModel m(kRate);
+    for (int n = 0; n < 8; ++n) m.note_on(std::uint8_t(48 + 3 * n), 100);
+    run_rtf(state, [&] { return m.render_frame(); });
+}
+
 void BM_Clarinet8Voices(benchmark::State& state) {
     lyrabox::ClarinetModel m(kRate);
     m.set_style(1);  // growl and vibrato: the longest path
@@ -45,6 +51,13 @@ void BM_Clarinet8Voices(benchmark::State& state) {
     run_rtf(state, [&] { return m.render_frame(); });
 }
 
+void BM_Flute8VoicesDefault(benchmark::State& state) {
+    lyrabox::FluteModel m(kRate);
+    for (int n = 0; n < 8; ++n) m.note_on(std::uint8_t(60 + 2 * n), 100);
+    run_rtf(state, [&] { return m.render_frame(); });
+}
+
+// Every extra path at once: pan flute boost, membrane buzz, growl and flutter.
 void BM_Flute8Voices(benchmark::State& state) {
     lyrabox::FluteModel m(kRate);
     m.set_style(1);
@@ -69,6 +82,8 @@ void BM_Solar42AllUnits(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_Clarinet8VoicesDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Clarinet8Voices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Flute8VoicesDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Flute8Voices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Solar42AllUnits)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

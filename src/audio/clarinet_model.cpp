@@ -306,9 +306,9 @@ float ClarinetModel::voice_frame(ClarinetVoice& v, const Frame& fr) {
     const float d = std::clamp(v.delay, 1.0f, float(len - 2));
     float p = float(v.index) - d + float(len);
     if (p >= float(len)) p -= float(len);  // exact, the same as fmod for this range
-    const float pf = std::floor(p);
-    const float frac = p - pf;
-    const int i0 = int(pf) % len;
+    const int ip = int(p);  // p >= 0: truncation is the floor
+    const float frac = p - float(ip);
+    const int i0 = ip % len;
     const int i1 = i0 + 1 >= len ? 0 : i0 + 1;
     const float x = (1.0f - frac) * v.line[std::size_t(i0)] + frac * v.line[std::size_t(i1)];
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/dsp/fast_sine.h"
+
 namespace lyrabox {
 
 namespace {
@@ -19,9 +21,9 @@ inline float read_behind(const std::vector<float>& line, int pos, float dist) {
     const float d = std::clamp(dist, 1.0f, float(n - 2));
     float p = float(pos) - d;
     if (p < 0.0f) p += float(n);
-    const float pf = std::floor(p);
-    const float frac = p - pf;
-    int i0 = int(pf);
+    const int ip = int(p);  // p >= 0: truncation is the floor
+    const float frac = p - float(ip);
+    int i0 = ip;
     if (i0 >= n) i0 -= n;
     const int i1 = i0 + 1 >= n ? 0 : i0 + 1;
     return (1.0f - frac) * line[std::size_t(i0)] + frac * line[std::size_t(i1)];
@@ -384,7 +386,7 @@ float FluteModel::voice_frame(FluteVoice& v, const Frame& fr) {
     v.out_dc_y = o;
 
     if (s.flute_type == kFluteOcarina) o = 0.55f * o + 0.55f * v.body_bp.process(o);
-    if (s.material == kFluteDimoMembrane && std::fabs(o) > 0.08f) o += 0.35f * std::sin(4.2f * o);
+    if (s.material == kFluteDimoMembrane && std::fabs(o) > 0.08f) o += 0.35f * dsp::sin_radians(4.2f * o);
 
     // Embouchure resonance, redesigned only when its gain changes.
     if (std::fabs(s.embouchure_db - v.eq_gain_db) > 0.01f) {

@@ -44,8 +44,14 @@ void Solar42Effects::process(float dry_l, float dry_r, float o2, float jx, float
     const float M = std::clamp(modulation + 0.1f * o2, 0.01f, 0.99f);
     const float F = std::clamp(feedback + 0.2f * jy, 0.01f, 0.99f);
     sweep_phase += 1.5f / sr;
-    if (sweep_phase >= 1.0f) sweep_phase -= 1.0f;
-    const float S = std::sin(kTwoPi * sweep_phase);
+    sweep_sine.set_step(kTwoPi * 1.5f / sr);
+    if (sweep_phase >= 1.0f) {
+        sweep_phase -= 1.0f;
+        sweep_sine.sync(kTwoPi * sweep_phase);
+    } else {
+        sweep_sine.rotate();
+    }
+    const float S = sweep_sine.sine();
 
     switch (cartridge) {
         case 0: {  // shimmer: a second, slowly sliding read of the left line thickens the feedback

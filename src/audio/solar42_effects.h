@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/dsp/sine_phasor.h"
+
 namespace lyrabox {
 
 enum class Solar42Cartridge : std::uint8_t {
@@ -31,6 +33,7 @@ struct Solar42Effects {
     float sample_rate = 44100.0f;
     float shift_phase = 0.0f;
     float sweep_phase = 0.0f;
+    dsp::SinePhasor sweep_sine;  // sin(2 pi sweep_phase)
     std::vector<float> line_left, line_right;
     std::size_t write_index = 0;
     std::array<std::vector<float>, 4> allpass;

@@ -184,10 +184,11 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
 
     // Oscillator banks; with the third switch unit 0 modulates unit 2's pitch.
     const float P = pitch / 12.0f + 0.2f * v + 0.1f * o1 + 0.1f * jx;
-    const float u0 = banks[0].step(P);
-    const float u2 = banks[2].step(switches[2] ? P + 0.35f * u0 : P);
-    const float u1 = banks[1].step(P);
-    const float u3 = banks[3].step(P);
+    const float up = std::exp2(P);
+    const float u0 = banks[0].step_factor(P, up);
+    const float u2 = switches[2] ? banks[2].step(P + 0.35f * u0) : banks[2].step_factor(P, up);
+    const float u1 = banks[1].step_factor(P, up);
+    const float u3 = banks[3].step_factor(P, up);
 
     // Drone voices, cross-modulated by the LFOs and clocked by the sequencer.
     const float u4 = drones[0].step(o2, trigger);
@@ -213,8 +214,10 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
     // Filter pair, swept by the first LFO and the joystick.
     const float cl = 0.2f * o1 + 0.3f * jy;
     const float cr = filters_linked ? cl : 0.2f * o2 - 0.3f * jy;
-    const float dry_l = filter_left.step(left, cl);
-    const float dry_r = filter_right.step(right, cr);
+    const float mod_l = std::exp2(4.0f * cl);
+    const float mod_r = filters_linked ? mod_l : std::exp2(4.0f * cr);
+    const float dry_l = filter_left.step_factor(left, mod_l);
+    const float dry_r = filter_right.step_factor(right, mod_r);
 
     float wet_l = 0.0f, wet_r = 0.0f;
     effects.process(dry_l, dry_r, o2, jx, jy, wet_l, wet_r);

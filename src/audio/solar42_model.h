@@ -32,6 +32,10 @@ struct Solar42Envelope {
     std::uint8_t stage = 0;
     bool gate = false;
 
+    // Per-sample factors of the decay and release, made again when their times change.
+    float decay_cached = -1.0f, decay_coeff = 0.0f;
+    float release_cached = -1.0f, release_coeff = 0.0f;
+
     void press();       // gate on, attack from the present level
     void let_go();      // gate off, release unless idle
     float step(float sample_rate);
@@ -73,6 +77,8 @@ struct Solar42Bank {
     Solar42UnitEnvCache coeffs;
 
     float step(float x);
+    // The same with 2^x already worked out (the banks share one pitch input).
+    float step_factor(float x, float pitch_factor);
 };
 
 // Sound units 4 and 5: a saw with a divided square sub, a sample-and-hold and noise.
@@ -109,6 +115,7 @@ struct Solar42FootageOsc {
     float sub_phase = 0.0f;
     std::uint8_t footage = 4;
     std::uint8_t wave = 0;
+    float pitch_cached = 0.0f, factor_cached = 1.0f;  // 2^a of the last pitch input
 
     float step(float a, bool& wrapped);
 };
@@ -122,6 +129,8 @@ struct Solar42Filter {
     float band = 0.0f, low = 0.0f;
 
     float step(float x, float c);
+    // The same with the cutoff factor 2^(4c) already worked out.
+    float step_factor(float x, float cutoff_factor);
 };
 
 struct Solar42Lfo {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/dsp/fast_sine.h"
 #include "audio/dsp/poly_blep.h"
 #include "audio/dsp/soft_clip.h"
 #include "audio/solar42_model.h"
@@ -55,7 +56,11 @@ float Solar42Envelope::step(float sr) {
             }
             break;
         case 2:
-            level = sustain + (level - sustain) * std::exp(-1.0f / (sr * std::max(decay, 0.001f)));
+            if (decay != decay_cached) {
+                decay_cached = decay;
+                decay_coeff = std::exp(-1.0f / (sr * std::max(decay, 0.001f)));
+            }
+            level = sustain + (level - sustain) * decay_coeff;
             if (std::fabs(level - sustain) <= 0.005f) {
                 level = sustain;
                 stage = 3;
@@ -66,7 +71,11 @@ float Solar42Envelope::step(float sr) {
             if (!gate) stage = 4;
             break;
         case 4:
-            level *= std::exp(-1.0f / (sr * std::max(release, 0.001f)));
+            if (release != release_cached) {
+                release_cached = release;
+                release_coeff = std::exp(-1.0f / (sr * std::max(release, 0.001f)));
+            }
+            level *= release_coeff;
             if (level < 0.001f) {
                 level = 0.0f;
                 stage = 0;
@@ -125,12 +134,14 @@ void Solar42DriftOsc::resync() {
     return 0.75f * (2.0f * p - 1.0f - dsp::poly_blep(p, dt)) + 0.25f * triangle(p);
 }
 
-float Solar42Bank::step(float x) {
+float Solar42Bank::step(float x) { return step_factor(x, std::exp2(x)); }
+
+float Solar42Bank::step_factor(float, float pitch_factor) {
     env = unit_env(env, gate || latch, attack, release, sample_rate, coeffs);
     if (env < 0.0001f) return 0.0f;  // silent units do not advance
     const float inv_sr = 1.0f / sample_rate;
     float factor[5];
-    factor[0] = std::exp2(x);  // only the first oscillator follows the pitch input
+    factor[0] = pitch_factor;  // only the first oscillator follows the pitch input
     for (int i = 1; i < 5; ++i) factor[i] = 1.0f;
     float sum = 0.0f;
     // Unrolled so the five independent oscillators overlap in the pipeline.
@@ -179,7 +190,11 @@ float Solar42DroneVoice::step(float m, bool trigger) {
 
 float Solar42FootageOsc::step(float a, bool& wrapped) {
     const float sr = sample_rate;
-    const float f = std::clamp(kSolar42FootageTable[footage & 7u] * base_freq * std::exp2(a), 0.1f, 0.45f * sr);
+    if (a != pitch_cached) {  // the glided pitch settles, so this is mostly a lookup
+        pitch_cached = a;
+        factor_cached = std::exp2(a);
+    }
+    const float f = std::clamp(kSolar42FootageTable[footage & 7u] * base_freq * factor_cached, 0.1f, 0.45f * sr);
     const float dt = f / sr;
     phase += dt;
     wrapped = phase >= 1.0f;
@@ -187,16 +202,18 @@ float Solar42FootageOsc::step(float a, bool& wrapped) {
     sub_phase = wrap01(sub_phase + dt / 2.0f);
     const float p = phase;
     float u;
-    if (wave == 1) u = blend * triangle(p) + (1.0f - blend) * std::sin(kTwoPi * p);
+    if (wave == 1) u = blend * triangle(p) + (1.0f - blend) * dsp::sin_turns(p);
     else u = (1.0f - 2.0f * blend) * (2.0f * p - 1.0f - dsp::poly_blep(p, dt));
     if (fold > 0.001f) u = 0.7f * fold * std::sin((5.0f * fold + 1.0f) * u) + (1.0f - 0.7f * fold) * u;
     const float m = u + 0.35f * (sub_phase < 0.5f ? sub_level : -sub_level);
     return dsp::soft_clip(m);
 }
 
-float Solar42Filter::step(float x, float c) {
+float Solar42Filter::step(float x, float c) { return step_factor(x, std::exp2(4.0f * c)); }
+
+float Solar42Filter::step_factor(float x, float cutoff_factor) {
     const float sr = sample_rate;
-    const float fc = std::clamp(cutoff * std::exp2(4.0f * c), 15.0f, 0.45f * sr);
+    const float fc = std::clamp(cutoff * cutoff_factor, 15.0f, 0.45f * sr);
     const float g = std::min(std::tan(3.14159265358979f * fc / sr), 0.99f);
     const float k = 2.0f * (1.0f - std::clamp(resonance, 0.0f, 0.98f));
     const float hp = (x - k * std::tanh(1.3f * band) - low - g * band) / (1.0f + g * k + g * g);
