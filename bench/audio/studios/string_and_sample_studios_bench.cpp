@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/studios/keyforge.h"
 #include "audio/studios/slicebox.h"
@@ -97,6 +98,19 @@ void BM_KeyForgeEightNewNotes(benchmark::State& state) {
     state.counters["worst_cpu_share"] = worst_cpu / (double(kBlock) / kRate);
 }
 
+// One whole-note render on a worker: the delay before a note not yet in the cache sounds.
+void BM_KeyForgeNoteRender(benchmark::State& state) {
+    lyrabox::KeyForgeTone tone;
+    tone.brightness = 1.0f;
+    tone.sustain_length = float(state.range(0)) / 10.0f;
+    std::vector<float> buf(lyrabox::kKeyForgeMaxLength);
+    for (auto _ : state) {
+        const auto n = lyrabox::render_keyforge_note(tone, 21, 127, buf.data(), buf.size());
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(buf.data());
+    }
+}
+
 const std::pair<const char*, StudioKind> kKinds[] = {
     {"Zororu", StudioKind::Zororu},     {"ZororuExo", StudioKind::ZororuExo}, {"Waveloom", StudioKind::Waveloom},
     {"KeyForge", StudioKind::KeyForge}, {"Slicebox", StudioKind::Slicebox},   {"Sazra", StudioKind::Sazra},
@@ -108,6 +122,7 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("AllVoices/") + name).c_str(), BM_AllVoices, kind);
         benchmark::RegisterBenchmark((std::string("Idle/") + name).c_str(), BM_Idle, kind);
     }
+    benchmark::RegisterBenchmark("KeyForgeNoteRender", BM_KeyForgeNoteRender)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("KeyForgeEightNewNotes", BM_KeyForgeEightNewNotes)->UseManualTime()->Iterations(200);
     return true;
 }();

@@ -26,7 +26,7 @@ public:
     static constexpr std::size_t slot_count = 32;
     static constexpr int none = -1;
 
-    explicit KeyForgeCache(unsigned workers = 2);
+    explicit KeyForgeCache(unsigned workers = 4);
     ~KeyForgeCache();
     KeyForgeCache(const KeyForgeCache&) = delete;
     KeyForgeCache& operator=(const KeyForgeCache&) = delete;

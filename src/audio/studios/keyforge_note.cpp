@@ -79,38 +79,44 @@ std::size_t render_keyforge_note(const KeyForgeTone& tone, std::uint8_t note, st
     }
 
     // Each partial is a rotating phasor times a decaying amplitude, stepped by recurrence and
-    // re-anchored to the exact values every block so rounding cannot drift.
-    constexpr std::size_t kBlock = 1024;
-    double re[kMaxPartials], im[kMaxPartials], rot_re[kMaxPartials], rot_im[kMaxPartials];
-    double amp[kMaxPartials], amp_step[kMaxPartials];
+    // re-anchored to the exact values every block so rounding cannot drift. The partial arrays are
+    // padded to a fixed width (silent partials) so the per-sample loop vectorises.
+    constexpr std::size_t kBlock = 512;
+    constexpr unsigned kWidth = 28;
+    alignas(32) float re[kWidth], im[kWidth], rot_re[kWidth], rot_im[kWidth], amp[kWidth], amp_step[kWidth];
+    for (unsigned k = 0; k < kWidth; ++k) {
+        re[k] = im[k] = amp[k] = 0.0f;
+        rot_re[k] = 1.0f;
+        rot_im[k] = 0.0f;
+        amp_step[k] = 1.0f;
+    }
     for (unsigned k = 0; k < count; ++k) {
         const double w = 2.0 * kPi * freq[k] / 44100.0;
-        rot_re[k] = std::cos(w);
-        rot_im[k] = std::sin(w);
-        amp_step[k] = std::exp(-1.0 / (44100.0 * tau[k]));
+        rot_re[k] = float(std::cos(w));
+        rot_im[k] = float(std::sin(w));
+        amp_step[k] = float(std::exp(-1.0 / (44100.0 * tau[k])));
     }
     const double attack_step = std::exp(-1.0 / (44100.0 * 0.012));
-    double attack_decay = 1.0;  // e^(-u / 0.012)
     for (std::size_t start = 0; start < length; start += kBlock) {
         const double u0 = double(start) / 44100.0;
         for (unsigned k = 0; k < count; ++k) {
             const double arg = 2.0 * kPi * freq[k] * u0 + phase[k];
-            re[k] = std::cos(arg);
-            im[k] = std::sin(arg);
-            amp[k] = std::exp(-u0 / tau[k]) * inv_level[k];
+            re[k] = float(std::cos(arg));
+            im[k] = float(std::sin(arg));
+            amp[k] = float(std::exp(-u0 / tau[k]) * inv_level[k]);
         }
-        attack_decay = std::exp(-u0 / 0.012);
+        double attack_decay = std::exp(-u0 / 0.012);  // e^(-u / 0.012)
         const std::size_t end = std::min(length, start + kBlock);
         for (std::size_t i = start; i < end; ++i) {
-            double sum = 0.0;
-            for (unsigned k = 0; k < count; ++k) {
+            float sum = 0.0f;
+            for (unsigned k = 0; k < kWidth; ++k) {
                 sum += im[k] * amp[k];
-                const double r = re[k] * rot_re[k] - im[k] * rot_im[k];
+                const float r = re[k] * rot_re[k] - im[k] * rot_im[k];
                 im[k] = re[k] * rot_im[k] + im[k] * rot_re[k];
                 re[k] = r;
                 amp[k] *= amp_step[k];
             }
-            out[i] = float(sum * (1.0 - attack_decay));
+            out[i] = float(double(sum) * (1.0 - attack_decay));
             attack_decay *= attack_step;
         }
     }

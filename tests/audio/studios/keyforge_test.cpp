@@ -1,6 +1,7 @@
 // KeyForge: note renders, cache rules, damper, pitch at two rates, and the callback staying light.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -46,6 +47,55 @@ TEST(KeyForge, RenderIsNormalisedByLoudness) {
         for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(buf[i]));
         EXPECT_NEAR(peak, (0.7f * key / 127.0f + 0.5f) * 0.72f, 1e-5f);
     }
+}
+
+// The note render against a sample-by-sample evaluation of the partial and hammer formulas.
+TEST(KeyForge, RenderMatchesTheDirectFormula) {
+    KeyForgeTone t;
+    t.sustain_length = 0.4f;
+    t.brightness = 0.9f;
+    t.inharmonicity = 0.8f;
+    t.hammer_noise = 0.7f;
+    const std::uint8_t note = 64, key = 100;
+    std::vector<float> got(lyrabox::kKeyForgeMaxLength);
+    const std::size_t n = lyrabox::render_keyforge_note(t, note, key, got.data(), got.size());
+    ASSERT_EQ(n, std::size_t(std::floor(44100.0 * std::clamp((2.2 - note / 127.0) * 0.4, 0.8, 3.5))));
+
+    std::uint32_t s = note * 977u + key * 31u + 13u;
+    auto next = [&] {
+        s = s * 1664525u + 1013904223u;
+        return double(s >> 16) / 32768.0 - 1.0;
+    };
+    const double w = std::exp2((note - 69.0) / 12.0), e = 1.0 + 0.0008 * t.string_stretch, tk = key / 127.0;
+    const double m = (0.9 * tk + 0.55) * t.brightness, b = 0.00004 * t.inharmonicity;
+    const int kmax = int(std::floor(std::clamp(18.0 * (0.5 + m), 4.0, 26.0)));
+    std::vector<double> ref(n, 0.0);
+    for (int k = 1; k <= kmax; ++k) {
+        const double f = (1.0 + 0.002 * e * (k - 1)) * 440.0 * w * k * (1.0 + b * k * k);
+        if (f > 18522.0) break;
+        const double level = std::pow(double(k), 1.1 + 1.2 * (1.0 - m));
+        const double phi = M_PI * next();
+        const double dl = t.decay_length;
+        const double tau = std::clamp(6.0 * dl / (0.06 * k * (dl + 1.0) + 1.0), 0.15, 4.5);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double u = double(i) / 44100.0;
+            ref[i] += std::sin(2.0 * M_PI * f * u + phi) * (1.0 - std::exp(-u / 0.012)) * std::exp(-u / tau) / level;
+        }
+    }
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0, a = 0;
+    for (std::size_t i = 0; i < 1323; ++i) {
+        const double x = next();
+        const double y = 0.91254264 * x - 1.8250853 * x1 + 0.91254264 * x2 + 1.8175625 * y1 - 0.8326081 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        ref[i] += (1.0 - 0.5 * a) * (0.4 + tk) * 0.14 * t.hammer_noise * y;
+        a = 1.0 - 0.9 * a;
+    }
+    double peak = 0.0;
+    for (double v : ref) peak = std::max(peak, std::fabs(v));
+    double worst = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        worst = std::max(worst, std::fabs(got[i] - ref[i] * (0.7 * tk + 0.5) * 0.72 / peak));
+    EXPECT_LT(worst, 2e-5);
 }
 
 TEST(KeyForge, PitchHoldsAtBothRates) {

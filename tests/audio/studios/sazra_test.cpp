@@ -112,3 +112,29 @@ TEST(Sazra, PickPositionCombAndStrokeLayersShapeTheBurst) {
     EXPECT_EQ(open.string[10], comb.string[10]);
     EXPECT_NE(open.string[80], comb.string[80]);
 }
+
+TEST(Sazra, StrokeLayersRepeatTheNoiseRampAcrossThePeriod) {
+    // The burst amplitude ramps 0.6 -> 1 once per layer; with hardness 1 and no comb, the ramp
+    // shows as the ratio between two bursts of the same seed.
+    auto burst = [](float layers) {
+        Sazra s;
+        s.set_param(Sazra::PickPosition, 0.0f);
+        s.set_param(Sazra::PickHardness, 1.0f);
+        s.set_param(Sazra::Brightness, 0.0f);  // smoothing factor 0.95: close to the raw burst
+        s.set_param(Sazra::StrokeLayers, layers);
+        s.note_on(69, 127);
+        s.render_frame(44100.0f);
+        return s.voice(0);
+    };
+    const auto one = burst(1.0f), three = burst(3.0f);
+    ASSERT_EQ(one.length, 100u);
+    // At j = 40 one layer is 40 % up its ramp, three layers are at 20 % of their second ramp.
+    // Undo the smoothing: x_j = (y_j - 0.05 y_{j-1}) / 0.95.
+    auto raw = [](const Sazra::Voice& v, std::size_t j) { return (v.string[j] - 0.05f * v.string[j - 1]) / 0.95f; };
+    for (std::size_t j : {10u, 40u, 70u}) {
+        const float r1 = 0.6f + 0.4f * float(j) / 100.0f;
+        const float r3 = 0.6f + 0.4f * (float(j * 3 % 100) / 100.0f);
+        // The first sample is read once before the write-back, so the loop holds the burst as made.
+        EXPECT_NEAR(raw(three, j) / raw(one, j), r3 / r1, 1e-3f) << j;
+    }
+}

@@ -151,3 +151,30 @@ TEST(Slicebox, NoteOffAndSustainDoNothing) {
     EXPECT_TRUE(s.voice(0).active);
     EXPECT_EQ(s.pending_note_off_count(), 0u);
 }
+
+TEST(Slicebox, SliceCountChangeMovesBordersUnderSoundingNotes) {
+    Slicebox s = plain();
+    s.note_on(37, 127);  // slice 1 of 15: ends at 23131
+    probe::render(s, 100, 44100.0f);
+    s.set_param(Slicebox::SliceCount, 30.0f);  // slice 1 of 30 ends at 11565, already passed
+    probe::render(s, 2, 44100.0f);
+    EXPECT_FALSE(s.voice(0).active);
+}
+
+TEST(Slicebox, StutterReturnsToTheSliceStartInTheSecondHalfOfEachCycle) {
+    Slicebox s = plain();
+    s.set_param(Slicebox::Stutter, 1.0f);  // 28 cycles per second
+    s.note_on(38, 127);
+    const double start = double(s.slice_points(0).points[2]);
+    double furthest = 0.0;
+    for (int i = 0; i < 44100 / 4; ++i) {
+        s.render_frame(44100.0f);
+        furthest = std::max(furthest, s.voice(0).position - start);
+        const double age = double(s.voice(0).age);
+        if (age * 28.0 - std::floor(age * 28.0) > 0.52) {
+            ASSERT_LE(s.voice(0).position - start, 1.01) << i;
+        }
+    }
+    EXPECT_LT(furthest, 44100.0 / 28.0 * 0.5 + 4.0) << "never plays past half a stutter cycle";
+    EXPECT_GT(furthest, 700.0);
+}
