@@ -81,11 +81,18 @@ bool apply_core_command(EngineState& s, const AudioCommand& command) {
           },
           [&](const cmd::SetTrackMix&) { return true; },  // no per-track buses
           [&](const cmd::SetTrackFx& c) {
-            if (c.fx == nullptr) {
+            if (!c.fx) {
               s.commands->hand_back(s.track_fx.remove(c.track_id));
+              s.commands->hand_back(c.slot);
+            } else if (TrackFxNode* existing = s.track_fx.find(c.track_id)) {
+              existing->params = *c.fx;  // the slot keeps its state
+              s.commands->hand_back(c.slot);
+            } else if (c.slot != nullptr) {
+              c.slot->track_id = c.track_id;
+              c.slot->params = *c.fx;
+              s.track_fx.link(c.slot);
             } else {
-              c.fx->track_id = c.track_id;
-              s.commands->hand_back(s.track_fx.insert_or_update(c.fx));
+              s.commands->report_missing_slot(c.track_id);
             }
             return true;
           },

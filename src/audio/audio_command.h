@@ -305,10 +305,14 @@ struct SetTrackMix {
   std::uint64_t track_id; float volume; float pan;
   friend bool operator==(const SetTrackMix&, const SetTrackMix&) = default;
 };
-// `fx` null removes the track's slot. A non-null node is owned by the command until
-// the engine takes it: build it with make_set_track_fx and send the command once.
+// `fx` absent removes the track's slot; present replaces its parameters, keeping
+// its state. `slot` is a state built on the GUI side for a track that has no slot
+// yet (null otherwise); the engine keeps it or hands it back to be freed. Build
+// the command with CommandSender::send_track_fx or make_set_track_fx.
 struct SetTrackFx {
-  TrackFxNode* fx; std::uint64_t track_id;
+  std::optional<FxParams> fx;
+  TrackFxNode* slot;
+  std::uint64_t track_id;
   friend bool operator==(const SetTrackFx&, const SetTrackFx&) = default;
 };
 struct SetGlobalFx {

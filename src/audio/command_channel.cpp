@@ -38,7 +38,18 @@ void CommandChannel::free_returned() {
 }
 
 void CommandChannel::dispose(const AudioCommand& command) {
-  if (const auto* fx = std::get_if<cmd::SetTrackFx>(&command)) delete fx->fx;
+  if (const auto* fx = std::get_if<cmd::SetTrackFx>(&command)) delete fx->slot;
+}
+
+bool CommandChannel::needs_slot(std::uint64_t track_id, bool present) {
+  std::lock_guard lock(slots_mutex_);
+  const std::uint64_t missing = missing_slot_.exchange(kNoTrack, std::memory_order_acquire);
+  if (missing != kNoTrack) slots_sent_.erase(missing);
+  if (!present) {
+    slots_sent_.erase(track_id);
+    return false;
+  }
+  return slots_sent_.insert(track_id).second;
 }
 
 void CommandSender::send(const AudioCommand& command) const {
@@ -51,8 +62,12 @@ void CommandSender::send(const AudioCommand& command) const {
 }
 
 void CommandSender::send_track_fx(std::uint64_t track_id, const std::optional<TrackFxInstance>& fx) const {
-  if (!connected()) return;  // nothing would take it; skip building the delay lines
-  send(make_set_track_fx(track_id, fx, sample_rate_));
+  if (!connected()) return;  // nothing would take it
+  if (channel_->needs_slot(track_id, fx.has_value())) {
+    send(make_set_track_fx(track_id, fx, sample_rate_));
+  } else {
+    send(cmd::SetTrackFx{fx ? std::optional<FxParams>(prepare_fx(*fx)) : std::nullopt, nullptr, track_id});
+  }
 }
 
 void CommandSender::send_global_fx(const std::optional<TrackFxInstance>& fx) const {
@@ -61,9 +76,9 @@ void CommandSender::send_global_fx(const std::optional<TrackFxInstance>& fx) con
 
 AudioCommand make_set_track_fx(std::uint64_t track_id, const std::optional<TrackFxInstance>& fx,
                                float sample_rate) {
-  TrackFxNode* node = nullptr;
-  if (fx) node = new TrackFxNode(track_id, prepare_fx(*fx), sample_rate);
-  return cmd::SetTrackFx{node, track_id};
+  if (!fx) return cmd::SetTrackFx{std::nullopt, nullptr, track_id};
+  const FxParams params = prepare_fx(*fx);
+  return cmd::SetTrackFx{params, new TrackFxNode(track_id, params, sample_rate), track_id};
 }
 
 AudioCommand make_set_global_fx(const std::optional<TrackFxInstance>& fx) {

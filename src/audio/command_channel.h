@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 
 #include <concurrentqueue.h>
 
@@ -47,11 +48,25 @@ class CommandChannel {
   // Frees whatever a command owns (a command that will never be applied).
   static void dispose(const AudioCommand& command);
 
+  // GUI side: whether a SetTrackFx for `track_id` must carry a new slot. Tracks
+  // that were sent one keep theirs until a removal, so later updates only carry
+  // parameters and build nothing.
+  bool needs_slot(std::uint64_t track_id, bool present);
+  // Audio thread: an update arrived for a track without a slot and without one
+  // built (senders on several threads raced); the next send builds it.
+  void report_missing_slot(std::uint64_t track_id) {
+    missing_slot_.store(track_id, std::memory_order_release);
+  }
+
  private:
   moodycamel::ConcurrentQueue<AudioCommand> queue_;
   std::atomic<Disposable*> returned_{nullptr};
   std::atomic<bool> receiver_alive_{false};
   std::mutex free_mutex_;  // GUI-side callers of free_returned only; never the audio thread
+  std::mutex slots_mutex_;  // GUI side only
+  std::unordered_set<std::uint64_t> slots_sent_;
+  static constexpr std::uint64_t kNoTrack = ~std::uint64_t(0);
+  std::atomic<std::uint64_t> missing_slot_{kNoTrack};
 };
 
 // The sending end that every GUI-side holder keeps (copyable). A default-built
@@ -79,8 +94,8 @@ class CommandSender {
   float sample_rate_ = 44100.0f;
 };
 
-// SetTrackFx with a pre-built effect slot for an engine running at `sample_rate`
-// (null fx: remove the slot). Builds delay lines: call it off the audio thread.
+// SetTrackFx carrying a new slot built for an engine running at `sample_rate`
+// (absent fx: remove the slot). Builds delay lines: call it off the audio thread.
 AudioCommand make_set_track_fx(std::uint64_t track_id, const std::optional<TrackFxInstance>& fx,
                                float sample_rate);
 AudioCommand make_set_global_fx(const std::optional<TrackFxInstance>& fx);

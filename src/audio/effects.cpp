@@ -313,15 +313,9 @@ TrackFxNode* TrackFxList::find(std::uint64_t track_id) const {
   return nullptr;
 }
 
-TrackFxNode* TrackFxList::insert_or_update(TrackFxNode* node) {
-  if (TrackFxNode* existing = find(node->track_id)) {
-    existing->params = node->params;
-    node->next = nullptr;
-    return node;
-  }
+void TrackFxList::link(TrackFxNode* node) {
   node->next = head_;
   head_ = node;
-  return nullptr;
 }
 
 TrackFxNode* TrackFxList::remove(std::uint64_t track_id) {

@@ -86,9 +86,8 @@ class TrackFxList {
   ~TrackFxList();
 
   TrackFxNode* find(std::uint64_t track_id) const;
-  // Takes `node`: replaces the parameters of the track's slot (keeping its state)
-  // and returns the now unused node, or links it as a new slot and returns null.
-  TrackFxNode* insert_or_update(TrackFxNode* node);
+  // Takes `node` as the slot of its track, which has none yet.
+  void link(TrackFxNode* node);
   // Unlinks the track's slot and returns it (null when there is none).
   TrackFxNode* remove(std::uint64_t track_id);
 

@@ -369,5 +369,37 @@ TEST(TrackFx, SetTrackMixIsAcceptedAndChangesNothing) {
   EXPECT_EQ(render_click_through(a, 1024), render_click_through(b, 1024));
 }
 
+TEST(TrackFx, OnlyTheFirstInstanceForATrackBuildsItsDelayLines) {
+  OfflineEngine e = make_offline_engine(kRate);
+  const auto delay = effect("Delay", 0.5f);
+  auto take = [&] {
+    AudioCommand c;
+    EXPECT_TRUE(e.commands.channel()->try_receive(c));
+    return std::get<cmd::SetTrackFx>(c);
+  };
+  e.commands.send_track_fx(5, delay);
+  e.commands.send_track_fx(5, delay);
+  e.commands.send_track_fx(5, std::nullopt);
+  e.commands.send_track_fx(5, delay);
+  const auto first = take(), second = take(), removal = take(), again = take();
+  EXPECT_NE(first.slot, nullptr);
+  EXPECT_EQ(second.slot, nullptr);
+  EXPECT_TRUE(second.fx.has_value());
+  EXPECT_FALSE(removal.fx.has_value());
+  EXPECT_NE(again.slot, nullptr);  // removed, so the next one builds a new slot
+  CommandChannel::dispose(first);
+  CommandChannel::dispose(again);
+
+  // The engine never got a slot for track 5 (taken above): an update without one
+  // is reported, and the next send builds it.
+  e.commands.send_track_fx(5, delay);
+  render_offline(*e.state, 1);
+  EXPECT_EQ(e.state->track_fx.find(5), nullptr);
+  e.commands.send_track_fx(5, delay);
+  render_offline(*e.state, 1);
+  ASSERT_NE(e.state->track_fx.find(5), nullptr);
+  EXPECT_EQ(e.state->track_fx.find(5)->params, prepare_fx(delay));
+}
+
 }  // namespace
 }  // namespace lyrabox
