@@ -50,8 +50,11 @@ StereoFrame reverb_process(Reverb& reverb, float left, float right) {
   const float input = (left + right) * 0.015f;
   float wet_left = 0.0f;
   float wet_right = 0.0f;
-  for (auto& c : reverb.combs_left) wet_left += comb_step(c, input);
-  for (auto& c : reverb.combs_right) wet_right += comb_step(c, input);
+  // Left and right combs interleaved: sixteen independent lines for the CPU to overlap.
+  for (std::size_t i = 0; i < 8; ++i) {
+    wet_left += comb_step(reverb.combs_left[i], input);
+    wet_right += comb_step(reverb.combs_right[i], input);
+  }
   for (auto& a : reverb.allpasses_left) wet_left = allpass_step(a, wet_left);
   for (auto& a : reverb.allpasses_right) wet_right = allpass_step(a, wet_right);
   return {wet_left * reverb.wet + left * reverb.dry, wet_right * reverb.wet + right * reverb.dry};
