@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* f = fmemopen(const_cast<std::uint8_t*>(data), size > 0 ? size : 1, "rb");
     if (f != nullptr) {
         if (size == 0) std::fseek(f, 0, SEEK_END);
-        json::Reader r(f, json::Reader::kDefaultNestingLimit, 5);
+        json::Reader r(f, json::Reader::kDefaultNestingLimit, 37);
         Project p;
         const bool ok = read_project(r, p) && r.finish();
         std::fclose(f);
