@@ -1,7 +1,6 @@
 #include "project/json_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -71,7 +70,7 @@ std::size_t count_newlines(const char* p, const char* e) {
         std::memcpy(&w, p, 8);
         const std::uint64_t x = w ^ (kOnes * '\n');  // zero bytes where the line feeds are
         const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
-        n += static_cast<std::size_t>(std::popcount(zero));
+        n += static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);  // sum of the byte flags
     }
     for (; p < e; ++p) n += *p == '\n';
     return n;
