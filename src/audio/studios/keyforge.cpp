@@ -136,7 +136,7 @@ StereoFrame KeyForge::render_frame(float sample_rate) {
 
         const float y = body_.process(x);
         const float r = hall_[hall_index_];
-        hall_[hall_index_] = h * y * v.damper;
+        hall_[hall_index_] = std::isfinite(h * y * v.damper) ? h * y * v.damper : 0.0f;
         hall_index_ = hall_index_ + 1 == hall_len ? 0 : hall_index_ + 1;
         const float o = 0.5f * hall_send * r + g * y * v.damper;
 
@@ -144,13 +144,15 @@ StereoFrame KeyForge::render_frame(float sample_rate) {
         const float pl = p >= 0.0f ? 1.0f - 0.5f * p : 1.0f;
         const float pr = p >= 0.0f ? 1.0f : 1.0f + 0.5f * p;
         const float out = v.gain * o * level;
-        if (!std::isfinite(out)) {
+        if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
             drop_voice(v);
             continue;
         }
         left += out * pl;
         right += out * pr;
     }
+    // A sum that overflowed never reaches the mix.
+    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
     meter_ = next_activity_meter(meter_, {left, right});
     return {clamped(left, -1.0f, 1.0f), clamped(right, -1.0f, 1.0f)};
 }

@@ -197,14 +197,23 @@ StereoFrame Riffer::render_frame(float sample_rate) {
             continue;
         }
         const float e = echo_[echo_position_];
-        echo_[echo_position_] = echo_gain * x;
+        echo_[echo_position_] = std::isfinite(echo_gain * x) ? echo_gain * x : 0.0f;
         echo_position_ = echo_position_ + 1 == echo_len ? 0 : echo_position_ + 1;
 
         const float pl = v.pan >= 0.0f ? 1.0f - 0.5f * v.pan : 1.0f;
         const float pr = v.pan < 0.0f ? 1.0f + 0.5f * v.pan : 1.0f;
-        left += (0.5f * send * e + x * (1.0f - c)) * pl * out_gain;
-        right += (0.5f * send * e + x * (1.0f + c)) * pr * out_gain;
+        const float l = (0.5f * send * e + x * (1.0f - c)) * pl * out_gain;
+        const float r = (0.5f * send * e + x * (1.0f + c)) * pr * out_gain;
+        if (!std::isfinite(l) || !std::isfinite(r)) {
+            v.active = false;
+            v.length = 0;
+            continue;
+        }
+        left += l;
+        right += r;
     }
+    // A sum that overflowed never reaches the mix.
+    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
     meter_ = next_activity_meter(meter_, {left, right});
     return {clamped(left, -1.2f, 1.2f), clamped(right, -1.2f, 1.2f)};
 }

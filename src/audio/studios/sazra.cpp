@@ -176,13 +176,18 @@ StereoFrame Sazra::render_frame(float sample_rate) {
         }
 
         const float r = reverb_line_[reverb_index_];
-        reverb_line_[reverb_index_] = reverb_in * out;
+        reverb_line_[reverb_index_] = std::isfinite(reverb_in * out) ? reverb_in * out : 0.0f;
         reverb_index_ = reverb_index_ + 1 == reverb_len ? 0 : reverb_index_ + 1;
 
         const float p = v.pan;
         const float pl = p >= 0.0f ? 1.0f - 0.4f * p : 1.0f;
         const float pr = p <= 0.0f ? 1.0f + 0.4f * p : 1.0f;
         const float mixed = (out + 0.5f * send * r) * level;
+        if (!std::isfinite(mixed * pl) || !std::isfinite(mixed * pr)) {
+            v.active = false;
+            v.length = 0;
+            continue;
+        }
         left += mixed * pl;
         right += mixed * pr;
     }

@@ -228,7 +228,7 @@ StereoFrame Slicebox::render_frame(float sample_rate) {
         const float pl = pan > 0.0f ? 1.0f - pan : 1.0f;
         const float pr = pan < 0.0f ? 1.0f + pan : 1.0f;
         const float out = y * v.level * v.velocity_gain * gain;
-        if (!std::isfinite(out)) {
+        if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
             v.active = false;
             v.biquad.clear();
             continue;
@@ -236,6 +236,8 @@ StereoFrame Slicebox::render_frame(float sample_rate) {
         left += out * pl;
         right += out * pr;
     }
+    // A sum that overflowed never reaches the mix.
+    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
     meter_ = next_activity_meter(meter_, {left, right});
     return {left, right};
 }

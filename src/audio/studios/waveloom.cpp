@@ -190,7 +190,7 @@ StereoFrame Waveloom::render_frame(float sample_rate) {
         }
 
         constexpr std::size_t last = SampleZone::length - 1;
-        const std::size_t i0 = std::min(std::size_t(v.position), last);
+        const std::size_t i0 = std::size_t(std::min(v.position, double(last)));  // saturating
         const std::size_t i1 = std::min(i0 + 1, last);
         const float frac = float(v.position - std::floor(v.position));
         float y = z.samples[i0] + (z.samples[i1] - z.samples[i0]) * frac;
@@ -213,7 +213,7 @@ StereoFrame Waveloom::render_frame(float sample_rate) {
         const float pl = v.pan > 0.0f ? 1.0f - v.pan : 1.0f;
         const float pr = v.pan < 0.0f ? 1.0f + v.pan : 1.0f;
         const float out = y * amp * v.velocity_gain * gain;
-        if (!std::isfinite(out)) {
+        if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
             v.active = false;
             v.amp.silence();
             v.biquad.clear();
@@ -222,6 +222,8 @@ StereoFrame Waveloom::render_frame(float sample_rate) {
         left += out * pl;
         right += out * pr;
     }
+    // A sum that overflowed never reaches the mix.
+    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
     meter_ = next_activity_meter(meter_, {left, right});
     return {left, right};
 }

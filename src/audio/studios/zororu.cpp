@@ -173,6 +173,8 @@ StereoFrame Zororu::render_frame(float sample_rate) {
         left += l;
         right += r;
     }
+    // A sum that overflowed never reaches the mix.
+    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
     meter_ = next_activity_meter(meter_, {left, right});
     return {kOutputGain * left, kOutputGain * right};
 }
