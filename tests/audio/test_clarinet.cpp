@@ -163,6 +163,16 @@ TEST(Clarinet, StylePresetsBreathAndControls) {
     // Jazz scoops up from 1.5 semitones below.
     m.note_on(60, 100);
     EXPECT_NEAR(m.voice(0).freq_current / m.voice(0).freq_target, 0.91700405f, 1e-6f);
+    EXPECT_FLOAT_EQ(m.voice(0).scoop, 20.0f);
+
+    // The style's body filter is set at note-on.
+    m.set_style(3);
+    m.note_on(62, 100);
+    const auto& body = m.voice(1).body_eq;
+    EXPECT_FLOAT_EQ(body.b0, 1.0128841f);
+    EXPECT_FLOAT_EQ(body.b2, 0.9430594f);
+    EXPECT_FLOAT_EQ(body.a2, 0.9559435f);
+    EXPECT_FLOAT_EQ(m.voice(1).scoop, 48.0f);
 
     // The breath target is clamped; air glides toward it, and back to 0.85 when the breath is off.
     m.breath(5.0f, true);

@@ -361,3 +361,43 @@ TEST(Solar42, EveryCartridgeStaysBoundedAndFinite) {
         EXPECT_GT(testkit::rms(s.l), 0.01);
     }
 }
+
+TEST(Solar42, FilterModesPassTheirBands) {
+    auto gain = [](std::uint8_t mode, double hz) {
+        lyrabox::Solar42Filter f;
+        f.sample_rate = 48000.0f;
+        f.mode = mode;
+        double in = 0.0, out = 0.0;
+        for (int i = 0; i < 48000 / 4; ++i) {
+            const float x = 0.3f * float(std::sin(2.0 * M_PI * hz * i / 48000.0));
+            const float y = f.step(x, 0.0f);
+            if (i > 4000) {
+                in += double(x) * x;
+                out += double(y) * y;
+            }
+        }
+        return std::sqrt(out / in);
+    };
+    EXPECT_GT(gain(0, 100), 0.8);   // low-pass at 1200 Hz
+    EXPECT_LT(gain(0, 8000), 0.1);
+    EXPECT_GT(gain(2, 8000), 0.8);  // high-pass
+    EXPECT_LT(gain(2, 100), 0.1);
+    const double centre = gain(1, 1200);  // band-pass
+    EXPECT_GT(centre, 0.4);
+    EXPECT_LT(gain(1, 100), 0.3 * centre);
+    EXPECT_LT(gain(1, 10000), 0.3 * centre);
+}
+
+TEST(Solar42, SequencerStepClocksTheDroneSampleAndHold) {
+    Solar42Model m(48000);
+    m.gate_on(4);
+    m.step_rate = 0.0f;
+    render(m, 400);  // the unit sounds; its own 8 Hz clock has not fired yet
+    const float before = m.drones[0].held;
+    EXPECT_EQ(before, 0.0f);
+    m.step_phase = 0.9999f;
+    m.step_rate = 48.0f;  // this frame reaches the next step
+    render(m, 1);
+    EXPECT_EQ(m.step_index, 1u);
+    EXPECT_NE(m.drones[0].held, before);
+}
