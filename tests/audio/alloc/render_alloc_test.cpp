@@ -103,6 +103,9 @@ TEST(RenderAllocation, RenderAudioNeitherAllocatesNorFreesInSteadyState) {
   // Warm up: the queue's first blocks, the slots and the studios settle in.
   e.commands.send_track_fx(1, delay);
   e.commands.send_global_fx(reverb);
+  e.commands.send(cmd::Solar42Enable{true});
+  e.commands.send(cmd::ClarinetEnable{true});
+  e.commands.send(cmd::FluteEnable{true});
   for (int i = 0; i < 4; ++i) render_audio(*e.state, buffer.data(), 512);
 
   Counts total;
@@ -116,7 +119,23 @@ TEST(RenderAllocation, RenderAudioNeitherAllocatesNorFreesInSteadyState) {
     e.commands.send(cmd::Solar42NoteOn{48, 90});
     e.commands.send(cmd::ClarinetNoteOn{62, 90});
     e.commands.send(cmd::FluteNoteOn{74, 90});
-    e.commands.send(cmd::AllNotesOff{});
+    e.commands.send(cmd::PianoSustain{block % 2 == 0});
+    e.commands.send(cmd::SetPianoModel{uint8_t(block % 10)});
+    e.commands.send(cmd::SetStringResonance{0.4f});
+    e.commands.send(cmd::Solar42PlateOn{std::size_t(block % 13), 0.8f});
+    e.commands.send(cmd::Solar42GateOn{std::size_t(block % 7)});
+    e.commands.send(cmd::Solar42ToggleLatch{std::size_t(block % 6)});
+    e.commands.send(cmd::Solar42Joystick{0.3f, -0.2f});
+    e.commands.send(cmd::Solar42LoadPreset{uint8_t(block % 4)});
+    e.commands.send(cmd::Solar42SetFilters{std::size_t(block % 3), std::size_t((block + 1) % 3)});
+    e.commands.send(cmd::ClarinetBreath{0.8f, true});
+    e.commands.send(cmd::ClarinetSetStyle{uint8_t(block % 3)});
+    e.commands.send(cmd::ClarinetRegisterKey{block % 2 == 1});
+    e.commands.send(cmd::FluteAirStream{0.7f, true});
+    e.commands.send(cmd::FluteSetStyle{uint8_t(block % 3)});
+    e.commands.send(cmd::FluteOverblow{block % 2 == 0});
+    e.commands.send(cmd::FluteWindBlast{});
+    if (block % 8 == 7) e.commands.send(cmd::AllNotesOff{});
     for (StudioKind k : kAllStudioKinds) {
       e.commands.send(cmd::StudioNoteOn{k, 60, 100});
       e.commands.send(cmd::StudioSustain{block % 2 == 0, k});
