@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "audio/studios/studio_factory.h"
+#include "project/tempo.h"
 #include "sequencer/midi_export.h"
 
 namespace lyrabox {
@@ -43,7 +44,7 @@ std::optional<std::size_t> find_studio_param(std::span<const ParamSpec> specs, c
 Sequencer::Sequencer(PresetManager presets_in, const ImportedClip& start_clip)
     : pattern(start_clip.to_note_clip()),
       presets(std::move(presets_in)),
-      bpm(start_clip.bpm),
+      bpm(clamp_tempo_bpm(start_clip.bpm)),
       pattern_length(std::max(clip_length(start_clip.notes), 15360u)),
       studio_params_table(&engine_param_table) {}
 
@@ -109,6 +110,13 @@ void Sequencer::stop(CommandSink& sink) {
     last_beat = -1;
     all_notes_off(sink);
     sink.send(cmd::AllNotesOff{});
+}
+
+void Sequencer::load_clip(const ImportedClip& clip, CommandSink& sink) {
+    stop(sink);
+    pattern = clip.to_note_clip();
+    bpm = clamp_tempo_bpm(clip.bpm);
+    pattern_length = clip_length(pattern.notes);
 }
 
 void Sequencer::set_recording(bool on) {

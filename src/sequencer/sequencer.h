@@ -107,6 +107,11 @@ public:
     std::vector<FiredHit> tick(float dt, bool song_mode, const Project& project, DarbukaPreview darbuka,
                                const StudioPatterns& studio_patterns, CommandSink& sink);
 
+    // Loading a preset or an imported file into the note editor: stops the transport, takes the
+    // clip's name, notes and next id, its tempo (brought into the transport's range) and sets
+    // pattern_length to the clip's length.
+    void load_clip(const ImportedClip& clip, CommandSink& sink);
+
     // Recording switch of the note editor's toolbar.
     void set_recording(bool on);
     // A live key of the note editor goes down / up.

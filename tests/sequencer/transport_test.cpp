@@ -178,3 +178,26 @@ TEST(Recording, HeldNoteHelpers) {
     EXPECT_EQ(fold_into_loop(4000, 3840), 160u);
     EXPECT_EQ(fold_into_loop(100, 0), 100u);
 }
+
+TEST(Transport, LoadingAClipStopsAndTakesItsTempoInRange) {
+    Sequencer s;
+    RecordingSink sink;
+    s.playing = s.running = true;
+    s.position = 500.0f;
+    const std::pair<float, float> tempos[] = {{130.0f, 130.0f}, {20.0f, 50.0f}, {400.0f, 220.0f}};
+    for (const auto& [given, taken] : tempos) {
+        ImportedClip clip{"Imported", {}, 1, given};
+        Note n;
+        n.id = 1;
+        n.start_tick = 960;
+        n.duration_tick = 100;
+        clip.notes = {n};
+        clip.next_id = 2;
+        s.load_clip(clip, sink);
+        EXPECT_EQ(s.bpm, taken);
+        EXPECT_EQ(s.pattern, clip.to_note_clip());
+        EXPECT_EQ(s.pattern_length, 1060u);  // the clip's own length
+        EXPECT_FALSE(s.running);
+        EXPECT_EQ(s.position, 0.0f);
+    }
+}
