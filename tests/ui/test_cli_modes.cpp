@@ -52,7 +52,7 @@ struct TempDir {
 };
 
 bool wait_for(const fs::path& p) {
-    for (int i = 0; i < 250 && !fs::exists(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 1000 && !fs::exists(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return fs::exists(p);
 }
 

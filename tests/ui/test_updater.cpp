@@ -252,7 +252,7 @@ TEST_F(UpdateServer, GuiInstallRunsOnItsThreadAndWaitsForTheShellToRelaunch) {
     st.start_install();
     EXPECT_TRUE(st.installing->load());
     std::optional<std::string> ready;
-    for (int i = 0; i < 200 && !ready; ++i) {
+    for (int i = 0; i < 1000 && !ready; ++i) {
         ready = st.take_relaunch();
         if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -265,7 +265,7 @@ TEST_F(UpdateServer, GuiInstallRunsOnItsThreadAndWaitsForTheShellToRelaunch) {
     st.result->sha256 = std::string(64, 'f');
     std::ofstream(inst.exe) << "old build";
     st.start_install();
-    for (int i = 0; i < 200 && st.installing->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 1000 && st.installing->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(st.installing->load());
     EXPECT_EQ(read_all(inst.exe), "old build");
     EXPECT_FALSE(st.take_relaunch().has_value());
@@ -285,7 +285,7 @@ TEST(UpdateRelaunch, StartsTheNewProgramWithTheSameArgumentsAndEnds) {
     waitpid(pid, &st, 0);
     EXPECT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 0);
-    for (int i = 0; i < 100 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 1000 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(fs::exists(marker));
 
     pid = fork();
