@@ -729,7 +729,7 @@ bool read_project(Reader& r, Project& out) {
         }
     });
     if (!ok) return false;
-    out.bpm = clamp_tempo_bpm(out.bpm);
+    out.bpm = clamp_project_tempo_bpm(out.bpm);
     out.modified = false;
     return true;
 }

@@ -135,11 +135,13 @@ TEST(ProjectReader, DocumentLevelRules) {
         rejects("bpm as a string", test::minimal_project().with("bpm", "\"120\""), ErrorKind::InvalidType),
         rejects("bpm null", test::minimal_project().with("bpm", "null"), ErrorKind::InvalidType),
         rejects("bpm beyond the 64-bit float range", test::minimal_project().with("bpm", "1e400"), ErrorKind::Syntax),
-        // tempo that could not be written back is clamped to the transport's range
+        // tempo that could not be written back is clamped to the range the program produces
         accepts("bpm 1e39", test::minimal_project().with("bpm", "1e39"),
-                [](const Project& p) { EXPECT_EQ(p.bpm, 220.0f); }),
+                [](const Project& p) { EXPECT_EQ(p.bpm, 400.0f); }),
         accepts("bpm -1e39", test::minimal_project().with("bpm", "-1e39"),
-                [](const Project& p) { EXPECT_EQ(p.bpm, 50.0f); }),
+                [](const Project& p) { EXPECT_EQ(p.bpm, 20.0f); }),
+        accepts("bpm 30 of a slow imported song unchanged", test::minimal_project().with("bpm", "30"),
+                [](const Project& p) { EXPECT_EQ(p.bpm, 30.0f); }),
         accepts("bpm 122.5 unchanged", test::minimal_project().with("bpm", "122.5"),
                 [](const Project& p) { EXPECT_EQ(p.bpm, 122.5f); }),
         // optional members and null

@@ -63,7 +63,7 @@ TEST(StartupLoad, TempoThatCannotBeWrittenBackIsClampedWithoutRewritingTheFile) 
 
     StartupProject s = load_startup_project(file, kClock);
     ASSERT_TRUE(s.from_file) << s.read_error;
-    EXPECT_EQ(s.project.bpm, 220.0f);
+    EXPECT_EQ(s.project.bpm, 400.0f);
     EXPECT_EQ(read_file(file), text);
     // And it can be written and read back now.
     EXPECT_TRUE(save_project(s.project, file).ok());
