@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "audio/studios/render_probe.h"
 #include "audio/studios/studio_factory.h"
@@ -102,4 +103,38 @@ TEST(StudioTables2, SelectedReferenceValues) {
     const auto a = lyrabox::studio_kind_tables(StudioKind::Sazra);
     EXPECT_EQ(a.params[18].name, "Stroke Layers");
     EXPECT_EQ(a.presets[3].values[15], 0.35f);
+}
+
+TEST(StudioTables2, MacroKnobsLabelAndMapTheirParameters) {
+    struct Case {
+        StudioKind kind;
+        std::vector<std::string> labels;
+        std::vector<float> values;  // for preset 0
+    };
+    const Case cases[] = {
+        {StudioKind::Zororu, {"Chorus", "Cutoff", "Drive", "Blend"}, {0.55f, (2600.0f - 80.0f) / 11920.0f, 0.0f, 0.5f}},
+        {StudioKind::ZororuExo, {"Chorus", "Cutoff", "Drive", "Blend"}, {0.55f, (1690.0f - 80.0f) / 11920.0f, 0.4f, 0.5f}},
+        {StudioKind::Waveloom, {"Library", "Loop", "Tune"}, {0.0f, 1.0f, 0.5f}},
+        {StudioKind::KeyForge, {"Bright", "Body", "Hall"}, {0.62f, 0.35f, 0.25f}},
+        {StudioKind::Slicebox, {"Slices", "Stutter", "Gate", "Reverse"}, {15.0f / 64.0f, 0.0f, 0.8f, 0.0f}},
+        {StudioKind::Sazra, {"String", "Buzz", "Body", "Tremolo"}, {0.62f, 0.3f, 0.55f, 0.0f}},
+        {StudioKind::Riffer, {"Drive", "Mute", "Sustain", "Chorus"}, {0.55f, 0.05f, 0.75f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        auto e = lyrabox::new_studio_engine(c.kind);
+        const auto knobs = e->macro_knobs();
+        ASSERT_EQ(knobs.count, c.labels.size());
+        for (std::size_t i = 0; i < knobs.count; ++i) {
+            EXPECT_EQ(knobs.knobs[i].label, c.labels[i]);
+            EXPECT_NEAR(knobs.knobs[i].value, c.values[i], 1e-5f) << c.labels[i];
+        }
+    }
+    // Zororu clamps its cutoff knob; Waveloom leaves its knobs unclamped.
+    auto z = lyrabox::new_studio_engine(StudioKind::Zororu);
+    z->set_param(5, 50000.0f);
+    EXPECT_EQ(z->macro_knobs().knobs[1].value, 1.0f);
+    auto w = lyrabox::new_studio_engine(StudioKind::Waveloom);
+    w->set_param(0, 6.0f);
+    EXPECT_EQ(w->macro_knobs().knobs[0].value, 2.0f);
 }

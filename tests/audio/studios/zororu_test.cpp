@@ -125,3 +125,19 @@ TEST(Zororu, LowCutoffAndHighpassActAsTheirFloors) {
     };
     EXPECT_EQ(run(10.0f, 0.0f), run(80.0f, 20.0f));
 }
+
+TEST(Zororu, PedalReleaseAlsoReleasesANoteRestartedAfterItsRecordedNoteOff) {
+    Zororu z;
+    z.set_sustain(true);
+    z.note_on(60, 100);
+    z.note_off(60);
+    z.note_on(60, 100);  // a second voice on the same note
+    probe::render(z, 100, 48000.0f);
+    EXPECT_EQ(z.pending_note_off_count(), 1u);
+    EXPECT_NE(z.voice(0).amp.stage, lyrabox::dsp::LinearAdsr::Release);
+    z.set_sustain(false);
+    EXPECT_EQ(z.voice(0).amp.stage, lyrabox::dsp::LinearAdsr::Release);
+    EXPECT_EQ(z.voice(1).amp.stage, lyrabox::dsp::LinearAdsr::Release);
+    EXPECT_EQ(z.voice(1).filter.stage, lyrabox::dsp::LinearAdsr::Release);
+    EXPECT_EQ(z.pending_note_off_count(), 0u);
+}
