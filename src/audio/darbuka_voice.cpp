@@ -5,8 +5,6 @@
 #include <numbers>
 
 #include "audio/dsp/saturating_cast.h"
-#include "audio/dsp/soft_clip_tanh.h"
-#include "audio/dsp/wrapped_sine.h"
 
 namespace lyrabox {
 
@@ -19,17 +17,7 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kDoumRatio2 = 1.594f;
 constexpr float kDoumRatio3 = 2.136f;
 
-// Wraps by subtracting 2 pi once; a step beyond a whole turn (an absurd detune) is reduced too,
-// so the sine below always sees a phase within one turn.
-float advance_phase(float phase, float step) {
-  phase += step;
-  if (phase > kTwoPi) phase -= kTwoPi;
-  if (phase > kTwoPi) phase = std::fmod(phase, kTwoPi);
-  return phase;
-}
-
-// Fractional part keeping the sign (h - trunc(h)), mapped to 2 f - 1.
-float hash_noise(float h) { return 2.0f * (h - std::trunc(h)) - 1.0f; }
+float reduce_step(float step) { return step >= kTwoPi ? std::fmod(step, kTwoPi) : step; }
 
 }  // namespace
 
@@ -139,67 +127,14 @@ void start_darbuka_voice(DarbukaVoice& v, const DarbukaStrike& hit, const Darbuk
   v.amp3 *= vel;
   v.noise_level *= vel;
   v.step1 = kTwoPi * v.freq / sr;
-  v.step2 = step(ratio2);
-  v.step3 = step(ratio3);
+  // Reduced by whole turns, so one subtraction of 2 pi keeps their phases within a turn.
+  v.step2 = reduce_step(step(ratio2));
+  v.step3 = reduce_step(step(ratio3));
 
   v.phase1 = v.phase2 = v.phase3 = 0.0f;
   v.res_y1 = v.res_y2 = 0.0f;
   v.res_radius = shell.radius;
   v.res_coef = 2.0f * shell.radius * std::cos(shell.resonance_theta_sr / sr);
-}
-
-float render_darbuka_voice(DarbukaVoice& v) {
-  if (v.delay > 0) {
-    --v.delay;
-    return 0.0f;
-  }
-  ++v.age;
-  const float ramp = (v.attack_samples > 0 && v.age <= v.attack_samples)
-                         ? float(double(v.age) / double(v.attack_samples))
-                         : 1.0f;
-
-  // Partial 1 glides toward its target; partials 2 and 3 keep their steps.
-  v.freq += (v.target_freq - v.freq) * (1.0f - v.glide);
-  v.step1 = kTwoPi * v.freq / v.sample_rate;
-  v.phase1 = advance_phase(v.phase1, v.step1);
-  v.phase2 = advance_phase(v.phase2, v.step2);
-  v.phase3 = advance_phase(v.phase3, v.step3);
-
-  // Noise from a hash of the two lower phases.
-  const float n = hash_noise(std::sin(17.3f * v.phase1 + 31.7f * v.phase2) * 43758.547f);
-
-  const float x = v.amp1 * dsp::wrapped_sine(v.phase1) + 0.7f * v.amp2 * dsp::wrapped_sine(v.phase2) +
-                  0.4f * v.amp3 * dsp::wrapped_sine(v.phase3) + 0.5f * n * v.noise_level;
-
-  // Shell resonator.
-  const float y = 0.12f * x + v.res_coef * v.res_y1 - v.res_radius * v.res_radius * v.res_y2;
-  v.res_y2 = v.res_y1;
-  v.res_y1 = y;
-
-  // Soft clip, driven harder by the punch and then levelled back.
-  const float out = dsp::soft_clip_tanh((x + y * v.body_mix) * ramp * v.gain * (1.0f + 1.5f * v.punch)) /
-                    (1.0f + 0.35f * v.punch);
-
-  // Envelope: once the first partial reaches the sustain level it takes one release step.
-  if (v.sustain_level > 0.001f && v.amp1 <= v.sustain_level && !v.sustain_reached) {
-    v.amp1 *= v.release_coef;
-    v.amp2 *= v.release_coef;
-    v.sustain_reached = true;
-  } else {
-    v.amp1 *= v.decay1;
-    v.amp2 *= v.decay2;
-  }
-  v.amp3 *= v.decay3;
-  v.noise_level *= v.noise_decay;
-
-  if (!std::isfinite(out) || !std::isfinite(v.res_y1)) {
-    const float rate = v.sample_rate;
-    v = DarbukaVoice{};
-    v.sample_rate = rate;
-    return 0.0f;
-  }
-  if (v.noise_level < 0.0001f && v.amp1 < 0.0001f && v.amp2 < 0.0001f) v.active = false;
-  return out;
 }
 
 }  // namespace lyrabox

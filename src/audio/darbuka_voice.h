@@ -1,7 +1,7 @@
 // One darbuka voice: three decaying sine partials (the first gliding down to its pitch), a noise
 // burst and a two-pole shell resonator, through a soft clipper with punch compensation. A hit sets
-// it up from the stroke, the shell, the stroke's envelope and the master settings; it then renders
-// one mono sample a frame until it has decayed.
+// it up from the stroke, the shell, the stroke's envelope and the master settings; DarbukaSection
+// renders the sixteen voices together, one per vector lane, until each has decayed.
 //
 // Thread: audio thread only; nothing here allocates.
 #pragma once
@@ -73,9 +73,5 @@ const StrokeEnvelope& darbuka_envelope(const DarbukaAudioSettings& settings, Dar
 // Sets `voice` up for a strike with the current settings. The voice keeps its sample rate.
 void start_darbuka_voice(DarbukaVoice& voice, const DarbukaStrike& strike,
                          const DarbukaAudioSettings& settings);
-
-// One mono sample of an active voice (0 while it waits). A voice that decays goes inactive; one
-// whose state is no longer finite is reset and gives 0.
-float render_darbuka_voice(DarbukaVoice& voice);
 
 }  // namespace lyrabox

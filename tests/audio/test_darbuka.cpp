@@ -386,5 +386,45 @@ TEST(DarbukaVoice, ExtremeSettingsStayFinite) {
   for (const auto& v : d.darbuka_voices) EXPECT_FALSE(v.active);
 }
 
+// The sixteen voices render together; however the frames are cut into blocks, and wherever a
+// delayed voice starts inside one, the output is the same.
+TEST(DarbukaVoice, BlockSizeDoesNotChangeTheOutput) {
+  auto play = [](std::size_t block) {
+    DarbukaSection d(kRate);
+    const auto s = humanising(10.0f, 9.0f, 30.0f);
+    std::vector<float> out(9600, 0.0f);
+    std::size_t done = 0;
+    for (int hit = 0; hit < 20; ++hit) {
+      const auto stroke =
+          hit % 7 == 0 ? DarbukaStroke::Doum : (hit % 3 ? DarbukaStroke::Tek : DarbukaStroke::Roll);
+      d.hit(s, 30.0f, std::uint8_t(60 + 3 * hit), idx(stroke), std::uint8_t(hit % 4));
+      const std::size_t until = done + 480;
+      while (done < until) {
+        const std::size_t n = std::min(block, until - done);
+        d.render_block(&out[done], n);
+        done += n;
+      }
+    }
+    return out;
+  };
+  const auto one = play(1), block64 = play(64), block100 = play(100);
+  EXPECT_EQ(one, block64);
+  EXPECT_EQ(one, block100);
+  EXPECT_GT(testkit::rms(one), 0.01);
+}
+
+TEST(DarbukaVoice, DelayedVoiceStartsExactlyThatLate) {
+  DarbukaSection plain(kRate), late(kRate);
+  const auto s = humanising(0.0f, 20.0f, 0.0f);
+  plain.hit(s, 20.0f, 100, idx(DarbukaStroke::Ka), 0);
+  late.hit(s, 20.0f, 100, idx(DarbukaStroke::Ka), 0);
+  late.all_notes_off();
+  const DarbukaStrike k = late.hit(s, 20.0f, 100, idx(DarbukaStroke::Ka), 0);  // a repeat: delayed
+  ASSERT_GT(k.delay, 48u);
+  const auto a = render(plain, 2000), b = render(late, 2000 + k.delay);
+  for (std::size_t i = 0; i < k.delay; ++i) ASSERT_EQ(b[i], 0.0f) << i;
+  EXPECT_EQ(std::vector<float>(b.begin() + std::ptrdiff_t(k.delay), b.end()), a);
+}
+
 }  // namespace
 }  // namespace lyrabox

@@ -28,22 +28,23 @@ inline Float4 masked(Int4 mask, Float4 v) {
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"  // the ABI note on 32-byte vectors; these never cross a call
+// GCC notes that 32-byte vectors pass differently with and without AVX, and does so at the end of
+// the including file: off for it, since these helpers are always inlined and never cross a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-[[gnu::always_inline]] inline Float8 masked(Int8 mask, Float8 v) {
+[[gnu::always_inline]] inline Float8 masked(const Int8& mask, const Float8& v) {
   return reinterpret_cast<Float8>(reinterpret_cast<Int8>(v) & mask);
+}
+
+[[gnu::always_inline]] inline Float8 select(const Int8& mask, const Float8& a, const Float8& b) {
+  return reinterpret_cast<Float8>((reinterpret_cast<Int8>(a) & mask) | (reinterpret_cast<Int8>(b) & ~mask));
 }
 
 [[gnu::always_inline]] inline Float8 float8(float v) { return Float8{v, v, v, v, v, v, v, v}; }
 
-[[gnu::always_inline]] inline float horizontal_sum(Float8 v) {
+[[gnu::always_inline]] inline float horizontal_sum(const Float8& v) {
   return ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));
 }
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 }  // namespace lyrabox::dsp

@@ -33,17 +33,13 @@ inline Float4 wrapped_sine(Float4 phase) {
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"  // always inlined: the vector never crosses a call
 #endif
-[[gnu::always_inline]] inline Float8 wrapped_sine(Float8 phase) {
+[[gnu::always_inline]] inline Float8 wrapped_sine(const Float8& phase) {
   using namespace wrapped_sine_detail;
   const Float8 x = float8(kPi) - phase;
   const Float8 x2 = x * x;
   return x * (c1 + x2 * (c3 + x2 * (c5 + x2 * (c7 + x2 * (c9 + x2 * c11)))));
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 }  // namespace lyrabox::dsp

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "audio/dsp/saturating_cast.h"
-#include "audio/dsp/soft_clip_tanh.h"
+#include "audio/dsp/vector_math.h"
 #include "audio/dsp/wrapped_sine.h"
 
 using namespace lyrabox::dsp;
@@ -34,15 +34,37 @@ TEST(SaturatingCast, ClampsAndMapsNanToZero) {
   EXPECT_EQ(saturating_cast<std::int64_t>(-3.9), -3);
 }
 
-TEST(SoftClipTanh, MatchesTanhAndSaturates) {
-  double worst = 0.0;
-  for (int i = -200000; i <= 200000; ++i) {
-    const float x = float(i) * 1e-4f;
-    worst = std::max(worst, std::fabs(double(soft_clip_tanh(x)) - std::tanh(double(x))));
+TEST(VectorMath, SineExpTanhAgainstTheLibrary) {
+  double sine_err = 0.0, exp_err = 0.0, tanh_err = 0.0;
+  for (int i = 0; i < 40000; ++i) {
+    Float8 a, e, t;
+    for (int l = 0; l < 8; ++l) {
+      a[l] = float(i * 8 + l) * 0.001f;            // 0 .. 320 rad
+      e[l] = float(i * 8 + l) * 0.00055f - 88.0f;  // -88 .. 88
+      t[l] = float(i * 8 + l) * 0.00006f - 9.6f;   // -9.6 .. 9.6
+    }
+    const Float8 sa = sine(a), ee = lyrabox::dsp::exp(e), tt = lyrabox::dsp::tanh(t);
+    for (int l = 0; l < 8; ++l) {
+      sine_err = std::max(sine_err, std::fabs(double(sa[l]) - std::sin(double(a[l]))));
+      exp_err = std::max(exp_err, std::fabs(double(ee[l]) / std::exp(double(std::max(e[l], -87.0f))) - 1.0));
+      tanh_err = std::max(tanh_err, std::fabs(double(tt[l]) - std::tanh(double(t[l]))));
+    }
   }
-  EXPECT_LT(worst, 2e-7);
-  EXPECT_EQ(soft_clip_tanh(1e30f), 1.0f);
-  EXPECT_EQ(soft_clip_tanh(-std::numeric_limits<float>::infinity()), -1.0f);
-  EXPECT_TRUE(std::isnan(soft_clip_tanh(std::nanf(""))));
-  EXPECT_EQ(soft_clip_tanh(0.0f), 0.0f);
+  EXPECT_LT(sine_err, 2e-6);
+  EXPECT_LT(exp_err, 5e-7);
+  EXPECT_LT(tanh_err, 5e-7);
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  const Float8 special{nan, inf, -inf, 1e30f, -1e30f, 0.0f, 100.0f, -0.0f};
+  const Float8 t = lyrabox::dsp::tanh(special);
+  EXPECT_TRUE(std::isnan(t[0]));
+  EXPECT_EQ(t[1], 1.0f);
+  EXPECT_EQ(t[2], -1.0f);
+  EXPECT_EQ(t[3], 1.0f);
+  EXPECT_EQ(t[4], -1.0f);
+  EXPECT_EQ(t[5], 0.0f);
+  EXPECT_EQ(t[6], 1.0f);
+  const Int8 f = finite_mask(special);
+  EXPECT_EQ(f[0] | f[1] | f[2], 0);
+  EXPECT_EQ(f[3] & f[5] & f[7], -1);
+  EXPECT_TRUE(std::isnan(sine(special)[0]));
 }
