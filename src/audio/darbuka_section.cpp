@@ -81,15 +81,9 @@ void DarbukaSection::all_notes_off() {
   for (auto& v : darbuka_voices) v.active = false;
 }
 
-float DarbukaSection::render_frame() {
-  float out = 0.0f;
-  render_block(&out, 1);
-  return out;
-}
-
 namespace {
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)  // GCC and Clang
 #pragma GCC diagnostic ignored "-Wpsabi"  // the lane vectors live inside one function
 #endif
 
@@ -264,6 +258,12 @@ __attribute__((target_clones("avx2", "default"))) void DarbukaSection::render_bl
     out += stretch;
     frames -= stretch;
   }
+}
+
+float DarbukaSection::render_frame() {
+  float out = 0.0f;
+  render_block(&out, 1);
+  return out;
 }
 
 void apply_darbuka_command(EngineState& s, const AudioCommand& command) {

@@ -27,7 +27,7 @@ inline Float4 masked(Int4 mask, Float4 v) {
   return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & mask);
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)  // GCC and Clang
 // GCC notes that 32-byte vectors pass differently with and without AVX, and does so at the end of
 // the including file: off for it, since these helpers are always inlined and never cross a call.
 #pragma GCC diagnostic ignored "-Wpsabi"

@@ -7,7 +7,7 @@
 #include "audio/dsp/float4.h"
 #include "audio/dsp/wrapped_sine.h"
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)  // GCC and Clang
 #pragma GCC diagnostic ignored "-Wpsabi"  // always inlined: the vectors never cross a call
 #endif
 

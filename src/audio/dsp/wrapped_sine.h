@@ -32,7 +32,7 @@ inline Float4 wrapped_sine(Float4 phase) {
   return x * (c1 + x2 * (c3 + x2 * (c5 + x2 * (c7 + x2 * (c9 + x2 * c11)))));
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)  // GCC and Clang
 #pragma GCC diagnostic ignored "-Wpsabi"  // always inlined: the vector never crosses a call
 #endif
 [[gnu::always_inline]] inline Float8 wrapped_sine(const Float8& phase) {
