@@ -57,6 +57,7 @@ void KeyForge::release_note(std::uint8_t note) {
 }
 
 void KeyForge::note_on(std::uint8_t note, std::uint8_t velocity) {
+    note = fold_into_midi_range(note);
     std::size_t chosen = 0;
     {
         bool found = false;

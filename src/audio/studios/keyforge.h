@@ -9,6 +9,7 @@
 #include "audio/dsp/safe_biquad.h"
 #include "audio/studios/keyforge_cache.h"
 #include "audio/studios/keyforge_note.h"
+#include "audio/studios/midi_note_range.h"
 #include "audio/studios/preset_table_engine.h"
 
 namespace lyrabox {
@@ -48,6 +49,7 @@ public:
     void set_param(std::size_t index, float value) override;
     void load_preset(std::size_t index) override;
     void note_on(std::uint8_t note, std::uint8_t velocity) override;
+    void note_off(std::uint8_t note) override { PresetTableEngine::note_off(fold_into_midi_range(note)); }
     StereoFrame render_frame(float sample_rate) override;
     MacroKnobs macro_knobs() const override;
 

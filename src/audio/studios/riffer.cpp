@@ -67,6 +67,7 @@ void Riffer::release_note(std::uint8_t note) {
 }
 
 void Riffer::note_on(std::uint8_t note, std::uint8_t velocity) {
+    note = fold_into_midi_range(note);
     const Placement place_ = place(float(note) + values_[MasterTune]);
     Voice& v = voices_[voicekit::choose_voice(voices_)];
     v.pick = {values_[PickPosition], values_[PickHardness], values_[PinchHarmonics], values_[DriveTone], velocity};

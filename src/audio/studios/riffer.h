@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/dsp/safe_biquad.h"
+#include "audio/studios/midi_note_range.h"
 #include "audio/studios/preset_table_engine.h"
 
 namespace lyrabox {
@@ -65,6 +66,7 @@ public:
     Riffer();
 
     void note_on(std::uint8_t note, std::uint8_t velocity) override;
+    void note_off(std::uint8_t note) override { PresetTableEngine::note_off(fold_into_midi_range(note)); }
     StereoFrame render_frame(float sample_rate) override;
     MacroKnobs macro_knobs() const override;
 

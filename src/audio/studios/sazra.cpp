@@ -44,6 +44,7 @@ void Sazra::release_note(std::uint8_t note) {
 }
 
 void Sazra::note_on(std::uint8_t note, std::uint8_t velocity) {
+    note = fold_into_midi_range(note);
     const float g = voicekit::velocity_gain(velocity);
     const bool muted = g < 0.2f || (values_[MuteStrokes] > 0.8f && velocity < 60);
     const float f = note_frequency(float(note) + values_[MasterTune] + values_[KomaShift]);

@@ -101,6 +101,7 @@ void Waveloom::release_note(std::uint8_t note) {
 }
 
 void Waveloom::note_on(std::uint8_t note, std::uint8_t velocity) {
+    note = fold_into_midi_range(note);
     Voice& v = voices_[voicekit::choose_voice(voices_)];
     const float split_raw = std::round(36.0f * values_[ZoneSplitPoint]);
     const int split = std::isnan(split_raw) ? 60 : int(clamped(split_raw + 60.0f, 1.0f, 126.0f));

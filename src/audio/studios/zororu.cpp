@@ -68,6 +68,7 @@ void Zororu::release_note(std::uint8_t note) {
 }
 
 void Zororu::note_on(std::uint8_t note, std::uint8_t velocity) {
+    note = fold_into_midi_range(note);
     Voice& v = voices_[voicekit::choose_voice(voices_)];
     v.active = true;
     v.note = note;

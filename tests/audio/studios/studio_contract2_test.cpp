@@ -118,3 +118,17 @@ TEST(StudioContract2, LoadPresetPastTheTableChangesNothing) {
         EXPECT_LT(level_of(*e, 256), 1e-5) << "a real load stops every voice";
     }
 }
+
+TEST(StudioContract2, NoteBytesPastTheMidiRangeSoundAnOctaveInsideAndRelease) {
+    for (auto kind : kSustainKinds) {
+        SCOPED_TRACE(int(kind));
+        auto e = lyrabox::new_studio_engine(kind);
+        e->note_on(200, 100);  // sounds as note 116
+        settle(*e);
+        e->set_sustain(true);
+        e->note_off(200);
+        e->set_sustain(false);
+        probe::render(*e, 44100 * 2, 44100.0f);  // every release (or the piano note itself) is over
+        EXPECT_EQ(level_of(*e, 256), 0.0) << "released, not stuck";
+    }
+}
