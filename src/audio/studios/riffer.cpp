@@ -12,9 +12,6 @@ using voicekit::clamped;
 using voicekit::kTwoPi;
 
 namespace {
-float one_pole_at(float coefficient, float ratio) {
-    return ratio == 1.0f ? coefficient : 1.0f - std::pow(1.0f - coefficient, ratio);
-}
 void set_lowpass_hz(dsp::SafeBiquad& f, float hz, float q_div, float sr) {
     const float w = kTwoPi * clamped(hz, 20.0f, 0.49f * sr) / sr;
     voicekit::set_lowpass(f, w, std::sin(w) / q_div);
@@ -100,7 +97,7 @@ void Riffer::pick(Voice& v, float sr) {
         if (i >= k) x = 0.5f * x + 0.5f * v.loop[i - k];
         v.loop[i] = x * hardness_gain;
     }
-    const float c = one_pole_at(clamped(1.0f - 0.5f * p.hardness, 0.1f, 0.9f), reference_rate / sr);
+    const float c = voicekit::one_pole_at(clamped(1.0f - 0.5f * p.hardness, 0.1f, 0.9f), reference_rate / sr);
     float s = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
         s += (v.loop[i] - s) * c;
@@ -123,7 +120,7 @@ StereoFrame Riffer::render_frame(float sample_rate) {
     const float dt = 1.0f / sr;
     const float ratio = reference_rate / sr;
     const float damping = values_[StringDamping];
-    const float b = one_pole_at(0.25f + 0.3f * damping, ratio);
+    const float b = voicekit::one_pole_at(0.25f + 0.3f * damping, ratio);
     // The direct and dark weights sum to 1.4 + 0.2 x damping, which would lift the loop gain above
     // unity at low frequencies and make the string grow without bound; they are scaled to sum to
     // 1 so the filter only tilts the tone. The 0.985 loss acts once per trip round the loop.

@@ -20,7 +20,8 @@ extern const std::array<StudioPreset, 4> kRifferPresets;
 // with fret buzz, faded by a sustain ramp, optionally driven through a tone filter and tanh, then a
 // cabinet low-pass and high-pass, a body gain, a string-position pan, a slow chorus and a short
 // echo send. The model is tuned in samples at 44100 Hz; at other rates loop lengths, filters and
-// per-sample losses are converted so pitch and times hold. Loop storage is fixed.
+// the one-pole smoothing are converted so pitch and times hold (the loop loss acts once per trip).
+// Loop storage is fixed.
 class Riffer final : public PresetTableEngine<20, 4> {
 public:
     enum Param : unsigned {

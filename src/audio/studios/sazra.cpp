@@ -11,14 +11,6 @@ using voicekit::at_least;
 using voicekit::clamped;
 using voicekit::kTwoPi;
 
-namespace {
-// A per-sample coefficient tuned at 44100 Hz, converted so its time constant holds at `ratio` =
-// 44100 / sr (exact at 44100, where ratio is 1).
-float one_pole_at(float coefficient, float ratio) {
-    return ratio == 1.0f ? coefficient : 1.0f - std::pow(1.0f - coefficient, ratio);
-}
-}  // namespace
-
 Sazra::Sazra() : PresetTableEngine(kSazraParamSpecs, kSazraPresets) {}
 
 float Sazra::note_frequency(float note_with_offsets) {
@@ -78,7 +70,7 @@ void Sazra::pluck(Voice& v, float sr) {
         if (pick >= 1 && j >= pick) x = 0.6f * x + 0.4f * v.string[j - pick];
         v.string[j] = x * p.hardness;
     }
-    const float k = one_pole_at(clamped(1.0f - 0.85f * p.brightness, 0.05f, 0.95f), reference_rate / sr);
+    const float k = voicekit::one_pole_at(clamped(1.0f - 0.85f * p.brightness, 0.05f, 0.95f), reference_rate / sr);
     float y = 0.0f;
     for (std::size_t j = 0; j < n; ++j) {
         y += (v.string[j] - y) * k;
@@ -135,7 +127,7 @@ StereoFrame Sazra::render_frame(float sample_rate) {
     const float norm = weight_sum > 1.0f ? 1.0f / weight_sum : 1.0f;
     const float dark_mix = dark_raw * norm, direct_mix = direct_raw * norm;
     const float loss = std::min(1.0f - 0.02f * damping, 1.0f);
-    const float smooth = one_pole_at(0.42f, ratio);
+    const float smooth = voicekit::one_pole_at(0.42f, ratio);
     const float send = values_[ReverbSend];
     const float reverb_in = 0.25f + 0.35f * send;
     const std::size_t reverb_len = std::clamp<std::size_t>(std::size_t(std::lround(0.08f * sr)), 1, max_reverb);

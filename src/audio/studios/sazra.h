@@ -19,8 +19,8 @@ extern const std::array<StudioPreset, 4> kSazraPresets;
 // stroke layers, brightness smoothing) and recirculates it through a one-pole loss filter with a soft
 // bridge-buzz limit, under a linear decay. A course-beating wobble, tremolo, sympathetic buzz, a
 // short reverb send and two peaking body filters complete the sound. The model is tuned in samples
-// at 44100 Hz; at other output rates delay lengths and per-sample losses are converted so pitch and
-// decay times stay the same. Delay storage is fixed, so a note allocates nothing.
+// at 44100 Hz; at other output rates the delay length and the one-pole smoothing are converted so
+// pitch and decay times stay the same (the loop loss acts once per trip, so it holds as it is). Delay storage is fixed, so a note allocates nothing.
 class Sazra final : public PresetTableEngine<20, 4> {
 public:
     enum Param : unsigned {

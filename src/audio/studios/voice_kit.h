@@ -60,13 +60,10 @@ inline void copy_coefficients(dsp::SafeBiquad& to, const dsp::SafeBiquad& from) 
     to.set(from.b0, from.b1, from.b2, from.a1, from.a2);
 }
 
-// A per-sample coefficient or gain tuned at 44100 Hz, converted so its time constant holds at
+// A one-pole coefficient tuned at 44100 Hz, converted so its time constant holds at
 // ratio = 44100 / sr (unchanged at 44100, where the ratio is 1).
 inline float one_pole_at(float coefficient, float ratio) {
     return ratio == 1.0f ? coefficient : 1.0f - std::pow(1.0f - coefficient, ratio);
-}
-inline float gain_at(float per_sample_gain, float ratio) {
-    return ratio == 1.0f ? per_sample_gain : std::pow(per_sample_gain, ratio);
 }
 
 // First inactive voice in pool order, else the one with the greatest age (earlier wins on ties).
