@@ -169,7 +169,7 @@ void StringModel::start_voice(PianoVoice& v, std::uint8_t note, std::uint8_t vel
       v.phase1 = phase;
       v.step1 = step;
     }
-    // Higher partials die sooner; the aftersound decays four to five times slower than the prompt sound.
+    // Higher partials die sooner; the aftersound decays four to seven times slower than the prompt sound.
     const float k = std::max(1.0f / (m.decay_scale * (35.0f / (1.0f + 0.002f * fn) + 5.0f)), 0.01f);
     P.fast_decay[q][l] = std::exp(-3.5f * (1.0f + 0.4f * n) * k / sr);
     P.slow_decay[q][l] = std::exp(-(1.0f + 0.15f * n) * k / sr);
