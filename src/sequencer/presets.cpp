@@ -175,8 +175,13 @@ PresetManager load_preset_manager(const std::filesystem::path& path) {
             }
         }
         // Keep what the user had: move the unreadable file aside before writing the defaults.
+        const std::string stamp = ".unreadable-" + utc_stamp();
         std::filesystem::path aside = path;
-        aside += ".unreadable-" + utc_stamp();
+        aside += stamp;
+        for (int n = 1; std::filesystem::exists(aside, ec) && n < 1000; ++n) {  // never replace an earlier one
+            aside = path;
+            aside += stamp + "-" + std::to_string(n);
+        }
         std::filesystem::rename(path, aside, ec);
         if (ec) {
             std::cerr << "[Presets] " << path.string() << " is unreadable and could not be moved aside ("

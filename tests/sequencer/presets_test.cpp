@@ -130,6 +130,15 @@ TEST(Presets, UnreadableCacheIsKeptAsideAndDefaultsWritten) {
     EXPECT_EQ(read_text(dir.path() / aside), broken);  // nothing the user had is lost
     EXPECT_NE(err.find(aside), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+
+    // A second unreadable file in the same second does not replace the first one kept aside.
+    write_text(cache, "[");
+    testing::internal::CaptureStderr();
+    load_preset_manager(cache);
+    testing::internal::GetCapturedStderr();
+    const std::vector<fs::path> now = files_in(dir.path());
+    ASSERT_GE(now.size(), 3u);
+    EXPECT_EQ(read_text(dir.path() / aside), broken);
 }
 
 TEST(Presets, ResolvingItems) {
