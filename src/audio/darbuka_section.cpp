@@ -83,7 +83,7 @@ void DarbukaSection::all_notes_off() {
 
 namespace {
 
-#if defined(__GNUC__)  // GCC and Clang
+#if defined(__GNUC__)                     // GCC and Clang
 #pragma GCC diagnostic ignored "-Wpsabi"  // the lane vectors live inside one function
 #endif
 
@@ -238,10 +238,9 @@ struct DarbukaLanes {
 
 }  // namespace
 
-// Built twice, for AVX2 and for plain x86-64, and picked at load time. Voices waiting out a delay
-// split the block where they start.
-__attribute__((target_clones("avx2", "default"))) void DarbukaSection::render_block(float* out,
-                                                                                    std::size_t frames) {
+// Built for AVX2 and for plain x86-64 where the platform allows (LYRABOX_AVX2_CLONES). Voices waiting out a
+// delay split the block where they start.
+LYRABOX_AVX2_CLONES void DarbukaSection::render_block(float* out, std::size_t frames) {
   DarbukaLanes lanes;
   while (frames > 0) {
     std::size_t stretch = frames;

@@ -329,9 +329,8 @@ namespace {
 
 }  // namespace
 
-// Built twice, for AVX2 and for plain x86-64, and picked at load time.
-__attribute__((target_clones("avx2", "default"))) void StringModel::render_block(float* left, float* right,
-                                                                                 std::size_t frames) {
+// Built for AVX2 and for plain x86-64 where the platform allows (LYRABOX_AVX2_CLONES).
+LYRABOX_AVX2_CLONES void StringModel::render_block(float* left, float* right, std::size_t frames) {
   for (auto& v : piano_voices)
     if (v.active) render_voice(v, left, right, frames, release_factor_);
 }
