@@ -313,3 +313,21 @@ TEST(PianoStringModel, NotesAboveTheRangeFoldDownByOctaves) {
   piano.note_off(200);
   EXPECT_TRUE(piano.piano_voices[0].released);
 }
+
+// The partial sines run as phasors: after five seconds they still have unit length and partial 1's
+// phasor still agrees with the phase the hammer and knock read.
+TEST(PianoStringModel, PhasorsKeepUnitLengthOverALongNote) {
+  StringModel piano(48000.0f);
+  piano.note_on(33, 100);
+  float l[480] = {}, r[480] = {};
+  for (int block = 0; block < 500; ++block) piano.render_block(l, r, 480);
+  const auto& v = piano.piano_voices[0];
+  ASSERT_TRUE(v.active);
+  for (std::size_t q = 0; q < 2; ++q)
+    for (std::size_t lane = 0; lane < 8; ++lane) {
+      const float c = v.partials.cos_phase[q][lane], s = v.partials.sin_phase[q][lane];
+      EXPECT_NEAR(c * c + s * s, 1.0f, 1e-5f) << q * 8 + lane;
+    }
+  const double diff = std::remainder(double(v.partial(0).phase) - double(v.phase1), 2.0 * M_PI);
+  EXPECT_LT(std::fabs(diff), 0.05);
+}
