@@ -1,0 +1,92 @@
+#include "ui/close_dialog.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "ui/icons.h"
+#include "ui/widget_probe.h"
+
+namespace lyrabox::ui {
+namespace {
+
+ImVec4 rgb(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
+
+bool coloured_button(const std::string& label, const ImVec4* text, const char* probe) {
+    if (text) ImGui::PushStyleColor(ImGuiCol_Text, *text);
+    const bool clicked = ImGui::Button(label.c_str());
+    if (text) ImGui::PopStyleColor();
+    probe_item(probe);
+    return clicked;
+}
+
+}  // namespace
+
+void close_request_step(bool project_modified, platform::ShellFrame& frame, bool& close_dialog_open) {
+    if (frame.close_requested && project_modified) {
+        frame.cancel_close = true;
+        close_dialog_open = true;
+    }
+}
+
+void exit_request(bool project_modified, platform::ShellFrame& frame, bool& close_dialog_open) {
+    if (project_modified) close_dialog_open = true;
+    else frame.close = true;
+}
+
+void close_dialog_body(Project& project, bool& close_dialog_open, platform::ShellFrame& frame,
+                       const SaveProject& save) {
+    const ImVec4 green = rgb(60, 220, 120), red = rgb(255, 100, 100);
+    if (coloured_button(with_icon(0xE248, "Save & Exit"), &green, "close.save")) {
+        // Exit only over a saved project: a failed write keeps the dialog and `modified`.
+        if (save && save()) {
+            project.modified = false;
+            close_dialog_open = false;
+            frame.close = true;
+        }
+    }
+    ImGui::SameLine(0.0f, 8.0f);
+    if (coloured_button(with_icon(0xE4A6, "Discard & Exit"), &red, "close.discard")) {
+        project.modified = false;
+        close_dialog_open = false;
+        frame.close = true;
+    }
+    ImGui::SameLine(0.0f, 8.0f);
+    if (coloured_button("Cancel", nullptr, "close.cancel")) close_dialog_open = false;
+}
+
+void show_close_dialog(Project& project, bool& close_dialog_open, platform::ShellFrame& frame,
+                       const SaveProject& save) {
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    ImGui::TextUnformatted(with_icon(0xE4E0, "Unsaved Changes").c_str());
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    ImGui::TextUnformatted("Are you sure you want to close Quorvane?");
+    ImGui::PushStyleColor(ImGuiCol_Text, rgb(210, 220, 230));
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(
+        "You have unsaved changes in your project. Would you like to save your progress before exiting?");
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    ImGui::Dummy(ImVec2(0.0f, 14.0f));
+    ImGui::Dummy(ImVec2(0.0f, 3.0f));
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0.0f, 3.0f));
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    close_dialog_body(project, close_dialog_open, frame, save);
+}
+
+void close_dialog_window(Project& project, bool& close_dialog_open, platform::ShellFrame& frame,
+                         const SaveProject& save) {
+    if (!close_dialog_open) return;
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowContentSize(ImVec2(440.0f, 160.0f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoScrollbar;
+    const std::string title = with_icon(0xE4E0, "Close Quorvane?") + "###close_dialog";
+    if (ImGui::Begin(title.c_str(), nullptr, flags)) show_close_dialog(project, close_dialog_open, frame, save);
+    ImGui::End();
+}
+
+}  // namespace lyrabox::ui
