@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace lyrabox {
 
 KeyForgeCache::KeyForgeCache(unsigned workers) {
@@ -95,6 +99,8 @@ void KeyForgeCache::remove_user(int slot) {
 }
 
 void KeyForgeCache::worker_loop() {
+    // Renders yield to the audio thread that asked for them (Linux nice values are per thread).
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
     std::uint32_t seen = requests_.load(std::memory_order_acquire);
     for (;;) {
         bool worked = false;
