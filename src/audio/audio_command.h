@@ -38,10 +38,10 @@ struct PianoSustain {
   bool on;
   friend bool operator==(const PianoSustain&, const PianoSustain&) = default;
 };
-struct SetPianoModel {
+struct SetPianoModel {  // 0..9
   std::uint8_t model;
   friend bool operator==(const SetPianoModel&, const SetPianoModel&) = default;
-};  // 0..9
+};
 struct SetMasterVolume {
   float value;
   friend bool operator==(const SetMasterVolume&, const SetMasterVolume&) = default;
@@ -50,10 +50,10 @@ struct SetLidPosition {
   float value;
   friend bool operator==(const SetLidPosition&, const SetLidPosition&) = default;
 };
-struct SetAcousticReverb {
+struct SetAcousticReverb {  // clamp 0..1
   float value;
   friend bool operator==(const SetAcousticReverb&, const SetAcousticReverb&) = default;
-};  // clamp 0..1
+};
 struct SetStringResonance {
   float value;
   friend bool operator==(const SetStringResonance&, const SetStringResonance&) = default;
@@ -61,10 +61,10 @@ struct SetStringResonance {
 struct AllNotesOff {
   friend bool operator==(const AllNotesOff&, const AllNotesOff&) = default;
 };
-struct MetronomeClick {
+struct MetronomeClick {  // volume clamp 0..1.5
   float volume; bool accent;
   friend bool operator==(const MetronomeClick&, const MetronomeClick&) = default;
-};  // volume clamp 0..1.5
+};
 
 // Darbuka (10, 11)
 struct DarbukaHit {
@@ -77,10 +77,10 @@ struct SetDarbukaSettings {
 };
 
 // Solar 42 (12..26)
-struct Solar42PlateOn {
+struct Solar42PlateOn {  // level clamp 0..1
   std::size_t plate; float level;
   friend bool operator==(const Solar42PlateOn&, const Solar42PlateOn&) = default;
-};  // level clamp 0..1
+};
 struct Solar42PlateOff {
   std::size_t plate;
   friend bool operator==(const Solar42PlateOff&, const Solar42PlateOff&) = default;
@@ -97,10 +97,10 @@ struct Solar42ToggleLatch {
   std::size_t unit;
   friend bool operator==(const Solar42ToggleLatch&, const Solar42ToggleLatch&) = default;
 };
-struct Solar42Joystick {
+struct Solar42Joystick {  // each clamp -1..1
   float x; float y;
   friend bool operator==(const Solar42Joystick&, const Solar42Joystick&) = default;
-};  // each clamp -1..1
+};
 struct Solar42LoadPreset {
   std::uint8_t preset;
   friend bool operator==(const Solar42LoadPreset&, const Solar42LoadPreset&) = default;
@@ -116,14 +116,14 @@ struct Solar42NoteOff {
 struct Solar42AllNotesOff {
   friend bool operator==(const Solar42AllNotesOff&, const Solar42AllNotesOff&) = default;
 };
-struct Solar42SetLevel {
+struct Solar42SetLevel {  // clamp 0..1.5
   float level;
   friend bool operator==(const Solar42SetLevel&, const Solar42SetLevel&) = default;
-};  // clamp 0..1.5
-struct Solar42SetPitchMix {
+};
+struct Solar42SetPitchMix {  // pitch clamp -24..24, mix 0..1
   float pitch; float mix;
   friend bool operator==(const Solar42SetPitchMix&, const Solar42SetPitchMix&) = default;
-};  // pitch clamp -24..24, mix 0..1
+};
 struct Solar42SetSwitches {
   std::uint8_t first; std::uint8_t second; std::uint8_t third;
   friend bool operator==(const Solar42SetSwitches&, const Solar42SetSwitches&) = default;
@@ -153,10 +153,10 @@ struct ClarinetSetAirPressure {
   float value;
   friend bool operator==(const ClarinetSetAirPressure&, const ClarinetSetAirPressure&) = default;
 };
-struct ClarinetBreath {
+struct ClarinetBreath {  // level clamp 0..1.2
   float level; bool on;
   friend bool operator==(const ClarinetBreath&, const ClarinetBreath&) = default;
-};  // level clamp 0..1.2
+};
 struct ClarinetSetInstrument {
   std::uint8_t family;
   friend bool operator==(const ClarinetSetInstrument&, const ClarinetSetInstrument&) = default;
@@ -253,10 +253,10 @@ struct FluteSetMasterLevel {
   float value;
   friend bool operator==(const FluteSetMasterLevel&, const FluteSetMasterLevel&) = default;
 };
-struct FluteSetEmbouchureResonance {
+struct FluteSetEmbouchureResonance {  // dB
   float value;
   friend bool operator==(const FluteSetEmbouchureResonance&, const FluteSetEmbouchureResonance&) = default;
-};  // dB
+};
 struct FluteSetAttackChiff {
   float value;
   friend bool operator==(const FluteSetAttackChiff&, const FluteSetAttackChiff&) = default;
@@ -295,10 +295,10 @@ struct StudioAuxControl {
   float value; StudioKind kind;
   friend bool operator==(const StudioAuxControl&, const StudioAuxControl&) = default;
 };
-struct SetStudioGain {
+struct SetStudioGain {  // clamp 0..1.5
   float gain; StudioKind kind;
   friend bool operator==(const SetStudioGain&, const SetStudioGain&) = default;
-};  // clamp 0..1.5
+};
 
 // Mix, effects and tempo (67..70)
 struct SetTrackMix {
@@ -315,10 +315,10 @@ struct SetTrackFx {
   std::uint64_t track_id;
   friend bool operator==(const SetTrackFx&, const SetTrackFx&) = default;
 };
-struct SetGlobalFx {
+struct SetGlobalFx {  // build with make_set_global_fx
   std::optional<FxParams> fx;
   friend bool operator==(const SetGlobalFx&, const SetGlobalFx&) = default;
-};  // build with make_set_global_fx
+};
 struct SetTempo {
   float bpm;
   friend bool operator==(const SetTempo&, const SetTempo&) = default;
