@@ -38,6 +38,7 @@ void run_scenario(benchmark::State& state, bool with_fx, Studios studios = Studi
   std::vector<float> buffer(kBlock * 2);
   double worst = 0.0;
   double cpu = 0.0;
+  double best = 1e9;  // the least loaded pass: this machine is shared
   std::vector<double> blocks;
   for (auto _ : state) {
     state.PauseTiming();
@@ -61,7 +62,9 @@ void run_scenario(benchmark::State& state, bool with_fx, Studios studios = Studi
       worst = std::max(worst, dt);
       blocks.push_back(dt);
     }
-    cpu += thread_cpu_seconds() - start;
+    const double pass = thread_cpu_seconds() - start;
+    cpu += pass;
+    best = std::min(best, pass);
     benchmark::DoNotOptimize(buffer.data());
     state.PauseTiming();
     e.state.reset();
@@ -69,6 +72,7 @@ void run_scenario(benchmark::State& state, bool with_fx, Studios studios = Studi
   }
   const double audio = double(kBlocks * kBlock) / kRate * double(state.iterations());
   state.counters["rtf"] = cpu / audio;
+  state.counters["rtf_best_pass"] = best / (double(kBlocks * kBlock) / kRate);
   const double period = double(kBlock) / kRate;
   state.counters["worst_block_of_period"] = worst / period;
   std::sort(blocks.begin(), blocks.end());
@@ -82,10 +86,10 @@ void BM_MasterChainFourTrackSlotsAndGlobal(benchmark::State& state) { run_scenar
 void BM_IdleCoreWithSilentSlots(benchmark::State& state) { run_scenario(state, false, Studios::Silent); }
 void BM_MasterChainCoreWithSilentSlots(benchmark::State& state) { run_scenario(state, true, Studios::Silent); }
 
-BENCHMARK(BM_IdleCoreWithSilentSlots)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MasterChainCoreWithSilentSlots)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_IdleWithThirteenStudioSlots)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MasterChainFourTrackSlotsAndGlobal)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IdleCoreWithSilentSlots)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MasterChainCoreWithSilentSlots)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IdleWithThirteenStudioSlots)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MasterChainFourTrackSlotsAndGlobal)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace lyrabox

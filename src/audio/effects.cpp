@@ -13,8 +13,10 @@ namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr std::size_t kPitchLength = 4096;
 
-// Clamp that maps NaN to the lower end (fmax/fmin ignore a NaN operand).
-float clampf(float v, float lo, float hi) { return std::fmin(std::fmax(v, lo), hi); }
+// NaN-safe bounds: a NaN operand gives the bound (like fmax/fmin, without the call).
+inline float at_least(float v, float lo) { return v > lo ? v : lo; }
+inline float at_most(float v, float hi) { return v < hi ? v : hi; }
+inline float clampf(float v, float lo, float hi) { return at_most(at_least(v, lo), hi); }
 
 // Float-to-index conversion that saturates: NaN gives lo, anything outside lo..hi
 // the nearer end.
@@ -124,7 +126,7 @@ StereoFrame biquad(EffectState& s, float l, float r, const FxParams& p) {
 
 StereoFrame tempo_delay(EffectState& s, float l, float r, const FxParams& p, float bpm, float m) {
   const std::size_t n = s.delay_left.size();
-  const float delay = 60.0f / std::fmax(bpm, 30.0f) * p.beat_factor * s.sample_rate;
+  const float delay = 60.0f / at_least(bpm, 30.0f) * p.beat_factor * s.sample_rate;
   const std::size_t d = to_index(delay, 10, n - 1);
   const std::size_t read = (s.delay_pos + n - d) % n;
   const float dl = s.delay_left[read];
@@ -176,11 +178,12 @@ StereoFrame modulated_delay(EffectState& s, float l, float r, const FxParams& p,
 }
 
 StereoFrame brake(EffectState& s, float l, float r, const FxParams& p) {
-  s.brake_level = std::fmax(s.brake_level - 1.0f / (std::fmax(p.brake_speed, 0.1f) * s.sample_rate), 0.0f);
+  s.brake_level = at_least(s.brake_level - 1.0f / (at_least(p.brake_speed, 0.1f) * s.sample_rate), 0.0f);
   return {l * s.brake_level, r * s.brake_level};
 }
 
-bool finite(StereoFrame f) { return std::isfinite(f.left) && std::isfinite(f.right); }
+// x - x is 0 for every finite x and NaN for an infinity or a NaN.
+inline bool finite(StereoFrame f) { return (f.left - f.left) + (f.right - f.right) == 0.0f; }
 
 }  // namespace
 
@@ -253,7 +256,7 @@ FxParams prepare_fx(const TrackFxInstance& fx) {
 
 StereoFrame process_effect_slot(EffectState& s, float l, float r, const FxParams& p, float bpm) {
   if (!p.is_active || p.depth <= 0.001f) return {l, r};
-  const float m = std::fmin(p.depth, 1.0f);
+  const float m = at_most(p.depth, 1.0f);  // NaN depth acts as 1
   StereoFrame w;
   switch (p.kind) {
     case FxKind::PitchShifter:

@@ -30,10 +30,11 @@ class DenormalGuard {
 #endif
 };
 
-bool finite(StereoFrame f) { return std::isfinite(f.left) && std::isfinite(f.right); }
+// x - x is 0 for every finite x and NaN for an infinity or a NaN: one compare per frame.
+inline bool finite(StereoFrame f) { return (f.left - f.left) + (f.right - f.right) == 0.0f; }
 
 // A section whose frame is not finite contributes silence for that frame.
-StereoFrame checked(StereoFrame f) { return finite(f) ? f : StereoFrame{}; }
+inline StereoFrame checked(StereoFrame f) { return finite(f) ? f : StereoFrame{}; }
 
 StereoFrame render_studios(EngineState& s) {
   StereoFrame sum;
