@@ -1,16 +1,29 @@
 // Program entry: console modes first (self-install, update report, silent update, installer
-// hooks), else the project start-up.
-#include <cstdio>
+// hooks), else the main window with the one application object.
+#include <cstdlib>
+#include <memory>
 
-#include "project/project_store.h"
+#include "platform/gui_shell.h"
+#include "ui/app_icon.h"
 #include "ui/cli_modes.h"
+#include "ui/studio_app.h"
 
 int main(int argc, char** argv) {
-  return lyrabox::ui::program_main(argc, argv, []() -> std::optional<std::string> {
-    // Until the window exists: read "project_autosave.json"; when it is missing, or unreadable
-    // (then kept aside), the demo project is written in its place.
-    auto startup = lyrabox::load_startup_project();
-    if (!startup.save.ok()) std::fprintf(stderr, "Autosave failed: %s\n", startup.save.error.c_str());
-    return std::nullopt;
-  });
+    return lyrabox::ui::program_main(argc, argv, []() -> std::optional<std::string> {
+        lyrabox::platform::WindowOptions options;
+        options.app_name = "Quorvane";
+        options.title = "Quorvane - Piano Master Matrix & Note Editor";
+        options.width = 1280;
+        options.height = 880;
+        options.min_width = 1024;
+        options.min_height = 700;
+        options.decorated = false;
+        options.icon = lyrabox::ui::app_icon_image();
+        return lyrabox::platform::run_gui_shell(options, [](lyrabox::platform::CreationContext& ctx) {
+            auto env = lyrabox::ui::default_environment();
+            // Window tests start on the workspace instead of waiting out the splash.
+            env.skip_splash = std::getenv("LYRABOX_SKIP_SPLASH") != nullptr;
+            return std::make_unique<lyrabox::ui::StudioApp>(ctx, std::move(env));
+        });
+    });
 }

@@ -1,0 +1,40 @@
+// Visual feedback rings that live playing leaves in the instrument editors. The shell appends
+// them; each editor draws and ages its own list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace lyrabox::ui {
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+struct Ripple {
+    float x = 0.0f;
+    float y = 0.0f;
+    Rgba colour;
+    float radius = 0.0f;
+    float max_radius = 0.0f;
+    float opacity = 1.0f;
+    std::uint8_t stroke = 0;  // darbuka ripples only
+    friend bool operator==(const Ripple&, const Ripple&) = default;
+};
+
+struct Point2 {
+    float x = 0.0f, y = 0.0f;
+    friend bool operator==(const Point2&, const Point2&) = default;
+};
+
+// A bounded stack of snapshots: the oldest is dropped once `limit` are held.
+template <class T>
+void push_bounded(std::vector<T>& stack, T value, std::size_t limit) {
+    if (stack.size() >= limit) stack.erase(stack.begin());
+    stack.push_back(std::move(value));
+}
+
+}  // namespace lyrabox::ui

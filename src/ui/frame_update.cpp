@@ -1,0 +1,267 @@
+// One frame of the application: the splash phase, then the clock, live notes, workspace change,
+// the transport, the editors' own loops, the top bar, the central panel and the windows.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/studio_app.h"
+#include "ui/update_window.h"
+
+namespace lyrabox::ui {
+namespace {
+
+constexpr std::uint8_t kPiano = 13, kDarbuka = 14, kSolar42 = 15, kClarinet = 16, kFlute = 17;
+
+bool same_view(Workspace a, Workspace b) {
+    if (workspace_category(a) != workspace_category(b)) return false;
+    return workspace_category(a) != WorkspaceCategory::Studio || a == b;
+}
+
+}  // namespace
+
+void StudioApp::update(platform::ShellFrame& frame) {
+    frame_ = &frame;
+    if (!splash.done) {
+        splash_phase();
+        return;
+    }
+    // Frame clock.
+    trace("clock");
+    const double t = now();
+    const double raw = std::max(0.0, t - last_frame);
+    last_frame = t;
+    dt_ = float(std::min(raw, 0.1));
+    since_start_ = float(std::max(0.0, t - started));
+
+    trace("live midi");
+    drain_live_midi();
+    trace("pc keyboard");
+    computer_keyboard_step(frame.key_events);
+    trace("workspace change");
+    workspace_change_step();
+    trace("transport");
+    const std::vector<FiredHit> hits = transport_tick_step();
+    trace("pattern preview");
+    pattern_preview_step();
+    trace("darbuka feedback");
+    darbuka_feedback_step(hits);
+    trace("editor loops");
+    editor_loops_step();
+    trace("sections");
+    instrument_sections_step();
+    // The shell redraws every frame, so no repaint request is needed.
+
+    trace("top panel");
+    const MenuAction action = top_panel_step(frame);
+    dispatch_menu_action(action, frame);
+    trace("presence");
+    presence_step();
+    trace("close request");
+    close_request_step(frame);
+    if (ai.sidebar_open) {
+        trace("ai");
+        ai_step();
+    }
+    trace("central panel");
+    central_panel_step();
+    trace("windows");
+    shell_windows();
+    show_update_window(updater);
+    updater.poll_relaunch([this] { save_now(); });
+}
+
+void StudioApp::splash_phase() {
+    const float elapsed = float(std::max(0.0, now() - splash.start));
+    const float t = splash.duration > 0.0f ? std::clamp(elapsed / splash.duration, 0.0f, 1.0f) : 1.0f;
+    splash.progress = splash_progress(t);
+    if (elapsed >= splash.duration) {
+        splash.done = true;
+        return;
+    }
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->Pos);
+    ImGui::SetNextWindowSize(vp->Size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(10, 13, 20, 255));
+    ImGui::Begin("##splash", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    draw_splash(elapsed);
+    ImGui::End();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+}
+
+void StudioApp::workspace_change_step() {
+    if (!same_view(workspace, previous_workspace)) {
+        const Workspace left = previous_workspace;
+        auto previewing = [&](std::uint8_t kind) { return sequencer.is_previewing(kind); };
+        switch (workspace_category(left)) {
+        case WorkspaceCategory::Playlist:
+        case WorkspaceCategory::Darbuka:
+            break;
+        case WorkspaceCategory::PianoRoll:
+            if (!previewing(kPiano)) {
+                sequencer.all_notes_off(*sink);
+                sink->send(cmd::AllNotesOff{});
+            }
+            break;
+        case WorkspaceCategory::Solar42:
+            if (!previewing(kSolar42)) sink->send(cmd::Solar42AllNotesOff{});
+            break;
+        case WorkspaceCategory::Clarinet:
+            if (!previewing(kClarinet)) sink->send(cmd::ClarinetAllNotesOff{});
+            break;
+        case WorkspaceCategory::Flute:
+            if (!previewing(kFlute)) sink->send(cmd::FluteAllNotesOff{});
+            break;
+        case WorkspaceCategory::Studio: {
+            const auto k = static_cast<std::uint8_t>(left);
+            if (!previewing(k)) sink->send(cmd::StudioAllNotesOff{static_cast<StudioKind>(k)});
+            break;
+        }
+        }
+        previous_workspace = workspace;
+    }
+    // The instrument in view.
+    switch (workspace_category(workspace)) {
+    case WorkspaceCategory::Playlist: {
+        const std::string& id = project.active_pattern_id;
+        if (project.darbuka_patterns.count(id)) sequencer.editor_kind = kDarbuka;
+        else if (project.clarinet_patterns.count(id)) sequencer.editor_kind = kClarinet;
+        else if (project.flute_patterns.count(id)) sequencer.editor_kind = kFlute;
+        else sequencer.editor_kind = kPiano;
+        break;
+    }
+    case WorkspaceCategory::PianoRoll: sequencer.editor_kind = kPiano; break;
+    case WorkspaceCategory::Darbuka: sequencer.editor_kind = kDarbuka; break;
+    case WorkspaceCategory::Solar42: sequencer.editor_kind = kSolar42; break;
+    case WorkspaceCategory::Clarinet: sequencer.editor_kind = kClarinet; break;
+    case WorkspaceCategory::Flute: sequencer.editor_kind = kFlute; break;
+    case WorkspaceCategory::Studio: sequencer.editor_kind = static_cast<std::uint8_t>(workspace); break;
+    }
+}
+
+std::vector<FiredHit> StudioApp::transport_tick_step() {
+    DarbukaPreview darbuka;
+    if (workspace == Workspace::Darbuka) {
+        darbuka.pattern = &darbuka_editor.pattern;
+        darbuka.heat_lamp = darbuka_editor.heat_lamp;
+    } else if (!song_mode && sequencer.is_previewing(kDarbuka)) {
+        auto it = project.darbuka_patterns.find(project.active_pattern_id);
+        if (it != project.darbuka_patterns.end()) darbuka.pattern = &it->second;
+        darbuka.heat_lamp = 26.0f;
+    }
+    StudioPatterns studio_patterns;
+    for (const auto& [kind, state] : studio_panel.states) studio_patterns[static_cast<StudioKind>(kind)] = state.notes;
+    return sequencer.tick(dt_, song_mode, project, darbuka, studio_patterns, *sink);
+}
+
+void StudioApp::darbuka_feedback_step(const std::vector<FiredHit>& hits) {
+    if (hits.empty()) return;
+    struct Place { float dx, y, max_radius, strength; Rgba colour; };
+    static constexpr Place kPlaces[5] = {
+        {0.0f, 110.0f, 95.0f, 8.0f, {240, 80, 60, 255}},   {90.0f, 110.0f, 55.0f, 3.5f, {60, 190, 240, 255}},
+        {-90.0f, 110.0f, 55.0f, 3.5f, {140, 110, 230, 255}}, {0.0f, 126.0f, 75.0f, 6.0f, {240, 180, 50, 255}},
+        {0.0f, 80.0f, 55.0f, 3.5f, {80, 220, 140, 255}},
+    };
+    const float x0 = ImGui::GetIO().DisplaySize.x * 0.5f;
+    const double t = now();
+    for (const FiredHit& h : hits) {
+        const Place& p = kPlaces[std::min<std::uint8_t>(h.stroke, 4)];
+        darbuka_editor.last_stroke = h.stroke;
+        darbuka_editor.last_hit_time = t;
+        darbuka_editor.last_hit_pos = {x0 + p.dx, p.y};
+        darbuka_editor.hit_strength = p.strength;
+        darbuka_editor.ripples.push_back({x0 + p.dx, p.y, p.colour, 4.0f, p.max_radius, 1.0f, h.stroke});
+    }
+}
+
+bool StudioApp::loop_runs(bool play_switch, std::uint8_t kind) const {
+    if (song_mode) return play_switch;
+    return play_switch || sequencer.is_previewing(kind);
+}
+
+// Advances one editor's two-bar loop by the frame and sends the starts and ends it passed.
+// `editor`: 0 Solar 42, 1 clarinet, 2 flute.
+void StudioApp::editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, bool runs, int editor) {
+    if (!runs) return;
+    const std::uint32_t old_tick = loop_tick;
+    const double advance_f = std::round(double(project.bpm) * 480.0 / 60.0 * double(dt_));
+    const std::uint32_t advance = advance_f <= 0.0 || !std::isfinite(advance_f)
+                                      ? 0u
+                                      : std::uint32_t(std::min(advance_f, 4294967295.0));
+    const std::uint32_t new_tick = std::uint32_t((std::uint64_t(old_tick) + advance) % 3840);
+    loop_tick = new_tick;
+    const bool wrap = new_tick < old_tick;
+    auto in_span = [&](std::uint32_t x) { return wrap ? (x >= old_tick || x < new_tick) : (old_tick <= x && x < new_tick); };
+    const double t = now();
+    for (const Note& n : notes) {
+        const std::uint32_t s = n.start_tick, e = n.start_tick + n.duration_tick;
+        if (in_span(s)) {
+            if (editor == 0) {
+                sink->send(cmd::Solar42NoteOn{n.pitch, n.velocity});
+            } else if (editor == 1) {
+                sink->send(cmd::ClarinetNoteOn{n.pitch, n.velocity});
+                clarinet_editor.last_key = {n.pitch, t};
+                clarinet_editor.ripples.push_back({320.0f, 110.0f, clarinet_ripple_colour(n.pitch), 8.0f, 65.0f, 1.0f, 0});
+                clarinet_editor.last_ripple = {320.0f, 110.0f};
+            } else {
+                sink->send(cmd::FluteNoteOn{n.pitch, n.velocity});
+                flute_editor.last_key = {n.pitch, t};
+                flute_editor.ripples.push_back({320.0f, 110.0f, flute_ripple_colour(n.pitch), 8.0f, 65.0f, 1.0f, 0});
+                flute_editor.last_ripple = {320.0f, 110.0f};
+            }
+        }
+        if (in_span(e)) {
+            if (editor == 0) sink->send(cmd::Solar42NoteOff{n.pitch});
+            else if (editor == 1) sink->send(cmd::ClarinetNoteOff{n.pitch});
+            else sink->send(cmd::FluteNoteOff{n.pitch});
+        }
+    }
+}
+
+void StudioApp::editor_loops_step() {
+    solar42_loop_ran_ = loop_runs(solar42_editor.sequencer_running, kSolar42);
+    editor_loop(solar42_editor.notes, solar42_editor.loop_tick, solar42_loop_ran_, 0);
+    editor_loop(clarinet_editor.notes, clarinet_editor.loop_tick, loop_runs(clarinet_editor.sequencer_playing, kClarinet), 1);
+    editor_loop(flute_editor.notes, flute_editor.loop_tick, loop_runs(flute_editor.sequencer_playing, kFlute), 2);
+}
+
+bool instrument_clip_at(const Project& project, TrackInstrument kind, std::uint32_t tick) {
+    for (const PlaylistClip& c : project.clips) {
+        const PlaylistTrack* track = nullptr;
+        for (const PlaylistTrack& t : project.tracks) {
+            if (t.id == c.track_id) {
+                track = &t;
+                break;
+            }
+        }
+        if (!track || !(track->track_type == kind) || track->muted || c.is_muted) continue;
+        if (c.start_tick <= tick && std::uint64_t(tick) < std::uint64_t(c.start_tick) + c.duration_tick) return true;
+    }
+    return false;
+}
+
+void StudioApp::instrument_sections_step() {
+    bool solar, clarinet, flute;
+    if (!song_mode) {
+        solar = (solar42_loop_ran_ && workspace == Workspace::Solar42) || sequencer.is_previewing(kSolar42);
+        clarinet = workspace == Workspace::Clarinet || sequencer.is_previewing(kClarinet);
+        flute = workspace == Workspace::Flute || sequencer.is_previewing(kFlute);
+    } else {
+        const std::uint32_t tick = as_tick(sequencer.position);
+        const bool run = sequencer.running;
+        solar = run && instrument_clip_at(project, TrackInstrument::solar42(), tick);
+        clarinet = run && instrument_clip_at(project, TrackInstrument::clarinet(), tick);
+        flute = run && instrument_clip_at(project, TrackInstrument::flute(), tick);
+    }
+    sink->send(cmd::Solar42Enable{solar});
+    sink->send(cmd::ClarinetEnable{clarinet});
+    sink->send(cmd::FluteEnable{flute});
+}
+
+}  // namespace lyrabox::ui

@@ -1,0 +1,258 @@
+// Live notes from the MIDI keyboard and the computer keyboard: each plays the instrument in view
+// and, while the transport records, is written into that instrument's pattern. A held note
+// remembers the view it started in, so its release reaches the same instrument.
+#include "ui/live_keys.h"
+
+#include <imgui.h>
+#include <SDL_keycode.h>
+
+#include <algorithm>
+
+#include "ui/studio_app.h"
+
+namespace lyrabox::ui {
+namespace {
+
+std::uint8_t clamp_pitch(std::uint8_t n) { return std::uint8_t(std::clamp<int>(n, 21, 108)); }
+std::uint8_t clamp_velocity(std::uint8_t v) { return std::uint8_t(std::clamp<int>(v, 1, 127)); }
+
+struct StrokeLook {
+    Rgba colour;
+    float max_radius;
+    float strength;
+};
+constexpr StrokeLook kStrokeLooks[5] = {
+    {{240, 80, 60, 255}, 95.0f, 8.0f}, {{60, 190, 240, 255}, 55.0f, 3.5f}, {{140, 110, 230, 255}, 55.0f, 3.5f},
+    {{240, 180, 50, 255}, 75.0f, 6.0f}, {{80, 220, 140, 255}, 55.0f, 3.5f},
+};
+
+}  // namespace
+
+std::optional<std::uint8_t> pc_key_note(int index, std::uint8_t octave) {
+    const int n = 12 * (int(octave) + 1) + index;
+    if (n < 21 || n > 108) return std::nullopt;
+    return std::uint8_t(n);
+}
+
+std::uint8_t midi_note_stroke(std::uint8_t note) {
+    switch (note) {
+    case 36: case 48: case 60: return 0;
+    case 38: case 50: case 62: return 1;
+    case 40: case 52: case 64: return 2;
+    case 41: case 53: case 65: return 3;
+    case 43: case 55: case 67: return 4;
+    default: return std::uint8_t(note % 5);
+    }
+}
+
+void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std::uint8_t stroke, Workspace target) {
+    const bool recording = sequencer.recording;
+    const std::uint32_t tick = as_tick(sequencer.position);
+    const double t = now();
+    auto darbuka_hit = [&] {
+        sink->send(cmd::DarbukaHit{darbuka_editor.heat_lamp, velocity, stroke,
+                                   static_cast<std::uint8_t>(darbuka_editor.darbuka_type)});
+    };
+    auto wind_feedback = [&](auto& editor, Rgba colour, float x) {
+        editor.last_key = {note, t};
+        editor.ripples.push_back({x, 110.0f, colour, 8.0f, 65.0f, 1.0f, 0});
+        editor.last_ripple = {x, 110.0f};
+    };
+    switch (workspace_category(target)) {
+    case WorkspaceCategory::Playlist:
+        if (project.darbuka_patterns.count(project.active_pattern_id)) {
+            darbuka_hit();
+            return;
+        }
+        [[fallthrough]];
+    case WorkspaceCategory::PianoRoll:
+        sequencer.live_note_on(note, velocity, *sink);
+        return;
+    case WorkspaceCategory::Darbuka: {
+        darbuka_hit();
+        const float x = ImGui::GetIO().DisplaySize.x * 0.5f;
+        const StrokeLook& look = kStrokeLooks[std::min<std::uint8_t>(stroke, 4)];
+        darbuka_editor.last_stroke = stroke;
+        darbuka_editor.last_hit_time = t;
+        darbuka_editor.last_hit_pos = {x, 115.0f};
+        darbuka_editor.hit_strength = look.strength;
+        darbuka_editor.ripples.push_back({x, 115.0f, look.colour, 4.0f, look.max_radius, 1.0f, stroke});
+        if (recording) darbuka_editor.set_step_hit(stroke, velocity, tick, project);
+        return;
+    }
+    case WorkspaceCategory::Solar42:
+        sink->send(cmd::Solar42NoteOn{note, velocity});
+        if (recording) hold_note(solar42_editor.held_notes, note, solar42_editor.loop_tick % 3840, velocity);
+        return;
+    case WorkspaceCategory::Clarinet:
+        sink->send(cmd::ClarinetNoteOn{note, velocity});
+        wind_feedback(clarinet_editor, clarinet_ripple_colour(note), 320.0f);
+        if (recording) {
+            hold_note(clarinet_editor.held_notes, note, tick, velocity);
+            wind_feedback(clarinet_editor, clarinet_ripple_colour(note), 300.0f);
+        }
+        return;
+    case WorkspaceCategory::Flute:
+        sink->send(cmd::FluteNoteOn{note, velocity});
+        wind_feedback(flute_editor, flute_ripple_colour(note), 320.0f);
+        if (recording) {
+            flute_editor.push_undo();
+            Note n;
+            n.id = flute_editor.next_note_id++;
+            n.start_tick = tick;
+            n.duration_tick = 240;  // placeholder until the note-off
+            n.pitch = clamp_pitch(note);
+            n.velocity = clamp_velocity(velocity);
+            flute_editor.notes.push_back(n);
+        }
+        return;
+    case WorkspaceCategory::Studio: {
+        const auto k = static_cast<std::uint8_t>(target);
+        play_studio_note(studio_panel, *sink, k, note, velocity, t);
+        if (recording) record_studio_note(studio_panel, k, note, velocity, tick);
+        return;
+    }
+    }
+}
+
+void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
+    const bool recording = sequencer.recording;
+    const std::uint32_t end = as_tick(sequencer.position);
+    switch (workspace_category(target)) {
+    case WorkspaceCategory::Playlist:
+    case WorkspaceCategory::PianoRoll:
+        sequencer.live_note_off(note, *sink);
+        return;
+    case WorkspaceCategory::Darbuka:
+        return;
+    case WorkspaceCategory::Solar42:
+        sink->send(cmd::Solar42NoteOff{note});
+        if (recording) solar42_editor.record_note_off(note, project);
+        return;
+    case WorkspaceCategory::Clarinet:
+        sink->send(cmd::ClarinetNoteOff{note});
+        if (recording) {
+            if (auto held = take_held_note(clarinet_editor.held_notes, note)) {
+                const std::uint32_t duration = end > held->start_tick ? std::max<std::uint32_t>(end - held->start_tick, 60) : 240;
+                clarinet_editor.push_undo();
+                Note n;
+                n.id = clarinet_editor.next_note_id++;
+                n.start_tick = held->start_tick;
+                n.duration_tick = duration;
+                n.pitch = clamp_pitch(note);
+                n.velocity = clamp_velocity(held->velocity);
+                clarinet_editor.notes.push_back(n);
+                project.modified = true;
+            }
+        }
+        return;
+    case WorkspaceCategory::Flute:
+        sink->send(cmd::FluteNoteOff{note});
+        if (recording) {
+            auto& notes = flute_editor.notes;
+            for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
+                if (it->pitch == note && it->duration_tick == 240) {
+                    if (end > it->start_tick) it->duration_tick = std::max<std::uint32_t>(end - it->start_tick, 60);
+                    break;
+                }
+            }
+            project.modified = true;
+        }
+        return;
+    case WorkspaceCategory::Studio: {
+        const auto k = static_cast<std::uint8_t>(target);
+        sink->send(cmd::StudioNoteOff{static_cast<StudioKind>(k), note});
+        if (!recording) return;
+        auto st = studio_panel.states.find(k);
+        if (st == studio_panel.states.end()) return;
+        const std::uint32_t loop_end = end % 3840;
+        auto& notes = st->second.notes;
+        for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
+            if (it->pitch != note) continue;
+            const std::uint32_t s = it->start_tick;
+            const std::uint32_t len = std::max<std::uint32_t>(loop_end > s ? loop_end - s : 0, 60);
+            const std::uint32_t room = s < 3840 ? 3840 - s : 0;
+            it->duration_tick = std::min(len, room);
+            break;
+        }
+        return;
+    }
+    }
+}
+
+void StudioApp::drain_live_midi() {
+    const std::vector<LiveMidiEvent> events = midi_rx->drain();
+    for (const LiveMidiEvent& ev : events) {
+        switch (ev.kind) {
+        case LiveMidiEvent::Kind::NoteOn:
+            // A key struck again before its release keeps the view of the newer strike.
+            midi_held_[ev.note] = workspace;
+            route_live_note_on(ev.note, ev.velocity, midi_note_stroke(ev.note), workspace);
+            break;
+        case LiveMidiEvent::Kind::NoteOff: {
+            auto it = midi_held_.find(ev.note);
+            const Workspace target = it != midi_held_.end() ? it->second : workspace;
+            if (it != midi_held_.end()) midi_held_.erase(it);
+            route_live_note_off(ev.note, target);
+            break;
+        }
+        case LiveMidiEvent::Kind::Sustain:
+            sink->send(cmd::PianoSustain{ev.on});
+            break;
+        }
+    }
+}
+
+void StudioApp::release_pc_keys() {
+    auto held = std::move(pc_keyboard.held_keys);
+    pc_keyboard.held_keys.clear();
+    for (const auto& [index, key] : held) route_live_note_off(key.note, key.target);
+}
+
+void StudioApp::computer_keyboard_step(const std::vector<platform::KeyEvent>& events) {
+    if (ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput) {
+        // A text field has the keyboard: letters type, they do not play. Held notes end here.
+        release_pc_keys();
+        return;
+    }
+    auto pressed = [&](std::int32_t key) {
+        return std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.pressed && e.keycode == key; });
+    };
+    auto released = [&](std::int32_t key) {
+        return std::any_of(events.begin(), events.end(), [&](const auto& e) { return !e.pressed && e.keycode == key; });
+    };
+    if (pressed(SDLK_z)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave - 1, 1, 7));
+    if (pressed(SDLK_x)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave + 1, 1, 7));
+
+    struct Step { bool down; HeldPcKey key; };
+    std::vector<Step> steps;
+    for (int i = 0; i < int(kPcNoteKeys.size()); ++i) {
+        const std::int32_t code = kPcNoteKeys[std::size_t(i)];
+        auto held = pc_keyboard.held_keys.find(i);
+        if (pressed(code) && held == pc_keyboard.held_keys.end()) {
+            if (auto n = pc_key_note(i, pc_keyboard.octave)) {
+                HeldPcKey key{*n, workspace};
+                pc_keyboard.held_keys[i] = key;
+                held = pc_keyboard.held_keys.find(i);
+                steps.push_back({true, key});
+            }
+        }
+        if (released(code) && held != pc_keyboard.held_keys.end()) {
+            steps.push_back({false, held->second});
+            pc_keyboard.held_keys.erase(held);
+        }
+    }
+    for (const Step& s : steps) {
+        if (!s.down) {
+            route_live_note_off(s.key.note, s.key.target);
+            continue;
+        }
+        const WorkspaceCategory c = workspace_category(s.key.target);
+        const bool darbuka = c == WorkspaceCategory::Darbuka ||
+                             (c == WorkspaceCategory::Playlist && project.darbuka_patterns.count(project.active_pattern_id));
+        const std::uint8_t velocity = (darbuka || c == WorkspaceCategory::Studio) ? 105 : 100;
+        route_live_note_on(s.key.note, velocity, std::uint8_t(s.key.note % 5), s.key.target);
+    }
+}
+
+}  // namespace lyrabox::ui

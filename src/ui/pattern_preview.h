@@ -1,0 +1,28 @@
+// One-shot preview of a stored pattern started from the picker.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lyrabox::ui {
+
+struct PreviewNote {
+    std::uint32_t start_tick = 0;
+    std::uint32_t end_tick = 0;
+    std::uint8_t key = 0;  // pitch, or the darbuka stroke index
+    std::uint8_t velocity = 0;
+};
+
+struct PatternPreview {
+    std::string pattern_id;
+    std::vector<PreviewNote> notes;
+    std::set<std::size_t> sounding;
+    std::uint32_t playhead = 0;
+    std::uint32_t length = 480;
+    bool finished = false;
+    std::uint8_t kind = 13;  // TrackInstrument byte
+};
+
+}  // namespace lyrabox::ui

@@ -1,0 +1,71 @@
+// The user's preferences outside the project: the theme and whether rich presence is published.
+// Kept in "quorvane_settings.json" in the working folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "project/clock.h"
+#include "project/project.h"
+
+namespace lyrabox::ui {
+
+inline constexpr std::string_view kSettingsFileName = "quorvane_settings.json";
+
+enum class Theme : std::uint8_t { Default = 0, Neon = 1, Cutie = 2 };
+inline constexpr std::array<std::string_view, 3> kThemeNames = {"Default", "Neon", "Cutie"};
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// What the settings window shows of a theme.
+struct ThemeInfo {
+    std::string_view shown_as;
+    std::string_view description;
+    Rgb accent;
+    std::array<Rgb, 4> swatches;
+};
+const ThemeInfo& theme_info(Theme theme);
+
+struct AppSettings {
+    Theme theme = Theme::Default;
+    bool discord_rpc_enabled = true;
+    friend bool operator==(const AppSettings&, const AppSettings&) = default;
+};
+
+// Reads one settings value by the strict rules: an object with "theme" and "discord_rpc_enabled"
+// (other keys skipped, a repeated key is an error, absent ones take their defaults) or an array of
+// up to those two values; the theme as its exact name or {"Name": null}; nothing but white space
+// after it. An error text on any fault.
+struct SettingsParse {
+    AppSettings settings;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+SettingsParse parse_settings(std::string_view text);
+
+// Pretty JSON, two-space indent, no newline after the closing brace.
+std::string settings_to_json(const AppSettings& settings);
+
+// Writes the file through a temporary file in the same folder, so it is never half-written.
+SaveResult save_settings(const AppSettings& settings, const std::filesystem::path& file = kSettingsFileName);
+
+struct SettingsLoad {
+    AppSettings settings;
+    bool from_file = false;
+    std::optional<std::filesystem::path> kept_as;  // an unreadable file renamed aside
+};
+
+// Start-up: the settings read from `file`; when it is missing or unreadable the defaults, written
+// back at once. An unreadable file is first renamed aside (with one standard-error line); when it
+// cannot be renamed, the defaults are used without writing, so the file stays as it was.
+SettingsLoad load_settings(const std::filesystem::path& file = kSettingsFileName,
+                           const WallClock& clock = system_clock_unix_ms);
+
+}  // namespace lyrabox::ui

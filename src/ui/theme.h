@@ -1,0 +1,42 @@
+// The three visual themes and how they become the GUI toolkit's style.
+#pragma once
+
+#include <imgui.h>
+
+#include "ui/settings.h"
+
+namespace lyrabox::ui {
+
+// One state of a widget: fills, border, corner radius, foreground stroke and expansion.
+struct WidgetVisuals {
+    Rgb bg_fill, weak_bg_fill;
+    float border_width = 1.0f;
+    Rgb border;
+    float rounding = 2.0f;
+    float fg_width = 1.0f;
+    Rgb fg;
+    float expansion = 0.0f;
+};
+
+// The complete look of one theme, toolkit-neutral.
+struct ThemeVisuals {
+    WidgetVisuals non_interactive, inactive, hovered, active, open;
+    Rgb selection_fill;
+    float selection_width = 1.0f;
+    Rgb selection_stroke;
+    Rgb hyperlink;
+    Rgb extreme_bg, code_bg, warn_text, error_text;
+    Rgb window_fill, window_border, panel_fill;
+    float window_rounding = 8.0f, menu_rounding = 6.0f;
+};
+
+ThemeVisuals theme_visuals(Theme theme);
+
+// Replaces the whole style of the current context with the theme's.
+void apply_theme(ImGuiStyle& style, Theme theme);
+void apply_theme(Theme theme);
+
+// Fill of the main window's panels in the theme last applied.
+ImVec4 panel_fill();
+
+}  // namespace lyrabox::ui
