@@ -105,11 +105,10 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
     }
 
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, 4.0f));
-    if (!ImGui::BeginMainMenuBar()) {
-        ImGui::PopStyleVar();
-        return action;
-    }
+    const bool bar = ImGui::BeginMainMenuBar();
     ImGui::PopStyleVar();
+    if (!bar) return action;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, ImGui::GetStyle().ItemSpacing.y));
     ImGui::BeginDisabled(ai.generating);
 
     if (ImGui::BeginMenu("File")) {
@@ -188,31 +187,11 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
     const std::string ai_label = with_icon(0xE6A2, "AI Co-Producer");
     const std::string settings_label = with_icon(0xE270, "Settings");
     auto button_w = [&](const std::string& s) { return ImGui::CalcTextSize(s.c_str()).x + st.FramePadding.x * 2; };
-    const float total = ImGui::CalcTextSize(status.c_str()).x + 10.0f + button_w(settings_label) + 4.0f +
-                        button_w(ai_label) + 8.0f + 32.0f * 3 + 2.0f * 2 + st.ItemSpacing.x * 6 + 6.0f;
-    const float right = ImGui::GetWindowWidth();
-    const float start = std::max(ImGui::GetCursorPosX(), right - total);
-    frame.drag_area = platform::ShellFrame::Rect{drag_x0, 0.0f, start, ImGui::GetWindowHeight()};
-    ImGui::SetCursorPosX(start);
-
-    if (save_status) ImGui::TextColored(rgb(255, 100, 100), "%s", save_status->first.c_str());
-    ImGui::TextColored(project.modified ? rgb(250, 180, 40) : rgb(80, 220, 130), "%s", status.c_str());
-    probe_item("controls.status");
-    ImGui::Dummy(ImVec2(10.0f - st.ItemSpacing.x, 0.0f));
-    ImGui::PushStyleColor(ImGuiCol_Text, rgb(210, 225, 245));
-    ImGui::PushStyleColor(ImGuiCol_Button, rgb(26, 34, 46));
-    if (ImGui::Button(settings_label.c_str())) action = MenuAction::OpenSettings;
-    ImGui::PopStyleColor(2);
-    probe_item("controls.settings");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Configure Themes & Discord Rich Presence");
-    ImGui::PushStyleColor(ImGuiCol_Text, ai.sidebar_open ? rgb(0, 0, 0) : rgb(0, 220, 255));
-    ImGui::PushStyleColor(ImGuiCol_Button, ai.sidebar_open ? rgb(0, 160, 220) : rgb(20, 36, 52));
-    if (ImGui::Button(ai_label.c_str())) action = MenuAction::ToggleAiSidebar;
-    ImGui::PopStyleColor(2);
-    probe_item("controls.ai");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Toggle AI Co-Producer right sidebar");
-    ImGui::Dummy(ImVec2(8.0f - st.ItemSpacing.x, 0.0f));
-
+    float x = ImGui::GetWindowWidth() - st.WindowPadding.x;
+    auto place = [&](float w, float gap_after) {
+        x -= w + gap_after;
+        ImGui::SetCursorPosX(x);
+    };
     ImGui::PushStyleColor(ImGuiCol_Button, rgb(34, 42, 58));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 4.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.0f, 0.0f));
@@ -223,17 +202,46 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tip);
         return hit;
     };
-    if (control(0xE32A, 14.0f, "##min", "Minimize to taskbar")) frame.set_minimized = true;
-    probe_item("controls.minimize");
+    place(32.0f, 0.0f);
+    if (control(0xE4F6, 14.0f, "##close", "Close application")) action = MenuAction::Exit;
+    probe_item("controls.close");
+    place(32.0f, 2.0f);
     if (control(frame.maximized ? 0xE1CA : 0xE45E, 13.0f, "##max", "Toggle Maximize / Restore"))
         frame.set_maximized = !frame.maximized;
     probe_item("controls.maximize");
-    if (control(0xE4F6, 14.0f, "##close", "Close application")) action = MenuAction::Exit;
-    probe_item("controls.close");
+    place(32.0f, 2.0f);
+    if (control(0xE32A, 14.0f, "##min", "Minimize to taskbar")) frame.set_minimized = true;
+    probe_item("controls.minimize");
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
 
+    place(button_w(ai_label), 8.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, ai.sidebar_open ? rgb(0, 0, 0) : rgb(0, 220, 255));
+    ImGui::PushStyleColor(ImGuiCol_Button, ai.sidebar_open ? rgb(0, 160, 220) : rgb(20, 36, 52));
+    if (ImGui::Button(ai_label.c_str())) action = MenuAction::ToggleAiSidebar;
+    ImGui::PopStyleColor(2);
+    probe_item("controls.ai");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Toggle AI Co-Producer right sidebar");
+
+    place(button_w(settings_label), 4.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, rgb(210, 225, 245));
+    ImGui::PushStyleColor(ImGuiCol_Button, rgb(26, 34, 46));
+    if (ImGui::Button(settings_label.c_str())) action = MenuAction::OpenSettings;
+    ImGui::PopStyleColor(2);
+    probe_item("controls.settings");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Configure Themes & Discord Rich Presence");
+
+    place(ImGui::CalcTextSize(status.c_str()).x, 10.0f);
+    ImGui::TextColored(project.modified ? rgb(250, 180, 40) : rgb(80, 220, 130), "%s", status.c_str());
+    probe_item("controls.status");
+    if (save_status) {
+        place(ImGui::CalcTextSize(save_status->first.c_str()).x, st.ItemSpacing.x);
+        ImGui::TextColored(rgb(255, 100, 100), "%s", save_status->first.c_str());
+    }
+    frame.drag_area = platform::ShellFrame::Rect{drag_x0, 0.0f, std::max(drag_x0, x - 4.0f), ImGui::GetWindowHeight()};
+
     ImGui::EndDisabled();
+    ImGui::PopStyleVar();
     if (ai.generating) action = MenuAction::None;
     ImGui::EndMainMenuBar();
 
