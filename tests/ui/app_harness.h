@@ -1,0 +1,167 @@
+// A StudioApp without a window: a headless ImGui context, a temporary working folder, a clock the
+// test moves, and a sink that records every command the frame sends.
+#pragma once
+
+#include <SDL_keycode.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "common/imgui_headless.h"
+#include "sequencer/recording_sink.h"
+#include "ui/studio_app.h"
+#include "ui/widget_probe.h"
+
+namespace uitest {
+
+namespace fs = std::filesystem;
+using namespace lyrabox;
+using namespace lyrabox::ui;
+
+inline std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        static int counter = 0;
+        path = fs::temp_directory_path() / ("lyrabox_app_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) +
+                                            "_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// Commands as short texts, with the ones the sequencer's recorder leaves unnamed.
+inline std::string describe(const AudioCommand& c) {
+    if (auto* v = std::get_if<cmd::Solar42Enable>(&c)) return std::string("Solar42Enable ") + (v->on ? "on" : "off");
+    if (auto* v = std::get_if<cmd::ClarinetEnable>(&c)) return std::string("ClarinetEnable ") + (v->on ? "on" : "off");
+    if (auto* v = std::get_if<cmd::FluteEnable>(&c)) return std::string("FluteEnable ") + (v->on ? "on" : "off");
+    if (std::holds_alternative<cmd::Solar42AllNotesOff>(c)) return "Solar42AllNotesOff";
+    if (std::holds_alternative<cmd::ClarinetAllNotesOff>(c)) return "ClarinetAllNotesOff";
+    if (std::holds_alternative<cmd::FluteAllNotesOff>(c)) return "FluteAllNotesOff";
+    if (auto* v = std::get_if<cmd::StudioAllNotesOff>(&c)) return "StudioAllNotesOff " + std::string(variant_name(v->kind));
+    if (auto* v = std::get_if<cmd::PianoSustain>(&c)) return std::string("Sustain ") + (v->on ? "on" : "off");
+    if (std::holds_alternative<cmd::SetDarbukaSettings>(c)) return "SetDarbukaSettings";
+    return seqtest::describe(c);
+}
+
+class Recorder final : public CommandSink {
+public:
+    std::vector<std::string> log;
+    void send(const AudioCommand& c) override { log.push_back(describe(c)); }
+    void send_track_fx(std::uint64_t id, const std::optional<TrackFxInstance>&) override {
+        log.push_back("TrackFx " + std::to_string(id));
+    }
+    void send_global_fx(const std::optional<TrackFxInstance>&) override { log.push_back("GlobalFx"); }
+    // The entries without the three section enables sent every frame, then clears the log.
+    std::vector<std::string> take_notes() {
+        std::vector<std::string> out;
+        for (auto& s : log)
+            if (s.find("Enable ") == std::string::npos) out.push_back(s);
+        log.clear();
+        return out;
+    }
+};
+
+inline platform::KeyEvent key_down(std::int32_t code, bool repeat = false, std::uint16_t mods = 0) {
+    return {code, 0, true, repeat, mods};
+}
+inline platform::KeyEvent key_up(std::int32_t code) { return {code, 0, false, false, 0}; }
+
+struct HarnessOptions {
+    bool skip_splash = true;
+    bool fonts = false;
+    std::int64_t wall_nanos = 1'700'000'000'000'000'000;
+    fs::path folder;  // empty: a new temporary folder
+};
+
+class AppHarness {
+public:
+private:
+    testkit::HeadlessImGui gui_{1280.0f, 880.0f};
+    TempDir temp_;
+    fs::path folder_;
+
+public:
+    explicit AppHarness(HarnessOptions opt = {}) {
+        folder_ = opt.folder.empty() ? temp_.path : opt.folder;
+        AppEnvironment env = default_environment();
+        env.folder = folder_;
+        env.monotonic_seconds = [this] { return clock; };
+        env.wall_unix_nanos = [w = opt.wall_nanos] { return w; };
+        env.start_audio = [] { return AudioEngineHandle(); };
+        env.make_sink = [this](AudioEngineHandle&) {
+            auto r = std::make_unique<Recorder>();
+            sink = r.get();
+            return r;
+        };
+        env.open_midi = false;
+        env.build_fonts = opt.fonts;
+        env.skip_splash = opt.skip_splash;
+        env.trace = [this](std::string_view s) { trace.emplace_back(s); };
+        platform::CreationContext ctx{ImGui::GetCurrentContext(), false};
+        app = std::make_unique<StudioApp>(ctx, std::move(env));
+    }
+
+    // One frame `dt` seconds after the last one, with these raw key events; `extra` draws after
+    // the application (a text field, for instance).
+    platform::ShellFrame& frame(std::vector<platform::KeyEvent> keys = {}, double dt = 1.0 / 60.0,
+                                const std::function<void()>& extra = {}) {
+        clock += dt;
+        last = platform::ShellFrame{};
+        last.key_events = std::move(keys);
+        gui_.io().DeltaTime = float(dt > 0 ? dt : 1.0 / 60.0);
+        gui_.frame([&] {
+            app->update(last);
+            if (extra) extra();
+        });
+        return last;
+    }
+
+    // Press and release the left button at the probed widget over three frames.
+    bool click(const std::string& probe, const std::function<void()>& extra = {}) {
+        auto& p = WidgetProbe::instance();
+        p.enable(true);
+        frame({}, 1.0 / 60.0, extra);
+        auto r = p.find(probe);
+        if (!r) return false;
+        const ImVec2 c = r->centre();
+        gui_.io().MousePos = c;
+        frame({}, 1.0 / 60.0, extra);
+        gui_.io().MouseDown[0] = true;
+        frame({}, 1.0 / 60.0, extra);
+        gui_.io().MouseDown[0] = false;
+        frame({}, 1.0 / 60.0, extra);
+        return true;
+    }
+
+    ImGuiIO& io() { return gui_.io(); }
+    const fs::path& folder() const { return folder_; }
+
+    double clock = 1000.0;
+    Recorder* sink = nullptr;
+    std::vector<std::string> trace;
+    std::unique_ptr<StudioApp> app;
+    platform::ShellFrame last;
+};
+
+}  // namespace uitest

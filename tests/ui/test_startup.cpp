@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "app_harness.h"
+#include "project/demo_project.h"
+#include "project/project_json.h"
+#include "ui/settings.h"
+#include "ui/theme.h"
+
+using namespace uitest;
+
+namespace {
+
+const std::vector<std::string> kStartupOrder = {"fonts", "settings", "theme", "presence", "audio", "presets",
+                                                "working clip", "midi", "project", "view states", "editors",
+                                                "ai", "splash", "updater", "clocks"};
+
+struct FileState {
+    std::string text;
+    fs::file_time_type written;
+};
+
+FileState state_of(const fs::path& p) { return {read_file(p), fs::last_write_time(p)}; }
+
+}  // namespace
+
+TEST(Startup, FirstRunWritesTheThreeFilesAndASecondRunWritesNone) {
+    TempDir dir;
+    {
+        AppHarness h({.folder = dir.path});
+        EXPECT_EQ(h.trace, kStartupOrder);
+        EXPECT_EQ(read_file(dir.path / "quorvane_settings.json"),
+                  "{\n  \"theme\": \"Default\",\n  \"discord_rpc_enabled\": true\n}");
+        auto presets = presets_from_json(read_file(dir.path / "presets_cache.json"));
+        ASSERT_TRUE(presets.ok()) << presets.error;
+        ASSERT_EQ(presets.items.size(), 2u);
+        EXPECT_EQ(presets.items[0].id, "dreamer");
+        EXPECT_EQ(presets.items[1].id, "c_major_scale");
+        EXPECT_EQ(read_file(dir.path / "project_autosave.json"), project_to_json(default_project(), JsonLayout::Pretty));
+        EXPECT_EQ(h.app->project, default_project());
+    }
+    const auto settings = state_of(dir.path / "quorvane_settings.json");
+    const auto presets = state_of(dir.path / "presets_cache.json");
+    const auto project = state_of(dir.path / "project_autosave.json");
+    {
+        AppHarness h({.folder = dir.path});
+        EXPECT_FALSE(h.app->project.modified);
+    }
+    for (auto [name, before] : {std::pair{"quorvane_settings.json", settings}, std::pair{"presets_cache.json", presets},
+                                std::pair{"project_autosave.json", project}}) {
+        const auto after = state_of(dir.path / name);
+        EXPECT_EQ(after.text, before.text) << name;
+        EXPECT_EQ(after.written, before.written) << name << " was rewritten";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator{}), 3);
+}
+
+TEST(Startup, StartValues) {
+    AppHarness h;
+    StudioApp& a = *h.app;
+    EXPECT_EQ(a.workspace, Workspace::Playlist);
+    EXPECT_EQ(a.previous_workspace, Workspace::PianoRoll);
+    EXPECT_TRUE(a.song_mode);
+    EXPECT_FALSE(a.shortcuts_open || a.settings_open || a.close_dialog_open || a.ai.sidebar_open);
+    EXPECT_EQ(a.settings, AppSettings{});
+    EXPECT_TRUE(a.presence.enabled->load());
+    EXPECT_EQ(a.presence.start_time, 1'700'000'000u);
+    // The working clip is the "dreamer" preset.
+    EXPECT_EQ(a.sequencer.pattern.name, builtin_dreamer_clip().name);
+    EXPECT_EQ(a.sequencer.bpm, builtin_dreamer_clip().bpm);
+    EXPECT_GE(a.sequencer.pattern_length, 15360u);
+    EXPECT_EQ(a.sequencer.presets.path, h.folder() / "presets_cache.json");
+    EXPECT_EQ(a.sequencer.editor_kind, 13);
+    EXPECT_TRUE(a.sequencer.loop_enabled);
+    EXPECT_FALSE(a.sequencer.running || a.sequencer.playing || a.sequencer.recording);
+    EXPECT_FLOAT_EQ(a.sequencer.metronome_volume, 0.8f);
+    EXPECT_EQ(a.sequencer.last_beat, -1);
+    EXPECT_EQ(a.pc_keyboard.octave, 4);
+    EXPECT_FLOAT_EQ(a.picker_width, 210.0f);
+    EXPECT_EQ(a.playlist_view.snap_ticks, 1920u);
+    EXPECT_EQ(a.playlist_view.import_path, "dreamer_export.mid");
+    EXPECT_FLOAT_EQ(a.note_editor.scroll_y, 460.0f);
+    EXPECT_EQ(a.flute_editor.status->first, "Loaded Mirevaux - Syrinx opening");
+    EXPECT_EQ(a.updater.server_base, a.ai_server_base);
+    EXPECT_FALSE(a.ai_access_token.has_value());
+    EXPECT_TRUE(a.splash.done);  // the harness skips the splash
+
+    const auto& fx = a.playlist_screen.fx_presets;
+    ASSERT_EQ(fx.size(), 27u);
+    EXPECT_EQ(fx[0].name, "Delay");
+    EXPECT_EQ(fx[14].name, "Vinyl Brake");
+    EXPECT_EQ(fx[14].kind, 0);
+    EXPECT_EQ(fx[24].name, "Vinyl Brake");
+    EXPECT_EQ(fx[24].kind, 2);
+    EXPECT_FLOAT_EQ(fx[24].depth, 0.7f);
+    EXPECT_EQ(fx[17].beat_division, "1/2");
+    EXPECT_EQ(fx[26].name, "Echo Out");
+    for (const auto& f : fx) EXPECT_EQ(f.scope, "Master");
+}
+
+TEST(Startup, UnreadableFilesAreKeptAsideBeforeTheDefaultsAreWritten) {
+    TempDir dir;
+    write_file(dir.path / "quorvane_settings.json", "{\"theme\": \"neon\"}");
+    write_file(dir.path / "project_autosave.json", "{ not json");
+    AppHarness h({.folder = dir.path});
+    EXPECT_EQ(h.app->settings, AppSettings{});
+    EXPECT_EQ(h.app->project, default_project());
+    int kept_settings = 0, kept_project = 0;
+    for (const auto& e : fs::directory_iterator(dir.path)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("quorvane_settings.json.unreadable-", 0) == 0) {
+            ++kept_settings;
+            EXPECT_EQ(read_file(e.path()), "{\"theme\": \"neon\"}");
+        }
+        if (n.rfind("project_autosave.json.unreadable-", 0) == 0) ++kept_project;
+    }
+    EXPECT_EQ(kept_settings, 1);
+    EXPECT_EQ(kept_project, 1);
+    EXPECT_EQ(parse_settings(read_file(dir.path / "quorvane_settings.json")).settings, AppSettings{});
+}
+
+TEST(Startup, SavedSettingsAndThemeAreUsed) {
+    TempDir dir;
+    write_file(dir.path / "quorvane_settings.json", "[\"Neon\", false]");
+    AppHarness h({.folder = dir.path});
+    EXPECT_EQ(h.app->settings.theme, Theme::Neon);
+    EXPECT_FALSE(h.app->presence.enabled->load());
+    EXPECT_EQ(read_file(dir.path / "quorvane_settings.json"), "[\"Neon\", false]");
+    EXPECT_FLOAT_EQ(ImGui::GetStyle().Colors[ImGuiCol_WindowBg].x, 5 / 255.0f);
+}
+
+TEST(Settings, ReadingRules) {
+    struct Case {
+        const char* text;
+        bool ok;
+        Theme theme;
+        bool presence;
+    };
+    const Case cases[] = {
+        {"{}", true, Theme::Default, true},
+        {"{\"theme\": \"Neon\"}", true, Theme::Neon, true},
+        {"{\"discord_rpc_enabled\": false}", true, Theme::Default, false},
+        {"{\"theme\": {\"Cutie\": null}, \"extra\": [1, 2]}", true, Theme::Cutie, true},
+        {"[\"Neon\", false]", true, Theme::Neon, false},
+        {"[\"Neon\"]", true, Theme::Neon, true},
+        {" \n{\"theme\": \"Cutie\"}\t\n", true, Theme::Cutie, true},
+        {"{\"theme\": \"neon\"}", false, Theme::Default, true},
+        {"{\"theme\": 1}", false, Theme::Default, true},
+        {"{\"theme\": \"Neon\", \"theme\": \"Cutie\"}", false, Theme::Default, true},
+        {"{\"theme\": \"Neon\"} x", false, Theme::Default, true},
+        {"[\"Neon\", false, 1]", false, Theme::Default, true},
+        {"{\"theme\": {\"Cutie\": 1}}", false, Theme::Default, true},
+        {"{\"theme\": {\"Cutie\": null, \"Neon\": null}}", false, Theme::Default, true},
+        {"\"Neon\"", false, Theme::Default, true},
+        {"", false, Theme::Default, true},
+    };
+    for (const Case& c : cases) {
+        const SettingsParse p = parse_settings(c.text);
+        EXPECT_EQ(p.ok(), c.ok) << c.text;
+        EXPECT_EQ(p.settings.theme, c.theme) << c.text;
+        EXPECT_EQ(p.settings.discord_rpc_enabled, c.presence) << c.text;
+    }
+}
+
+TEST(Settings, WrittenFormReadsBack) {
+    for (Theme t : {Theme::Default, Theme::Neon, Theme::Cutie}) {
+        for (bool on : {false, true}) {
+            const AppSettings s{t, on};
+            const std::string text = settings_to_json(s);
+            EXPECT_EQ(text.back(), '}');
+            EXPECT_EQ(parse_settings(text).settings, s);
+        }
+    }
+    EXPECT_EQ(settings_to_json({Theme::Neon, true}), "{\n  \"theme\": \"Neon\",\n  \"discord_rpc_enabled\": true\n}");
+}
+
+TEST(Theme, BorderWidthsAndPalette) {
+    EXPECT_FLOAT_EQ(theme_visuals(Theme::Neon).hovered.border_width, 1.5f);
+    EXPECT_FLOAT_EQ(theme_visuals(Theme::Neon).active.border_width, 1.5f);
+    EXPECT_FLOAT_EQ(theme_visuals(Theme::Neon).selection_width, 1.5f);
+    for (Theme t : {Theme::Default, Theme::Cutie}) {
+        EXPECT_FLOAT_EQ(theme_visuals(t).hovered.border_width, 1.0f);
+        EXPECT_FLOAT_EQ(theme_visuals(t).selection_width, 1.0f);
+    }
+    EXPECT_EQ(theme_visuals(Theme::Cutie).window_fill, (Rgb{24, 16, 32}));
+    EXPECT_EQ(theme_visuals(Theme::Default).active.bg_fill, (Rgb{0, 150, 220}));
+    EXPECT_EQ(theme_visuals(Theme::Neon).hovered.border, (Rgb{255, 20, 147}));
+    EXPECT_EQ(theme_info(Theme::Cutie).shown_as, "Cutie (Anime Pastel Plum)");
+}
+
+TEST(Splash, LengthAndProgress) {
+    EXPECT_FLOAT_EQ(splash_duration(0), 5.2f);
+    EXPECT_NEAR(splash_duration(999'999'900), 6.64f, 1e-5f);
+    EXPECT_NEAR(splash_duration(500'000'000), 6.67f, 1e-5f);
+    for (std::uint32_t n : {0u, 1u, 123'456'789u, 999'999'999u}) {
+        EXPECT_GE(splash_duration(n), 5.2f);
+        EXPECT_LT(splash_duration(n), 8.0f);
+    }
+    EXPECT_FLOAT_EQ(splash_progress(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(splash_progress(0.25f), 0.32f);
+    EXPECT_FLOAT_EQ(splash_progress(0.65f), 0.75f);
+    EXPECT_NEAR(splash_progress(0.88f), 0.93f, 1e-6f);
+    EXPECT_FLOAT_EQ(splash_progress(1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(splash_progress(3.0f), 1.0f);
+}
