@@ -121,6 +121,42 @@ TEST(EffectSlot, LowPassFilterPassesLowAndCutsHigh) {
   EXPECT_NEAR(testkit::rms(run(hp, sine(200.0, 8192)).left, 4096), 0.5 * 0.5 / std::sqrt(2.0), 0.02);
 }
 
+TEST(EffectSlot, OutOfRangeSettingsActAsTheirLimits) {
+  struct Case {
+    const char* what;
+    TrackFxInstance given, acts_as;
+  };
+  auto filter = [](float cutoff, float q) {
+    auto fx = effect("Sweep", 1.0f);
+    fx.cutoff_hz = cutoff;
+    fx.resonance = q;
+    fx.filter_type = 2;
+    return fx;
+  };
+  auto crusher = [](float bits) {
+    auto fx = effect("Noise Crush", 1.0f);
+    fx.bit_depth = bits;
+    fx.param = 0.5f;
+    return fx;
+  };
+  auto chorus = [](float rate, float feedback) {
+    auto fx = effect("Chorus", 1.0f);
+    fx.rate_hz = rate;
+    fx.feedback = feedback;
+    return fx;
+  };
+  const Case cases[] = {
+      {"cutoff 30000 at 48 kHz", filter(30000.0f, 2.0f), filter(0.45f * kRate, 2.0f)},
+      {"cutoff 5", filter(5.0f, 2.0f), filter(20.0f, 2.0f)},
+      {"resonance 50", filter(3000.0f, 50.0f), filter(3000.0f, 10.0f)},
+      {"bit depth 24", crusher(24.0f), crusher(16.0f)},
+      {"bit depth 1", crusher(1.0f), crusher(4.0f)},
+      {"chorus rate 50, feedback 2", chorus(50.0f, 2.0f), chorus(10.0f, 0.85f)},
+  };
+  const auto x = sine(1234.0, 4096);
+  for (const auto& c : cases) EXPECT_EQ(run(c.given, x).left, run(c.acts_as, x).left) << c.what;
+}
+
 TEST(EffectSlot, TempoDelayEchoesAfterTheBeatDivision) {
   struct Case {
     const char* division;
