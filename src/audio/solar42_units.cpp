@@ -12,7 +12,6 @@ namespace lyrabox {
 namespace {
 
 constexpr float kTwoPi = 6.28318530717958647692f;
-constexpr double kTwoPiD = 6.28318530717958647692;
 
 inline float wrap01(float p) { return p >= 1.0f ? p - 1.0f : p; }
 inline float triangle(float p) { return 2.0f * std::fabs(2.0f * p - 1.0f) - 1.0f; }

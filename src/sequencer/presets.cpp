@@ -1,8 +1,3 @@
-// g++ 12 reports a false -Wrestrict inside std::string concatenation inlined from the record
-// reader's error texts (GCC bug 105329); it must be off where <string> is first read.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
 #include "sequencer/presets.h"
 
 #include <cerrno>
