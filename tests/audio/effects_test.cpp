@@ -6,7 +6,7 @@
 
 #include "audio/effects.h"
 #include "audio/render.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 #include "engine_fixture.h"
 
 namespace lyrabox {
@@ -211,10 +211,10 @@ TEST(EffectSlot, PitchShifterMovesASineUpAnOctaveAndIsLimitedToTwo) {
   const auto out = run(fx, x).left;
   std::vector<float> wet(x.size());  // m = 1: out = x / 2 + wet
   for (std::size_t i = 0; i < x.size(); ++i) wet[i] = out[i] - 0.5f * x[i];
-  const auto spec = testkit::spectrum(wet, kRate, 8192, 8192);
+  const auto sp = testkit::spectrum(wet, kRate, 8192, 8192);
   auto band = [&](double lo, double hi) {
     double e = 0.0;
-    for (std::size_t b = std::size_t(lo / spec.bin_hz); b < std::size_t(hi / spec.bin_hz); ++b) e += spec.mag[b] * spec.mag[b];
+    for (std::size_t b = std::size_t(lo / sp.bin_hz); b < std::size_t(hi / sp.bin_hz); ++b) e += sp.mag[b] * sp.mag[b];
     return e;
   };
   EXPECT_GT(band(450.0, 750.0), 100.0 * band(200.0, 400.0));

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "audio/render.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 #include "engine_fixture.h"
 
 namespace lyrabox {
@@ -29,8 +29,8 @@ TEST(Metronome, ClickPitchLevelAndDecayAtTheDeviceRate) {
     const auto left = enginetest::left_of(out);
     EXPECT_EQ(left, enginetest::right_of(out));
 
-    const auto spec = testkit::spectrum(left, c.rate, 0, 2048);
-    EXPECT_NEAR(spec.peak_hz(300.0, 5000.0), c.pitch, 8.0) << c.rate << " " << c.accent;
+    const auto sp = testkit::spectrum(left, c.rate, 0, 2048);
+    EXPECT_NEAR(sp.peak_hz(300.0, 5000.0), c.pitch, 8.0) << c.rate << " " << c.accent;
 
     // Envelope: 0.35 x volume at the start, falling by e every 1/90 s.
     double peak = 0.0;

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "audio/render.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 #include "engine_fixture.h"
 #include "test_studio.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/clarinet_model.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 
 using lyrabox::ClarinetModel;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/darbuka_section.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 
 namespace lyrabox {
 namespace {
@@ -60,11 +60,11 @@ TEST(DarbukaVoice, StrokePartialsPerShell) {
       EXPECT_NEAR(v.step2, 2.0 * M_PI * shape.ratio2 * bases[sh] / kRate, 1e-6);
       EXPECT_NEAR(v.step3, 2.0 * M_PI * shape.ratio3 * bases[sh] / kRate, 1e-6);
       const auto x = render(d, 28800);  // 0.6 s; the glide has settled after 0.2 s
-      const auto spec = testkit::spectrum(x, kRate, 9600, 19200);
+      const auto sp = testkit::spectrum(x, kRate, 9600, 19200);
       for (double ratio : {shape.ratio1, shape.ratio2, shape.ratio3}) {
         if (shape.stroke == DarbukaStroke::Doum && ratio != shape.ratio1) continue;
         const double want = ratio * bases[sh];
-        EXPECT_NEAR(spec.peak_hz(want * 0.94, want * 1.06), want, 0.005 * want)
+        EXPECT_NEAR(sp.peak_hz(want * 0.94, want * 1.06), want, 0.005 * want)
             << "stroke " << int(idx(shape.stroke)) << " shell " << sh << " ratio " << ratio;
       }
     }
@@ -87,8 +87,8 @@ TEST(DarbukaVoice, HeatLampTunesOnlyTheClayShell) {
     EXPECT_NEAR(darbuka_base_hz(c.shell, c.heat), c.base, 1e-4);
     DarbukaSection d(kRate);
     d.hit(ringing_settings(), c.heat, 127, idx(DarbukaStroke::Doum), idx(c.shell));
-    const auto spec = testkit::spectrum(render(d, 28800), kRate, 9600, 19200);
-    EXPECT_NEAR(spec.peak_hz(c.base * 0.9, c.base * 1.1), c.base, 0.5) << c.heat;
+    const auto sp = testkit::spectrum(render(d, 28800), kRate, 9600, 19200);
+    EXPECT_NEAR(sp.peak_hz(c.base * 0.9, c.base * 1.1), c.base, 0.5) << c.heat;
   }
 }
 
@@ -317,9 +317,9 @@ TEST(DarbukaAntiMachineGun, DetuneMovesThePartials) {
   s.anti_machine_gun = {true, 0.0f, 2.0f, 120.0f};
   DarbukaSection d(kRate);
   d.hit(s, 20.0f, 127, idx(DarbukaStroke::Tek), idx(DarbukaType::TurkishHammered));
-  const auto spec = testkit::spectrum(render(d, 28800), kRate, 9600, 19200);
+  const auto sp = testkit::spectrum(render(d, 28800), kRate, 9600, 19200);
   const double want = 4.8 * 86.0 * std::pow(2.0, -120.0 / 1200.0);
-  EXPECT_NEAR(spec.peak_hz(want * 0.97, want * 1.03), want, 0.005 * want);
+  EXPECT_NEAR(sp.peak_hz(want * 0.97, want * 1.03), want, 0.005 * want);
 }
 
 TEST(DarbukaAntiMachineGun, DisabledFreezesTheCounters) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "audio/render.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 #include "test_winds_engine_fixture.h"
 
 using namespace lyrabox;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/render.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 #include "engine_fixture.h"
 
 namespace lyrabox {
@@ -25,8 +25,8 @@ TEST(PianoThroughEngine, NoteSoundsAtItsStretchedPitch) {
     const auto x = mono_of(render_offline(*e.state, 32768, 480));
     EXPECT_TRUE(testkit::all_finite(x));
     EXPECT_GT(testkit::rms(x), 0.01) << rate;
-    const auto spec = testkit::spectrum(x, rate, 4096);
-    EXPECT_NEAR(spec.peak_hz(400.0, 480.0), 440.0 * std::sqrt(1.0 + 0.00018), 1.0) << rate;
+    const auto sp = testkit::spectrum(x, rate, 4096);
+    EXPECT_NEAR(sp.peak_hz(400.0, 480.0), 440.0 * std::sqrt(1.0 + 0.00018), 1.0) << rate;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/string_model.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 
 using lyrabox::kPianoModels;
 using lyrabox::kPianoVoiceCount;
@@ -56,11 +56,11 @@ TEST(PianoStringModel, PartialsSitOnTheStretchedSeries) {
     piano.set_model(c.model);
     piano.note_on(std::uint8_t(c.key), 100);
     const auto x = render_mono(piano, 32768);
-    const auto spec = testkit::spectrum(x, c.rate);
+    const auto sp = testkit::spectrum(x, c.rate);
     const double f0 = key_hz(c.key), b = kPianoModels[c.model].inharmonicity;
     for (int n = 1; n <= 6; ++n) {
       const double want = partial_hz(f0, b, n);
-      EXPECT_NEAR(spec.peak_hz(want - 0.3 * f0, want + 0.3 * f0), want, 1.0)
+      EXPECT_NEAR(sp.peak_hz(want - 0.3 * f0, want + 0.3 * f0), want, 1.0)
           << "model " << c.model << " key " << c.key << " partial " << n << " at " << c.rate;
     }
   }

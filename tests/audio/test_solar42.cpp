@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/solar42_model.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 
 using lyrabox::Solar42Model;
 

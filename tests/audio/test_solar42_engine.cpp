@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/render.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 #include "test_winds_engine_fixture.h"
 
 using namespace lyrabox;

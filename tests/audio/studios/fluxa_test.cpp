@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "audio/studios/fluxa.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 #include "synth_patches.h"
 #include "synth_render.h"
 

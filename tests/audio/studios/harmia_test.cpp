@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "audio/studios/harmia.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 #include "synth_patches.h"
 #include "synth_render.h"
 

@@ -6,7 +6,7 @@
 #include "audio/studios/render_probe.h"
 #include "audio/studios/sazra.h"
 #include "audio/studios/voice_kit.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 
 using lyrabox::Sazra;
 

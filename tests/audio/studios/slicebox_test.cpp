@@ -5,7 +5,7 @@
 
 #include "audio/studios/render_probe.h"
 #include "audio/studios/slicebox.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 
 using lyrabox::Slicebox;
 

@@ -7,7 +7,7 @@
 
 #include "audio/studios/keyforge.h"
 #include "audio/studios/render_probe.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 #include "audio/studios/studio_factory.h"
 
 using lyrabox::StudioKind;

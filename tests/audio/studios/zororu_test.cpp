@@ -3,7 +3,7 @@
 
 #include "audio/studios/render_probe.h"
 #include "audio/studios/zororu.h"
-#include "common/spectrum.h"
+#include "common/signal_analysis.h"
 
 using lyrabox::Zororu;
 
