@@ -184,3 +184,20 @@ TEST(MenuBar, WindowControls) {
     ASSERT_TRUE(h.click("controls.close"));
     EXPECT_TRUE(h.last.close);
 }
+
+TEST(MenuBar, SaveFailureKeepsModifiedAndSaysWhy) {
+    AppHarness h;
+    StudioApp& a = *h.app;
+    fs::remove(h.folder() / "project_autosave.json");
+    fs::create_directory(h.folder() / "project_autosave.json");  // cannot be replaced by a file
+    a.project.modified = true;
+    ASSERT_TRUE(h.click("menu.file"));
+    ASSERT_TRUE(h.click("menu.file.save"));
+    EXPECT_TRUE(a.project.modified);
+    ASSERT_TRUE(a.save_status.has_value());
+    EXPECT_EQ(a.save_status->first.rfind("Autosave failed: ", 0), 0u);
+    fs::remove(h.folder() / "project_autosave.json");
+    EXPECT_TRUE(a.save_now());
+    EXPECT_FALSE(a.project.modified);
+    EXPECT_FALSE(a.save_status.has_value());
+}
