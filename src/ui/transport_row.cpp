@@ -73,7 +73,7 @@ static void transport_toolbar(StudioApp& app) {
     ImGui::SameLine();
     const bool rec = seq.recording;
     if (rec) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(170, 40, 40, 255));
-    if (ImGui::Button(with_icon(0xE3E4, "Rec").c_str())) seq.set_recording(!rec);
+    if (ImGui::Button("\xE2\x97\x8F Rec")) seq.set_recording(!rec);
     if (rec) ImGui::PopStyleColor();
     probe_item("transport.rec");
     ImGui::SameLine();
