@@ -5,73 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "audio/render.h"
-
-namespace {
-
-thread_local bool t_counting = false;
-thread_local std::size_t t_allocations = 0;
-thread_local std::size_t t_frees = 0;
-
-void* counted_alloc(std::size_t size, std::size_t align = 0) {
-  if (t_counting) ++t_allocations;
-  if (size == 0) size = 1;
-  void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
-                                              : std::malloc(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-void counted_free(void* p) {
-  if (p == nullptr) return;
-  if (t_counting) ++t_frees;
-  std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return counted_alloc(n); }
-void* operator new[](std::size_t n) { return counted_alloc(n); }
-void* operator new(std::size_t n, std::align_val_t a) { return counted_alloc(n, std::size_t(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return counted_alloc(n, std::size_t(a)); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return counted_alloc(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return counted_alloc(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { counted_free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { counted_free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { counted_free(p); }
+#include "common/alloc_counter.h"
 
 namespace lyrabox {
 namespace {
 
 std::size_t render_counted(EngineState& state, std::vector<float>& buffer, std::size_t frames) {
-  t_allocations = 0;
-  t_frees = 0;
-  t_counting = true;
-  render_audio(state, buffer.data(), frames);
-  t_counting = false;
-  return t_allocations + t_frees;
+  return test::count_allocations([&] { render_audio(state, buffer.data(), frames); }).events();
 }
 
 TEST(WindsAllocation, EveryWindAndSolar42CommandAndFrameIsAllocationFree) {

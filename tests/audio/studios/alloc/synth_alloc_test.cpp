@@ -3,9 +3,7 @@
 // rendering. Global operator new and delete count while a flag is set on this thread.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "audio/studios/biotox.h"
 #include "audio/studios/fluxa.h"
@@ -13,43 +11,17 @@
 #include "audio/studios/phazor.h"
 #include "audio/studios/savor.h"
 #include "audio/studios/sygnus.h"
-
-namespace {
-
-thread_local bool t_counting = false;
-thread_local std::size_t t_events = 0;
-
-void* counted_alloc(std::size_t size) {
-    if (t_counting) ++t_events;
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-
-void counted_free(void* p) {
-    if (p != nullptr && t_counting) ++t_events;
-    std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return counted_alloc(n); }
-void* operator new[](std::size_t n) { return counted_alloc(n); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+#include "common/alloc_counter.h"
 
 namespace lyrabox {
 namespace {
 
 TEST(SynthAllocationHooks, SeeAnAllocation) {
-    t_events = 0;
-    t_counting = true;
-    auto* p = new int(3);
-    delete p;
-    t_counting = false;
-    EXPECT_EQ(t_events, 2u);
+    const auto counts = test::count_allocations([] {
+        auto* p = new int(3);
+        delete p;
+    });
+    EXPECT_EQ(counts.events(), 2u);
 }
 
 template <class E>
@@ -61,25 +33,24 @@ TYPED_TEST_SUITE(SynthAllocation, Engines);
 TYPED_TEST(SynthAllocation, AudioThreadOperationsNeitherAllocateNorFree) {
     auto e = std::make_unique<TypeParam>();  // built outside the counted region
     float sink = 0.0f;
-    t_events = 0;
-    t_counting = true;
-    for (std::size_t p = 0; p < e->preset_count(); ++p) {
-        e->load_preset(p);
-        e->set_param(0, 1.0f);
-        e->set_sustain(true);
-        for (int n = 0; n < 300; ++n) {  // past the voice limit and the pending list's size
-            e->note_on(std::uint8_t(36 + n % 48), std::uint8_t(n % 128));
-            e->note_off(std::uint8_t(36 + (n * 7) % 48));
-            for (int i = 0; i < 8; ++i) sink += e->render_frame(48000.0f).left;
+    const auto counts = test::count_allocations([&] {
+        for (std::size_t p = 0; p < e->preset_count(); ++p) {
+            e->load_preset(p);
+            e->set_param(0, 1.0f);
+            e->set_sustain(true);
+            for (int n = 0; n < 300; ++n) {  // past the voice limit and the pending list's size
+                e->note_on(std::uint8_t(36 + n % 48), std::uint8_t(n % 128));
+                e->note_off(std::uint8_t(36 + (n * 7) % 48));
+                for (int i = 0; i < 8; ++i) sink += e->render_frame(48000.0f).left;
+            }
+            e->set_sustain(false);
+            for (int i = 0; i < 256; ++i) sink += e->render_frame(44100.0f).right;
+            sink += e->activity_level() + e->macro_knobs().view()[0].value;
+            e->all_notes_off();
+            sink += e->render_frame(48000.0f).left;
         }
-        e->set_sustain(false);
-        for (int i = 0; i < 256; ++i) sink += e->render_frame(44100.0f).right;
-        sink += e->activity_level() + e->macro_knobs().view()[0].value;
-        e->all_notes_off();
-        sink += e->render_frame(48000.0f).left;
-    }
-    t_counting = false;
-    EXPECT_EQ(t_events, 0u);
+    });
+    EXPECT_EQ(counts.events(), 0u);
     EXPECT_TRUE(sink == sink);
 }
 
