@@ -11,26 +11,11 @@
 #include "project/project_json.h"
 #include "project/project_reader.h"
 
+#include "large_project.h"
+
 using namespace lyrabox;
 
 namespace {
-
-Project large_reading_project() {
-    Project p = default_project();
-    for (int k = 0; k < 200; ++k) {
-        NoteClip c;
-        c.name = "Pattern " + std::to_string(k);
-        c.notes.reserve(500);
-        for (std::uint64_t i = 0; i < 500; ++i) {
-            c.notes.push_back({i + 1, static_cast<std::uint8_t>(36 + i % 60),
-                               static_cast<std::uint32_t>(i * 120), 90,
-                               static_cast<std::uint8_t>(60 + i % 60), (i % 7) == 0});
-        }
-        c.next_id = 501;
-        p.piano_patterns[k == 0 ? "pat_piano_1" : "pat_piano_" + std::to_string(k + 1)] = std::move(c);
-    }
-    return p;
-}
 
 const std::string& demo_text() {
     static const std::string t = project_to_json(default_project(), JsonLayout::Pretty);
@@ -38,8 +23,8 @@ const std::string& demo_text() {
 }
 
 const std::string& large_text(JsonLayout layout) {
-    static const std::string pretty = project_to_json(large_reading_project(), JsonLayout::Pretty);
-    static const std::string compact = project_to_json(large_reading_project(), JsonLayout::Compact);
+    static const std::string pretty = project_to_json(benchdata::large_project(), JsonLayout::Pretty);
+    static const std::string compact = project_to_json(benchdata::large_project(), JsonLayout::Compact);
     return layout == JsonLayout::Pretty ? pretty : compact;
 }
 

@@ -5,9 +5,11 @@
 
 #include "sequencer/midi_export.h"
 #include "sequencer/midi_import.h"
+#include "sequencer/playlist_builders.h"
 #include "sequencer/smf_builder.h"
 
 using namespace lyrabox;
+using seqtest::note;
 
 namespace {
 
@@ -23,16 +25,6 @@ smftest::Bytes read_hex(const std::string& path) {
         while (words >> w) out.push_back(std::uint8_t(std::stoul(w, nullptr, 16)));
     }
     return out;
-}
-
-Note note(std::uint64_t id, std::uint8_t pitch, std::uint32_t start, std::uint32_t dur, std::uint8_t vel) {
-    Note n;
-    n.id = id;
-    n.pitch = pitch;
-    n.start_tick = start;
-    n.duration_tick = dur;
-    n.velocity = vel;
-    return n;
 }
 
 const std::vector<Note> kIntro = {note(1, 64, 480, 240, 200), note(2, 60, 0, 480, 100), note(3, 67, 960, 0, 90)};

@@ -3,11 +3,13 @@
 #include <filesystem>
 
 #include "sequencer/midi_export.h"
+#include "sequencer/playlist_builders.h"
 #include "sequencer/presets.h"
 #include "sequencer/sequencer.h"
 #include "sequencer/smf_builder.h"
 
 using namespace lyrabox;
+using seqtest::note;
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,15 +44,6 @@ const char* kDefaultText = R"J({
     }
   ]
 })J";
-
-Note note(std::uint64_t id, std::uint8_t pitch, std::uint32_t start, std::uint32_t dur) {
-    Note n;
-    n.id = id;
-    n.pitch = pitch;
-    n.start_tick = start;
-    n.duration_tick = dur;
-    return n;
-}
 
 }  // namespace
 

@@ -1,41 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "sequencer/playlist_builders.h"
 #include "sequencer/recording_sink.h"
 #include "sequencer/sequencer.h"
 
 using namespace lyrabox;
+using seqtest::clip;
+using seqtest::note;
 using seqtest::RecordingSink;
+using seqtest::track;
 using Log = std::vector<std::string>;
 
 namespace {
-
-Note note(std::uint64_t id, std::uint8_t pitch, std::uint32_t start, std::uint32_t dur, std::uint8_t vel = 100) {
-    Note n;
-    n.id = id;
-    n.pitch = pitch;
-    n.start_tick = start;
-    n.duration_tick = dur;
-    n.velocity = vel;
-    return n;
-}
-
-PlaylistTrack track(std::uint64_t id, TrackInstrument type, std::string name = "Track") {
-    PlaylistTrack t;
-    t.id = id;
-    t.name = std::move(name);
-    t.track_type = type;
-    return t;
-}
-
-PlaylistClip clip(std::uint64_t id, std::uint64_t track_id, std::uint32_t start, std::uint32_t dur, std::string pattern) {
-    PlaylistClip c;
-    c.id = id;
-    c.track_id = track_id;
-    c.start_tick = start;
-    c.duration_tick = dur;
-    c.pattern_id = std::move(pattern);
-    return c;
-}
 
 // A sequencer at 120 BPM (960 ticks per second), running, with an empty working clip.
 Sequencer running_sequencer() {
