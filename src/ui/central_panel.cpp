@@ -9,19 +9,11 @@
 #include "ui/theme.h"
 #include "ui/transport_row.h"
 #include "ui/widget_probe.h"
+#include "ui/workspace_views.h"
 
 namespace lyrabox::ui {
-namespace {
 
-// The view a later part of the program draws here; until then its name on a plain panel.
-void placeholder_view(const std::string& title) {
-    ImGui::BeginChild("##view", ImVec2(0, 0), true);
-    ImGui::TextUnformatted(title.c_str());
-    ImGui::EndChild();
-    probe_item("view");
-}
-
-}  // namespace
+std::uint32_t studio_view_tick(float position) { return as_tick(position) % 3840; }
 
 std::string workspace_title(Workspace w) {
     switch (workspace_category(w)) {
@@ -57,28 +49,57 @@ void StudioApp::central_panel_step() {
     ImGui::Dummy(ImVec2(0.0f, 2.0f));
 
     std::optional<PatternOpenRequest> open_request;
+    // Each view scrolls vertically under an identity of its own, so it keeps its offset.
+    auto scroll_area = [&](const char* id, const auto& body) {
+        ImGui::BeginChild(id, ImVec2(0, 0), false, ImGuiWindowFlags_None);
+        body();
+        ImGui::EndChild();
+    };
     switch (workspace_category(workspace)) {
-    case WorkspaceCategory::Playlist:
-        placeholder_view(workspace_title(workspace));
-        break;
-    case WorkspaceCategory::Darbuka: {
-        if (project.darbuka_settings && !(*project.darbuka_settings == darbuka_editor.applied_settings)) {
-            darbuka_editor.applied_settings = *project.darbuka_settings;
-            sink->send(cmd::SetDarbukaSettings{darbuka_editor.applied_settings});
-        }
-        const auto& keys = shell_frame() ? shell_frame()->key_events : std::vector<platform::KeyEvent>{};
-        const bool space = std::any_of(keys.begin(), keys.end(), [](const auto& e) { return e.pressed && e.keycode == SDLK_SPACE; });
-        if (space) {
-            const std::uint8_t k = sequencer.editor_kind;
-            if (sequencer.is_previewing(k)) sequencer.stop_preview(k, *sink);
-            else sequencer.start_preview(k);
-        }
-        placeholder_view(workspace_title(workspace));
+    case WorkspaceCategory::Playlist: {
+        float available = ImGui::GetContentRegionAvail().y;
+        show_playlist_screen(sequencer.running, sequencer.position, project, *this, playlist_screen, picker_width,
+                             available, open_request);
         break;
     }
-    default:
-        placeholder_view(workspace_title(workspace));
+    case WorkspaceCategory::PianoRoll:
+        scroll_area("##pianoroll_scroll", [&] {
+            show_note_editor(*sink, sequencer, project, piano_panel, note_editor, pc_keyboard);
+        });
         break;
+    case WorkspaceCategory::Darbuka:
+        scroll_area("##darbuka_scroll", [&] {
+            if (project.darbuka_settings && !(*project.darbuka_settings == darbuka_editor.applied_settings)) {
+                darbuka_editor.applied_settings = *project.darbuka_settings;
+                sink->send(cmd::SetDarbukaSettings{darbuka_editor.applied_settings});
+            }
+            const auto& keys = shell_frame() ? shell_frame()->key_events : std::vector<platform::KeyEvent>{};
+            const bool space =
+                std::any_of(keys.begin(), keys.end(), [](const auto& e) { return e.pressed && e.keycode == SDLK_SPACE; });
+            if (space) {
+                const std::uint8_t k = sequencer.editor_kind;
+                if (sequencer.is_previewing(k)) sequencer.stop_preview(k, *sink);
+                else sequencer.start_preview(k);
+            }
+            show_darbuka_editor(darbuka_editor, project, *sink, sequencer.running, sequencer.recording,
+                                sequencer.position);
+        });
+        break;
+    case WorkspaceCategory::Solar42:
+        scroll_area("##solar42_scroll", [&] { show_solar42_editor(solar42_editor, project, sequencer, *sink); });
+        break;
+    case WorkspaceCategory::Clarinet:
+        scroll_area("##clarinet_scroll", [&] { show_clarinet_editor(clarinet_editor, project, *sink); });
+        break;
+    case WorkspaceCategory::Flute:
+        scroll_area("##flute_scroll", [&] { show_flute_editor(flute_editor, *sink, project); });
+        break;
+    case WorkspaceCategory::Studio: {
+        const auto kind = static_cast<StudioKind>(workspace);
+        const std::string id = "studio_scroll_" + std::string(variant_name(kind));
+        scroll_area(id.c_str(), [&] { show_studio_panel(studio_panel, kind, *sink, studio_view_tick(sequencer.position)); });
+        break;
+    }
     }
 
     if (workspace_category(workspace) == WorkspaceCategory::Playlist) {

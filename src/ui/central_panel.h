@@ -15,6 +15,9 @@ struct PatternOpenRequest {
     std::string pattern_id;
 };
 
+// The place of the transport in a studio's two-bar pattern: the position as a tick, mod 3840.
+std::uint32_t studio_view_tick(float position);
+
 // What the placeholder view of a workspace is called.
 std::string workspace_title(Workspace w);
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/icons.h"
 #include "ui/studio_app.h"
 #include "ui/widget_probe.h"
+#include "ui/workspace_views.h"
 
 namespace lyrabox::ui {
 
@@ -57,33 +57,10 @@ void draw_scope(ImDrawList* dl, float x0, float y0, float x1, float y1,
     dl->PopClipRect();
 }
 
-// Stands in for the note editor's transport toolbar until it lands: play, stop and record.
-static void transport_toolbar(StudioApp& app) {
-    Sequencer& seq = app.sequencer;
-    ImGui::BeginGroup();
-    if (ImGui::Button(with_icon(seq.playing ? 0xE39E : 0xE3D0, seq.playing ? "Pause" : "Play").c_str())) {
-        seq.playing = !seq.playing;
-        seq.running = seq.playing || !seq.preview_kinds.empty();
-        if (!seq.playing) seq.all_notes_off(*app.sink);
-    }
-    probe_item("transport.play");
-    ImGui::SameLine();
-    if (ImGui::Button(with_icon(0xE46C, "Stop").c_str())) seq.stop(*app.sink);
-    probe_item("transport.stop");
-    ImGui::SameLine();
-    const bool rec = seq.recording;
-    if (rec) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(170, 40, 40, 255));
-    if (ImGui::Button("\xE2\x97\x8F Rec")) seq.set_recording(!rec);
-    if (rec) ImGui::PopStyleColor();
-    probe_item("transport.rec");
-    ImGui::SameLine();
-    const std::uint32_t tick = seq.position_tick();
-    ImGui::Text("%u:%u  %.1f BPM", tick / 1920 + 1, tick % 1920 / 480 + 1, double(seq.bpm));
-    ImGui::EndGroup();
-}
-
 void show_resonance_scope(StudioApp& app) {
-    transport_toolbar(app);
+    ImGui::BeginGroup();
+    note_editor_toolbar(app);
+    ImGui::EndGroup();
     ImGui::SameLine(0.0f, 8.0f);
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x);

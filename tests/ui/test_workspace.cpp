@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
+#include "ui/central_panel.h"
 
 using namespace uitest;
 
@@ -171,4 +172,12 @@ TEST(CentralPanel, SeekRequestMovesThePlayheadAndSilences) {
     EXPECT_EQ(a.sequencer.last_beat, -1);
     const auto log = h.sink->take_notes();
     EXPECT_NE(std::find(log.begin(), log.end(), "AllNotesOff"), log.end());
+}
+
+TEST(CentralPanel, StudioViewTickAndTitles) {
+    EXPECT_EQ(studio_view_tick(3840.0f), 0u);
+    EXPECT_EQ(studio_view_tick(5000.7f), 1160u);
+    EXPECT_EQ(studio_view_tick(-5.0f), 0u);
+    EXPECT_EQ(workspace_title(Workspace::ZororuExo), "Zororu Exo Studio");
+    EXPECT_EQ(workspace_title(Workspace::Flute), "Flute Studio");
 }

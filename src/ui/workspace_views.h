@@ -1,0 +1,44 @@
+// The views the central panel hands the workspace to, each given the members it works on for the
+// frame. Until a view's own file lands, placeholder_views.cpp draws its name on a plain panel; the
+// view's issue removes that placeholder and defines the function in its own file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "project/enums.h"
+#include "project/project.h"
+#include "sequencer/command_sink.h"
+#include "sequencer/sequencer.h"
+#include "ui/central_panel.h"
+#include "ui/darbuka_editor_state.h"
+#include "ui/live_keys.h"
+#include "ui/note_editor_state.h"
+#include "ui/playlist_state.h"
+#include "ui/solar42_editor_state.h"
+#include "ui/studio_panel_state.h"
+#include "ui/wind_editor_states.h"
+
+namespace lyrabox::ui {
+
+class StudioApp;
+
+// The transport toolbar at the left of the central panel's first row, in every workspace.
+void note_editor_toolbar(StudioApp& app);
+
+// Playlist: may fill `open_request` (a double-clicked pattern clip) and the view state's
+// seek_request; the central panel acts on both after it returns.
+void show_playlist_screen(bool running, float position, Project& project, StudioApp& app,
+                          PlaylistScreenState& screen, float& picker_width, float& available_height,
+                          std::optional<PatternOpenRequest>& open_request);
+void show_note_editor(CommandSink& sink, Sequencer& sequencer, Project& project, PianoPanel& piano_panel,
+                      NoteEditorState& note_editor, PcKeyboardState& pc_keyboard);
+void show_darbuka_editor(DarbukaEditorState& editor, Project& project, CommandSink& sink, bool running,
+                         bool recording, float position);
+void show_solar42_editor(Solar42EditorState& editor, Project& project, Sequencer& sequencer, CommandSink& sink);
+void show_clarinet_editor(ClarinetEditorState& editor, Project& project, CommandSink& sink);
+void show_flute_editor(FluteEditorState& editor, CommandSink& sink, Project& project);
+// `tick`: the transport position in the studio's two-bar pattern, 0..3839.
+void show_studio_panel(StudioPanelState& panel, StudioKind kind, CommandSink& sink, std::uint32_t tick);
+
+}  // namespace lyrabox::ui
