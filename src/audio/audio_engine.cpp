@@ -1,6 +1,9 @@
 #include "audio/audio_engine.h"
 
 #include <RtAudio.h>
+#include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -20,6 +23,34 @@ int output_callback(void* output, void* /*input*/, unsigned frames, double /*str
   render_audio(*static_cast<EngineState*>(user_data), static_cast<float*>(output), frames);
   return 0;
 }
+
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+// The device search of the audio library writes each backend's failure to standard error (ALSA
+// without a card, a sound server that isn't running). Those lines say nothing the one message
+// about a missing device doesn't, so the search runs with standard error pointed at /dev/null.
+class QuietStderr {
+public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+  int saved_ = -1;
+};
 
 void stream_error(RtAudioError::Type /*type*/, const std::string& text) {
   std::fprintf(stderr, "Audio output stream error: %s\n", text.c_str());
@@ -73,7 +104,9 @@ AudioEngineHandle start_audio_engine() {
   unsigned device = 0;
   RtAudio::DeviceInfo info;
   bool usable = false;
+  snd_lib_error_set_handler(quiet_alsa);
   try {
+    QuietStderr quiet;
     audio = std::make_unique<RtAudio>();
     audio->showWarnings(false);
     const unsigned count = audio->getDeviceCount();
