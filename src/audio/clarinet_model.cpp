@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/dsp/voice_pool.h"
+
 namespace lyrabox {
 
 namespace {
@@ -13,13 +15,6 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 inline std::uint32_t lcg(std::uint32_t s) { return s * 1664525u + 1013904223u; }
 inline std::uint32_t lcg2(std::uint32_t s) { return s * 389569705u + 1196435762u; }
 inline float unit_noise(std::uint32_t s) { return float(s >> 16) / 32768.0f - 1.0f; }
-
-// A note outside 12..127 sounds at the nearest note in range an octave (or octaves) away.
-inline int fold_into_range(int k) {
-    while (k < 12) k += 12;
-    while (k > 127) k -= 12;
-    return k;
-}
 
 }  // namespace
 
@@ -69,7 +64,7 @@ float clarinet_loss_frequency(ClarinetRegister reg) {
 }
 
 ClarinetModel::ClarinetModel(float sample_rate) {
-    const float sr = (std::isfinite(sample_rate) && sample_rate > 1000.0f) ? sample_rate : 44100.0f;
+    const float sr = dsp::usable_sample_rate(sample_rate);
     settings_.sample_rate = sr;
     dt_ = 1.0f / sr;
     scoop_decay_ = std::exp(-dt_ / 0.013f);
@@ -80,19 +75,11 @@ ClarinetModel::ClarinetModel(float sample_rate) {
 }
 
 int ClarinetModel::active_voices() const {
-    return int(std::count_if(voices_.begin(), voices_.end(), [](const ClarinetVoice& v) { return v.active; }));
+    return dsp::count_active_voices(voices_);
 }
 
 void ClarinetModel::note_on(std::uint8_t note, std::uint8_t velocity) {
-    ClarinetVoice* chosen = nullptr;
-    for (auto& v : voices_)
-        if (!v.active) { chosen = &v; break; }
-    if (!chosen) {
-        chosen = &voices_[0];
-        for (auto& v : voices_)
-            if (v.age > chosen->age) chosen = &v;
-    }
-    start_voice(*chosen, note, velocity);
+    start_voice(voices_[dsp::free_or_oldest_voice(voices_)], note, velocity);
 }
 
 void ClarinetModel::start_voice(ClarinetVoice& v, std::uint8_t n, std::uint8_t vel) {
@@ -131,7 +118,7 @@ void ClarinetModel::start_voice(ClarinetVoice& v, std::uint8_t n, std::uint8_t v
     v.bend_factor = 1.0f;
 
     // Written note to sounding pitch, folded by octaves into 12..127; the register key overblows to the twelfth.
-    const int k = fold_into_range(int(n) + kClarinetFamilies[s.family % kClarinetFamilyCount].transposition);
+    const int k = dsp::fold_note_into_range(int(n) + kClarinetFamilies[s.family % kClarinetFamilyCount].transposition);
     v.base_freq = 440.0f * std::exp2(float(k - 69) / 12.0f);
     const float f = s.register_key ? 3.0f * v.base_freq : v.base_freq;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/dsp/fast_sine.h"
+#include "audio/dsp/voice_pool.h"
 
 namespace lyrabox {
 
@@ -91,7 +92,7 @@ struct FluteModel::Frame {
 };
 
 FluteModel::FluteModel(float sample_rate) {
-    const float sr = (std::isfinite(sample_rate) && sample_rate > 1000.0f) ? sample_rate : 44100.0f;
+    const float sr = dsp::usable_sample_rate(sample_rate);
     settings_.sample_rate = sr;
     voices_.assign(kFluteVoiceCount, FluteVoice(sr));
     dt_ = 1.0f / sr;
@@ -108,19 +109,11 @@ FluteModel::FluteModel(float sample_rate) {
 }
 
 int FluteModel::active_voices() const {
-    return int(std::count_if(voices_.begin(), voices_.end(), [](const FluteVoice& v) { return v.active; }));
+    return dsp::count_active_voices(voices_);
 }
 
 void FluteModel::note_on(std::uint8_t note, std::uint8_t velocity) {
-    FluteVoice* chosen = nullptr;
-    for (auto& v : voices_)
-        if (!v.active) { chosen = &v; break; }
-    if (!chosen) {
-        chosen = &voices_[0];
-        for (auto& v : voices_)
-            if (v.age > chosen->age) chosen = &v;
-    }
-    start_voice(*chosen, note, velocity);
+    start_voice(voices_[dsp::free_or_oldest_voice(voices_)], note, velocity);
 }
 
 void FluteModel::start_voice(FluteVoice& v, std::uint8_t note, std::uint8_t velocity) {
@@ -150,9 +143,7 @@ void FluteModel::start_voice(FluteVoice& v, std::uint8_t note, std::uint8_t velo
     v.pitch_factor = 1.0f;
 
     // A note outside 12..127 sounds at the nearest note in range an octave (or octaves) away.
-    int n = int(note) + kFluteTypes[s.flute_type % kFluteTypeCount].transposition;
-    while (n < 12) n += 12;
-    while (n > 127) n -= 12;
+    const int n = dsp::fold_note_into_range(int(note) + kFluteTypes[s.flute_type % kFluteTypeCount].transposition);
     v.base_freq = 440.0f * std::exp2(float(n - 69) / 12.0f);
 
     // Chiff and ocarina-body band-passes, designed at the device rate; their histories carry over.

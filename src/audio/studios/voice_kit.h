@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "audio/dsp/safe_biquad.h"
+#include "audio/dsp/voice_pool.h"
 
 namespace lyrabox::voicekit {
 
@@ -69,12 +70,7 @@ inline float one_pole_at(float coefficient, float ratio) {
 // First inactive voice in pool order, else the one with the greatest age (earlier wins on ties).
 template <class Voice, std::size_t N>
 std::size_t choose_voice(const Voice (&voices)[N]) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (!voices[i].active) return i;
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < N; ++i)
-        if (voices[i].age > voices[best].age) best = i;
-    return best;
+    return dsp::free_or_oldest_voice(voices);
 }
 
 }  // namespace lyrabox::voicekit
