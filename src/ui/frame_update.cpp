@@ -66,8 +66,7 @@ void StudioApp::update(platform::ShellFrame& frame) {
     trace("central panel");
     central_panel_step();
     trace("windows");
-    shell_windows();
-    show_update_window(updater);
+    shell_windows();  // the update window is one of them, in its place
     updater.poll_relaunch([this] { save_now(); });
 }
 

@@ -1,4 +1,5 @@
 // Carrying out the frame's single request of the top bar, on the editor of the current view.
+#include "ui/close_dialog.h"
 #include "ui/studio_app.h"
 
 namespace lyrabox::ui {
@@ -60,8 +61,7 @@ void StudioApp::dispatch_menu_action(MenuAction action, platform::ShellFrame& fr
         }
         return;
     case MenuAction::Exit:
-        if (project.modified) close_dialog_open = true;
-        else frame.close = true;
+        exit_request(project.modified, frame, close_dialog_open);
         return;
     case MenuAction::ToggleAiSidebar:
         ai.sidebar_open = !ai.sidebar_open;

@@ -1,39 +1,79 @@
 // Hooks of the shell's windows and services, called by start-up and the frame update in their
-// fixed places. The splash view, the shortcut help, the close dialog, the settings window and the
-// rich-presence client fill these in from their own files.
+// fixed places: the rich-presence thread and this frame's activity, the splash, the close request,
+// the shortcut help and the floating windows in their fixed order.
 #include <imgui.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/close_dialog.h"
+#include "ui/discord_rpc.h"
+#include "ui/presence_state.h"
+#include "ui/settings_window.h"
+#include "ui/shortcut_help.h"
+#include "ui/splash_pictures.h"
+#include "ui/splash_view.h"
 #include "ui/studio_app.h"
+#include "ui/theme.h"
+#include "ui/update_window.h"
 
 namespace lyrabox::ui {
+namespace {
 
-void StudioApp::start_presence() {}
-
-void StudioApp::draw_splash(float) {
-    const ImVec2 size = ImGui::GetWindowSize();
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 p = ImGui::GetWindowPos();
-    const float w = std::min(420.0f, size.x * 0.6f);
-    const ImVec2 a(p.x + (size.x - w) * 0.5f, p.y + size.y * 0.5f);
-    dl->AddRectFilled(a, ImVec2(a.x + w, a.y + 6.0f), IM_COL32(30, 36, 48, 255), 3.0f);
-    dl->AddRectFilled(a, ImVec2(a.x + w * splash.progress, a.y + 6.0f), IM_COL32(0, 200, 255, 255), 3.0f);
+// Uploads the named picture into an empty slot; the slot stays empty (and is tried again next
+// frame) while no texture can be made.
+void load_splash_texture(std::optional<unsigned>& slot, std::string_view name) {
+    if (slot) return;
+    const unsigned tex = platform::upload_texture(splash_picture(name));
+    if (tex != 0) slot = tex;
 }
 
-void StudioApp::presence_step() {}
+std::optional<ImTextureID> texture_id(const std::optional<unsigned>& slot) {
+    if (!slot) return std::nullopt;
+    return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(*slot));
+}
+
+}  // namespace
+
+void StudioApp::start_presence() {
+    presence.updates = std::make_shared<PresenceChannel>();
+    if (!start_presence_thread(presence.updates, presence.enabled, presence.status,
+                               presence_config_from_environment())) {
+        std::fputs("failed to spawn thread\n", stderr);
+        std::exit(1);
+    }
+}
+
+void StudioApp::draw_splash(float elapsed) {
+    load_splash_texture(splash.logo_texture, "splash_logo");
+    load_splash_texture(splash.icon_texture, "splash_icon");
+    SplashInputs in;
+    in.elapsed = elapsed;
+    in.progress = splash.progress;
+    in.logo = texture_id(splash.logo_texture);
+    in.icon = texture_id(splash.icon_texture);
+    in.font = [this](float px) { return font(px); };
+    if (platform::ShellFrame* f = shell_frame()) show_splash(in, *f);
+}
+
+void StudioApp::presence_step() { send_presence(presence, workspace, ai.sidebar_open, project); }
 
 void StudioApp::close_request_step(platform::ShellFrame& frame) {
-    // Unsaved edits: keep the window and ask instead.
-    if (frame.close_requested && project.modified) {
-        frame.cancel_close = true;
-        close_dialog_open = true;
-    }
+    ui::close_request_step(project.modified, frame, close_dialog_open);
 }
 
 void StudioApp::ai_step() {}
 
-void StudioApp::shortcut_help_window() {}
+void StudioApp::shortcut_help_window() { ui::shortcut_help_window(shortcuts_open); }
 
-void StudioApp::shell_windows() {}
+void StudioApp::shell_windows() {
+    // The note editor's MIDI import and preset windows come first, when they exist.
+    if (platform::ShellFrame* f = shell_frame())
+        close_dialog_window(project, close_dialog_open, *f, [this] { return save_now(); });
+    show_update_window(updater);
+    const auto save = [this](const AppSettings& s) { (void)save_settings(s, file_path(kSettingsFileName)); };
+    if (settings_window(settings_open, settings_tab, settings, presence, save)) apply_theme(settings.theme);
+}
 
 void StudioApp::pattern_preview_step() {}
 

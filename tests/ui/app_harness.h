@@ -127,7 +127,8 @@ public:
     platform::ShellFrame& frame(std::vector<platform::KeyEvent> keys = {}, double dt = 1.0 / 60.0,
                                 const std::function<void()>& extra = {}) {
         clock += dt;
-        last = platform::ShellFrame{};
+        last = next;
+        next = platform::ShellFrame{};
         last.key_events = std::move(keys);
         gui_.io().DeltaTime = float(dt > 0 ? dt : 1.0 / 60.0);
         gui_.frame([&] {
@@ -162,6 +163,7 @@ public:
     std::vector<std::string> trace;
     std::unique_ptr<StudioApp> app;
     platform::ShellFrame last;
+    platform::ShellFrame next;  // input of the next frame (a close request, for instance)
 };
 
 }  // namespace uitest
