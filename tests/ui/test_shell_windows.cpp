@@ -119,7 +119,10 @@ TEST_F(ShellWindows, ShortcutHelpOpensFromItsFlagAndClosesFromItsButton) {
 }
 
 TEST_F(ShellWindows, TheSplashIsTheWholeFrameAndItsCrossCloses) {
-    AppHarness h({.skip_splash = false, .wall_nanos = 0});
+    HarnessOptions opt;
+    opt.skip_splash = false;
+    opt.wall_nanos = 0;
+    AppHarness h(opt);
     frames(h, 2);
     EXPECT_TRUE(probed("splash.percent"));
     EXPECT_TRUE(h.last.drag_area.has_value());
