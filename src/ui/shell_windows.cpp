@@ -75,6 +75,4 @@ void StudioApp::shell_windows() {
     if (settings_window(settings_open, settings_tab, settings, presence, save)) apply_theme(settings.theme);
 }
 
-void StudioApp::pattern_preview_step() {}
-
 }  // namespace lyrabox::ui

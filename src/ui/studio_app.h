@@ -154,7 +154,9 @@ public:
     void ai_step();                           // frame step 15, only while the side panel is open
     void shortcut_help_window();              // while shortcuts_open, after the menu bar
     void shell_windows();                     // frame step 17: the floating windows in their order
-    void pattern_preview_step();              // frame step 7
+    void pattern_preview_step();              // frame step 7: the picker's one-shot preview
+    // Ends the running preview with the note-offs it still owes, and clears the picker's marker.
+    void release_preview_notes();
 
 private:
     void trace(std::string_view step) const {
@@ -162,6 +164,7 @@ private:
     }
     void splash_phase();
     void build_fonts(platform::CreationContext& ctx);
+    void send_preview_end(const PreviewNote& note, std::uint8_t kind);
     void editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, bool runs, int editor);
     bool loop_runs(bool play_switch, std::uint8_t kind) const;
 

@@ -91,7 +91,7 @@ struct HarnessOptions {
     bool skip_splash = true;
     bool fonts = false;
     std::int64_t wall_nanos = 1'700'000'000'000'000'000;
-    fs::path folder;  // empty: a new temporary folder
+    fs::path folder = {};  // empty: a new temporary folder
 };
 
 class AppHarness {
