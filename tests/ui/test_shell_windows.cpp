@@ -95,6 +95,7 @@ TEST_F(ShellWindows, ApplyingAThemeRewritesTheSettingsFileAndRestylesTheNextFram
 
 TEST_F(ShellWindows, EveryFrameSendsThisFramesActivity) {
     AppHarness h;
+    ASSERT_TRUE(h.app->presence.updates);  // start-up made the channel and started the thread
     // The running presence thread keeps the channel it was given; listen on a fresh one.
     h.app->presence.updates = std::make_shared<PresenceChannel>();
     h.app->workspace = Workspace::Darbuka;
