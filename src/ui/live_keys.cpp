@@ -185,7 +185,10 @@ void StudioApp::drain_live_midi() {
     for (const LiveMidiEvent& ev : events) {
         switch (ev.kind) {
         case LiveMidiEvent::Kind::NoteOn:
-            // A key struck again before its release keeps the view of the newer strike.
+            // A key struck again in another view before its release: the first note ends where it
+            // started, so nothing is left sounding there.
+            if (auto it = midi_held_.find(ev.note); it != midi_held_.end() && it->second != workspace)
+                route_live_note_off(ev.note, it->second);
             midi_held_[ev.note] = workspace;
             route_live_note_on(ev.note, ev.velocity, midi_note_stroke(ev.note), workspace);
             break;

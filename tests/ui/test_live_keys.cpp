@@ -96,6 +96,17 @@ TEST(LiveMidi, HeldNoteReleasesWhereItStarted) {
     h.app->midi_tx->send(LiveMidiEvent::note_off(51));  // never pressed: goes to the view
     h.frame();
     EXPECT_EQ(h.sink->take_notes(), (std::vector<std::string>{"Solar42Off 50", "StudioOff Fluxa 51"}));
+    // Struck again in another view before its release: the first one ends where it started.
+    h.app->midi_tx->send(LiveMidiEvent::note_on(52, 80));
+    h.frame();
+    h.app->workspace = Workspace::Clarinet;
+    h.frame();
+    h.sink->log.clear();
+    h.app->midi_tx->send(LiveMidiEvent::note_on(52, 81));
+    h.app->midi_tx->send(LiveMidiEvent::note_off(52));
+    h.frame();
+    EXPECT_EQ(h.sink->take_notes(),
+              (std::vector<std::string>{"StudioOff Fluxa 52", "ClarinetOn 52 81", "ClarinetOff 52"}));
 }
 
 TEST(LiveMidi, DarbukaStrokesAndSustain) {
