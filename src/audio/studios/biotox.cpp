@@ -40,27 +40,12 @@ void Biotox::note_on(std::uint8_t note, std::uint8_t velocity) {
                     at_least(release, 0.005f));
 }
 
-void Biotox::release_note(std::uint8_t note) {
-    for (Voice& vo : voices_) {
-        if (!vo.active || vo.note != note) continue;
-        vo.amp.note_off();
-        vo.filter.note_off();
-    }
-}
+void Biotox::release_note(std::uint8_t note) { voicekit::release_envelopes(voices_, note, &Voice::amp, &Voice::filter); }
 
-void Biotox::stop_all_voices() {
-    for (Voice& vo : voices_) {
-        vo.active = false;
-        vo.amp.stage = dsp::LinearAdsr::Idle;
-        vo.amp.level = 0.0f;
-        vo.filter.stage = dsp::LinearAdsr::Idle;
-    }
-}
+void Biotox::stop_all_voices() { voicekit::stop_voices(voices_, &Voice::amp, &Voice::filter); }
 
 StereoFrame Biotox::render_frame(float sample_rate) {
-    bool any = false;
-    for (const Voice& vo : voices_) any |= vo.active;
-    if (!any) {
+    if (!voicekit::any_active(voices_)) {
         return finish_frame(0.0f, 0.0f);
     }
 

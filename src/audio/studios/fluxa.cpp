@@ -97,9 +97,7 @@ StereoFrame Fluxa::render_frame(float sample_rate) {
     lfo_phase_ += 0.9f * dt;
     if (lfo_phase_ >= 1.0f) lfo_phase_ -= 1.0f;
 
-    bool any = false;
-    for (const Voice& vo : voices_) any |= vo.active;
-    if (!any) {
+    if (!voicekit::any_active(voices_)) {
         return finish_frame(0.0f, 0.0f);
     }
 

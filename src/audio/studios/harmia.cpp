@@ -50,23 +50,13 @@ void Harmia::note_on(std::uint8_t note, std::uint8_t velocity) {
                  at_least(v(Release), 0.005f));
 }
 
-void Harmia::release_note(std::uint8_t note) {
-    for (Voice& vo : voices_)
-        if (vo.active && vo.note == note) vo.env.note_off();
-}
+void Harmia::release_note(std::uint8_t note) { voicekit::release_envelopes(voices_, note, &Voice::env); }
 
-void Harmia::stop_all_voices() {
-    for (Voice& vo : voices_) {
-        vo.active = false;
-        vo.env.silence();
-    }
-}
+void Harmia::stop_all_voices() { voicekit::stop_voices(voices_, &Voice::env); }
 
 StereoFrame Harmia::render_frame(float sample_rate) {
-    bool any = false;
-    for (const Voice& vo : voices_) any |= vo.active;
     // With no voice the spectral gains, formant and noise bed have nothing to act on.
-    if (!any) {
+    if (!voicekit::any_active(voices_)) {
         return finish_frame(0.0f, 0.0f);
     }
 

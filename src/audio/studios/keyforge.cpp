@@ -97,9 +97,7 @@ StereoFrame KeyForge::render_frame(float sample_rate) {
         body_rate_ = sr;
     }
 
-    bool any = false;
-    for (const auto& v : voices_) any |= v.active;
-    if (!any) {
+    if (!voicekit::any_active(voices_)) {
         meter_ = next_activity_meter(meter_, {});
         return {0.0f, 0.0f};
     }

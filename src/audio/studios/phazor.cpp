@@ -40,33 +40,16 @@ void Phazor::note_on(std::uint8_t note, std::uint8_t velocity) {
                  at_least(1.2f * release, 0.005f));
 }
 
-void Phazor::release_note(std::uint8_t note) {
-    for (Voice& vo : voices_) {
-        if (!vo.active || vo.note != note) continue;
-        vo.amp.note_off();
-        vo.dcw.note_off();
-    }
-}
+void Phazor::release_note(std::uint8_t note) { voicekit::release_envelopes(voices_, note, &Voice::amp, &Voice::dcw); }
 
-void Phazor::stop_all_voices() {
-    for (Voice& vo : voices_) {
-        vo.active = false;
-        vo.amp.stage = dsp::LinearAdsr::Idle;
-        vo.amp.level = 0.0f;
-        vo.dcw.stage = dsp::LinearAdsr::Idle;
-    }
-}
+void Phazor::stop_all_voices() { voicekit::stop_voices(voices_, &Voice::amp, &Voice::dcw); }
 
 StereoFrame Phazor::render_frame(float sample_rate) {
     const float sr = sample_rate;
     const float dt = 1.0f / sr;
-    lfo_phase_ += v(VibratoRate) * dt;
-    if (lfo_phase_ >= 1.0f) lfo_phase_ -= 1.0f;
-    if (!std::isfinite(lfo_phase_)) lfo_phase_ = 0.0f;
+    voicekit::advance_phase(lfo_phase_, v(VibratoRate) * dt);
 
-    bool any = false;
-    for (const Voice& vo : voices_) any |= vo.active;
-    if (!any) {
+    if (!voicekit::any_active(voices_)) {
         return finish_frame(0.0f, 0.0f);
     }
 

@@ -110,9 +110,7 @@ void Riffer::pick(Voice& v, float sr) {
 }
 
 StereoFrame Riffer::render_frame(float sample_rate) {
-    bool any = false;
-    for (const auto& v : voices_) any |= v.active;
-    if (!any) {
+    if (!voicekit::any_active(voices_)) {
         meter_ = next_activity_meter(meter_, {});
         return {0.0f, 0.0f};
     }

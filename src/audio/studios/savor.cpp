@@ -50,33 +50,16 @@ void Savor::note_on(std::uint8_t note, std::uint8_t velocity) {
                     at_least(1.1f * release, 0.005f));
 }
 
-void Savor::release_note(std::uint8_t note) {
-    for (Voice& vo : voices_) {
-        if (!vo.active || vo.note != note) continue;
-        vo.amp.note_off();
-        vo.filter.note_off();
-    }
-}
+void Savor::release_note(std::uint8_t note) { voicekit::release_envelopes(voices_, note, &Voice::amp, &Voice::filter); }
 
-void Savor::stop_all_voices() {
-    for (Voice& vo : voices_) {
-        vo.active = false;
-        vo.amp.stage = dsp::LinearAdsr::Idle;
-        vo.amp.level = 0.0f;
-        vo.filter.stage = dsp::LinearAdsr::Idle;  // its level stays
-    }
-}
+void Savor::stop_all_voices() { voicekit::stop_voices(voices_, &Voice::amp, &Voice::filter); }
 
 StereoFrame Savor::render_frame(float sample_rate) {
     const float sr = sample_rate;
     const float dt = 1.0f / sr;
-    lfo_phase_ += v(LfoRate) * dt;
-    if (lfo_phase_ >= 1.0f) lfo_phase_ -= 1.0f;
-    if (!std::isfinite(lfo_phase_)) lfo_phase_ = 0.0f;
+    voicekit::advance_phase(lfo_phase_, v(LfoRate) * dt);
 
-    bool any = false;
-    for (const Voice& vo : voices_) any |= vo.active;
-    if (!any) {
+    if (!voicekit::any_active(voices_)) {
         return finish_frame(0.0f, 0.0f);
     }
 

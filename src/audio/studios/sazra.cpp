@@ -100,9 +100,7 @@ void Sazra::update_body(float sr) {
 
 StereoFrame Sazra::render_frame(float sample_rate) {
     const float sr = sample_rate > 0.0f ? sample_rate : reference_rate;
-    bool any = false;
-    for (const auto& v : voices_) any |= v.active;
-    if (!any) {
+    if (!voicekit::any_active(voices_)) {
         // Let the body filters ring out, then rest at zero.
         const float h = std::fabs(body1_.y1) + std::fabs(body1_.y2) + std::fabs(body2_.y1) + std::fabs(body2_.y2) +
                         std::fabs(body1_.x1) + std::fabs(body1_.x2) + std::fabs(body2_.x1) + std::fabs(body2_.x2);

@@ -143,9 +143,7 @@ void Slicebox::note_on(std::uint8_t note, std::uint8_t velocity) {
 }
 
 StereoFrame Slicebox::render_frame(float sample_rate) {
-    bool any = false;
-    for (const auto& v : voices_) any |= v.active;
-    if (!any) {
+    if (!voicekit::any_active(voices_)) {
         meter_ = next_activity_meter(meter_, {});
         return {0.0f, 0.0f};
     }

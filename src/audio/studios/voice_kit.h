@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "audio/dsp/linear_adsr.h"
 #include "audio/dsp/safe_biquad.h"
 #include "audio/dsp/voice_pool.h"
 
@@ -71,6 +72,44 @@ inline float one_pole_at(float coefficient, float ratio) {
 template <class Voice, std::size_t N>
 std::size_t choose_voice(const Voice (&voices)[N]) {
     return dsp::free_or_oldest_voice(voices);
+}
+
+// True when any voice of the pool is sounding.
+template <class Voice, std::size_t N>
+bool any_active(const Voice (&voices)[N]) {
+    bool any = false;
+    for (const Voice& v : voices) any |= v.active;
+    return any;
+}
+
+// Calls f on every sounding voice that plays `note`.
+template <class Voice, std::size_t N, class F>
+void for_each_playing(Voice (&voices)[N], std::uint8_t note, F&& f) {
+    for (Voice& v : voices)
+        if (v.active && v.note == note) f(v);
+}
+
+// Note-off for the named envelopes of every sounding voice that plays `note`.
+template <class Voice, std::size_t N, class... Envelopes>
+void release_envelopes(Voice (&voices)[N], std::uint8_t note, Envelopes Voice::*... envelopes) {
+    for_each_playing(voices, note, [&](Voice& v) { ((v.*envelopes).note_off(), ...); });
+}
+
+// Stops every voice: its amplitude envelope falls silent, the others go idle and keep their levels.
+template <class Voice, std::size_t N, class... Others>
+void stop_voices(Voice (&voices)[N], dsp::LinearAdsr Voice::*amp, Others Voice::*... others) {
+    for (Voice& v : voices) {
+        v.active = false;
+        (v.*amp).silence();
+        (((v.*others).stage = dsp::LinearAdsr::Idle), ...);
+    }
+}
+
+// Advances a 0..1 phase by one step, wrapping once; a phase that is no longer finite restarts at 0.
+inline void advance_phase(float& phase, float step) {
+    phase += step;
+    if (phase >= 1.0f) phase -= 1.0f;
+    if (!std::isfinite(phase)) phase = 0.0f;
 }
 
 }  // namespace lyrabox::voicekit

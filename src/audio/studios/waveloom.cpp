@@ -132,9 +132,7 @@ StereoFrame Waveloom::render_frame(float sample_rate) {
     if (vibrato_phase_ > 1.0f) vibrato_phase_ -= 1.0f;
     if (!std::isfinite(vibrato_phase_)) vibrato_phase_ = 0.0f;
 
-    bool any = false;
-    for (const auto& v : voices_) any |= v.active;
-    if (!any) {
+    if (!voicekit::any_active(voices_)) {
         meter_ = next_activity_meter(meter_, {});
         return {0.0f, 0.0f};
     }

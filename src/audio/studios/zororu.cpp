@@ -50,22 +50,9 @@ void Zororu::load_preset(std::size_t index) {
     pending_.clear();
 }
 
-void Zororu::stop_all_voices() {
-    for (auto& v : voices_) {
-        v.active = false;
-        v.amp.stage = dsp::LinearAdsr::Idle;
-        v.amp.level = 0.0f;
-        v.filter.stage = dsp::LinearAdsr::Idle;  // its level is kept
-    }
-}
+void Zororu::stop_all_voices() { voicekit::stop_voices(voices_, &Voice::amp, &Voice::filter); }
 
-void Zororu::release_note(std::uint8_t note) {
-    for (auto& v : voices_) {
-        if (!v.active || v.note != note) continue;
-        v.amp.note_off();
-        v.filter.note_off();
-    }
-}
+void Zororu::release_note(std::uint8_t note) { voicekit::release_envelopes(voices_, note, &Voice::amp, &Voice::filter); }
 
 void Zororu::note_on(std::uint8_t note, std::uint8_t velocity) {
     note = fold_into_midi_range(note);
@@ -86,13 +73,9 @@ void Zororu::note_on(std::uint8_t note, std::uint8_t velocity) {
 StereoFrame Zororu::render_frame(float sample_rate) {
     const float sr = sample_rate > 0.0f ? sample_rate : 44100.0f;
     const float dt = 1.0f / sr;
-    lfo_phase_ += values_[ChorusRate] * dt;
-    wrap_once(lfo_phase_);
-    if (!std::isfinite(lfo_phase_)) lfo_phase_ = 0.0f;
+    voicekit::advance_phase(lfo_phase_, values_[ChorusRate] * dt);
 
-    bool any = false;
-    for (const auto& v : voices_) any |= v.active;
-    if (!any) {
+    if (!voicekit::any_active(voices_)) {
         meter_ = next_activity_meter(meter_, {});
         return {0.0f, 0.0f};
     }
