@@ -117,7 +117,8 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
     ImGuiContext* ctx = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // No keyboard navigation: Space and the arrow keys belong to the transport and the editors, and
+    // must not also press whichever button was clicked last.
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
