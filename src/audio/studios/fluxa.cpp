@@ -185,8 +185,7 @@ StereoFrame Fluxa::render_frame(float sample_rate) {
         left += out_l;
         right += out_r;
     }
-    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;  // a bad value in a stage after the voices
-    return finish_frame(left, right) * 0.45f;
+    return finish_finite_frame(left, right) * 0.45f;
 }
 
 MacroKnobs Fluxa::macro_knobs() const {

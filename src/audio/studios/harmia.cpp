@@ -201,8 +201,7 @@ StereoFrame Harmia::render_frame(float sample_rate) {
         right += 0.9f * vb;
     }
 
-    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;  // a bad value in a stage after the voices
-    return finish_frame(left, right) * 0.5f;
+    return finish_finite_frame(left, right) * 0.5f;
 }
 
 MacroKnobs Harmia::macro_knobs() const {

@@ -98,8 +98,7 @@ StereoFrame KeyForge::render_frame(float sample_rate) {
     }
 
     if (!voicekit::any_active(voices_)) {
-        meter_ = next_activity_meter(meter_, {});
-        return {0.0f, 0.0f};
+        return finish_frame(0.0f, 0.0f);
     }
 
     const float ratio = kKeyForgeRate / sr;
@@ -150,10 +149,8 @@ StereoFrame KeyForge::render_frame(float sample_rate) {
         left += out * pl;
         right += out * pr;
     }
-    // A sum that overflowed never reaches the mix.
-    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
-    meter_ = next_activity_meter(meter_, {left, right});
-    return {clamped(left, -1.0f, 1.0f), clamped(right, -1.0f, 1.0f)};
+    const StereoFrame out = finish_finite_frame(left, right);
+    return {clamped(out.left, -1.0f, 1.0f), clamped(out.right, -1.0f, 1.0f)};
 }
 
 MacroKnobs KeyForge::macro_knobs() const {

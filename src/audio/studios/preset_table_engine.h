@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -95,6 +96,12 @@ protected:
     StereoFrame finish_frame(float left, float right) {
         meter_ = next_activity_meter(meter_, {left, right});
         return {left, right};
+    }
+
+    // finish_frame for a sum that may have overflowed: a non-finite sum never reaches the mix.
+    StereoFrame finish_finite_frame(float left, float right) {
+        if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
+        return finish_frame(left, right);
     }
 
     std::span<const ParamSpec, Params> specs_;

@@ -111,8 +111,7 @@ void Riffer::pick(Voice& v, float sr) {
 
 StereoFrame Riffer::render_frame(float sample_rate) {
     if (!voicekit::any_active(voices_)) {
-        meter_ = next_activity_meter(meter_, {});
-        return {0.0f, 0.0f};
+        return finish_frame(0.0f, 0.0f);
     }
     const float sr = sample_rate > 0.0f ? sample_rate : reference_rate;
     const float dt = 1.0f / sr;
@@ -208,10 +207,8 @@ StereoFrame Riffer::render_frame(float sample_rate) {
         left += l;
         right += r;
     }
-    // A sum that overflowed never reaches the mix.
-    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
-    meter_ = next_activity_meter(meter_, {left, right});
-    return {clamped(left, -1.2f, 1.2f), clamped(right, -1.2f, 1.2f)};
+    const StereoFrame out = finish_finite_frame(left, right);
+    return {clamped(out.left, -1.2f, 1.2f), clamped(out.right, -1.2f, 1.2f)};
 }
 
 MacroKnobs Riffer::macro_knobs() const {

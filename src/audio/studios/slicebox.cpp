@@ -144,8 +144,7 @@ void Slicebox::note_on(std::uint8_t note, std::uint8_t velocity) {
 
 StereoFrame Slicebox::render_frame(float sample_rate) {
     if (!voicekit::any_active(voices_)) {
-        meter_ = next_activity_meter(meter_, {});
-        return {0.0f, 0.0f};
+        return finish_frame(0.0f, 0.0f);
     }
     const float sr = sample_rate > 0.0f ? sample_rate : 44100.0f;
     const float dt = 1.0f / sr;
@@ -234,10 +233,7 @@ StereoFrame Slicebox::render_frame(float sample_rate) {
         left += out * pl;
         right += out * pr;
     }
-    // A sum that overflowed never reaches the mix.
-    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
-    meter_ = next_activity_meter(meter_, {left, right});
-    return {left, right};
+    return finish_finite_frame(left, right);
 }
 
 MacroKnobs Slicebox::macro_knobs() const {

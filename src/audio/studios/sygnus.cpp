@@ -116,8 +116,7 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
         left += out * m;
         right += out * (2.0f - m);
     }
-    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;  // a bad value in a stage after the voices
-    return finish_frame(left, right) * 0.4f;
+    return finish_finite_frame(left, right) * 0.4f;
 }
 
 MacroKnobs Sygnus::macro_knobs() const {

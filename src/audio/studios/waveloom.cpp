@@ -133,8 +133,7 @@ StereoFrame Waveloom::render_frame(float sample_rate) {
     if (!std::isfinite(vibrato_phase_)) vibrato_phase_ = 0.0f;
 
     if (!voicekit::any_active(voices_)) {
-        meter_ = next_activity_meter(meter_, {});
-        return {0.0f, 0.0f};
+        return finish_frame(0.0f, 0.0f);
     }
 
     const float vib = 1.0f + 0.02f * values_[VibratoDepth] * std::sin(vibrato_phase_);
@@ -221,10 +220,7 @@ StereoFrame Waveloom::render_frame(float sample_rate) {
         left += out * pl;
         right += out * pr;
     }
-    // A sum that overflowed never reaches the mix.
-    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
-    meter_ = next_activity_meter(meter_, {left, right});
-    return {left, right};
+    return finish_finite_frame(left, right);
 }
 
 MacroKnobs Waveloom::macro_knobs() const {

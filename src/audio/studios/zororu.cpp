@@ -76,8 +76,7 @@ StereoFrame Zororu::render_frame(float sample_rate) {
     voicekit::advance_phase(lfo_phase_, values_[ChorusRate] * dt);
 
     if (!voicekit::any_active(voices_)) {
-        meter_ = next_activity_meter(meter_, {});
-        return {0.0f, 0.0f};
+        return finish_frame(0.0f, 0.0f);
     }
 
     // Frame constants.
@@ -157,10 +156,7 @@ StereoFrame Zororu::render_frame(float sample_rate) {
         left += l;
         right += r;
     }
-    // A sum that overflowed never reaches the mix.
-    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
-    meter_ = next_activity_meter(meter_, {left, right});
-    return {kOutputGain * left, kOutputGain * right};
+    return finish_finite_frame(left, right) * kOutputGain;
 }
 
 MacroKnobs Zororu::macro_knobs() const {
