@@ -9,15 +9,10 @@
 
 using lyrabox::ClarinetModel;
 
+using testkit::cents;
+using testkit::render;
+
 namespace {
-
-std::vector<float> render(ClarinetModel& m, std::size_t frames) {
-    std::vector<float> out(frames);
-    for (auto& v : out) v = m.render_frame();
-    return out;
-}
-
-double cents(double f, double ref) { return 1200.0 * std::log2(f / ref); }
 
 int voice_on(const ClarinetModel& m, int note) {
     for (int i = 0; i < lyrabox::kClarinetVoiceCount; ++i)

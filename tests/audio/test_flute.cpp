@@ -9,15 +9,10 @@
 
 using lyrabox::FluteModel;
 
+using testkit::cents;
+using testkit::render;
+
 namespace {
-
-std::vector<float> render(FluteModel& m, std::size_t frames) {
-    std::vector<float> out(frames);
-    for (auto& v : out) v = m.render_frame();
-    return out;
-}
-
-double cents(double f, double ref) { return 1200.0 * std::log2(f / ref); }
 
 double pitch_after(FluteModel& m, float sr, double seconds, double fmin, double fmax) {
     auto x = render(m, std::size_t(sr * seconds));

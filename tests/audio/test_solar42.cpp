@@ -8,6 +8,7 @@
 #include "common/signal_analysis.h"
 
 using lyrabox::Solar42Model;
+using testkit::cents;
 
 namespace {
 
@@ -38,8 +39,6 @@ void hold_modulation(Solar42Model& m) {
     m.lfo1.rate = m.lfo2.rate = 0.0f;
     m.lfo1.phase = m.lfo2.phase = 0.25f;
 }
-
-double cents(double f, double ref) { return 1200.0 * std::log2(f / ref); }
 
 }  // namespace
 

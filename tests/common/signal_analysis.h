@@ -9,6 +9,17 @@
 
 namespace testkit {
 
+// `frames` samples of a mono model whose render_frame() returns one float.
+template <class Model>
+std::vector<float> render(Model& m, std::size_t frames) {
+    std::vector<float> out(frames);
+    for (auto& v : out) v = m.render_frame();
+    return out;
+}
+
+// Distance from ref to f in cents.
+inline double cents(double f, double ref) { return 1200.0 * std::log2(f / ref); }
+
 inline double rms(const std::vector<float>& x, std::size_t begin = 0, std::size_t end = 0) {
     if (end == 0 || end > x.size()) end = x.size();
     if (begin >= end) return 0.0;

@@ -16,11 +16,7 @@ namespace {
 using synth_test::render;
 using synth_test::render_left;
 
-std::unique_ptr<Biotox> tone() {
-    auto e = std::make_unique<Biotox>();
-    synth_test::Patches<Biotox>::tone(*e);
-    return e;
-}
+std::unique_ptr<Biotox> tone() { return synth_test::tone_engine<Biotox>(); }
 
 TEST(Biotox, WavetablesFollowTheirFormulas) {
     Biotox e;

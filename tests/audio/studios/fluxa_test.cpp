@@ -15,11 +15,7 @@ namespace {
 using synth_test::render;
 using synth_test::render_left;
 
-std::unique_ptr<Fluxa> tone() {
-    auto e = std::make_unique<Fluxa>();
-    synth_test::Patches<Fluxa>::tone(*e);
-    return e;
-}
+std::unique_ptr<Fluxa> tone() { return synth_test::tone_engine<Fluxa>(); }
 
 double pitch(const std::vector<float>& x, std::size_t begin = 2048) {
     return testkit::autocorr_pitch(x, 48000.0, 60.0, 2000.0, begin, 6000);

@@ -17,11 +17,7 @@ namespace {
 using synth_test::render;
 using synth_test::render_left;
 
-std::unique_ptr<Phazor> tone() {
-    auto e = std::make_unique<Phazor>();
-    synth_test::Patches<Phazor>::tone(*e);
-    return e;
-}
+std::unique_ptr<Phazor> tone() { return synth_test::tone_engine<Phazor>(); }
 
 // Harmonic h of one cycle of the bent sine, by a direct DFT of the bend in double precision.
 double bent_harmonic(double corner, double k, int h) {

@@ -17,11 +17,7 @@ using synth_test::render;
 using synth_test::render_left;
 
 // Oscillator 1 alone through the filter at its most open (the lowest cutoff, no feedback).
-std::unique_ptr<Savor> tone() {
-    auto e = std::make_unique<Savor>();
-    synth_test::Patches<Savor>::tone(*e);
-    return e;
-}
+std::unique_ptr<Savor> tone() { return synth_test::tone_engine<Savor>(); }
 
 TEST(Savor, SubOscillatorSoundsAnOctaveBelow) {
     auto e = tone();

@@ -18,8 +18,7 @@ using synth_test::render_left;
 
 // The tone patch: every operator at ratio 1 and level 0 but operator 1.
 std::unique_ptr<Sygnus> patch(float algorithm) {
-    auto e = std::make_unique<Sygnus>();
-    synth_test::Patches<Sygnus>::tone(*e);
+    auto e = synth_test::tone_engine<Sygnus>();
     e->set_param(Sygnus::Algorithm, algorithm);
     return e;
 }

@@ -101,8 +101,7 @@ TYPED_TEST(SynthContract, NotesSoundAtTheirEqualTemperedPitchAtTwoRates) {
     };
     for (Case c : {Case{69, 48000.0f, 440.0}, Case{57, 48000.0f, 220.0}, Case{81, 44100.0f, 880.0},
                    Case{60, 44100.0f, 261.6256}}) {
-        auto e = std::make_unique<TypeParam>();
-        Patches<TypeParam>::tone(*e);
+        auto e = synth_test::tone_engine<TypeParam>();
         e->note_on(c.note, 100);
         const auto x = render_left(*e, 8192, c.sample_rate);
         const double f = testkit::autocorr_pitch(x, c.sample_rate, 60.0, 2000.0, 2048, 6000);
@@ -112,8 +111,7 @@ TYPED_TEST(SynthContract, NotesSoundAtTheirEqualTemperedPitchAtTwoRates) {
 
 TYPED_TEST(SynthContract, VelocityScalesTheLevelAndZeroIsASoftNote) {
     auto level = [](std::uint8_t velocity) {
-        auto e = std::make_unique<TypeParam>();
-        Patches<TypeParam>::tone(*e);
+        auto e = synth_test::tone_engine<TypeParam>();
         e->note_on(69, velocity);
         const auto x = render_left(*e, 9600);
         return testkit::rms(x, 4800, 9600);

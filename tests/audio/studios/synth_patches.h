@@ -2,6 +2,8 @@
 // whose fundamental is the note's pitch.
 #pragma once
 
+#include <memory>
+
 #include "audio/studios/biotox.h"
 #include "audio/studios/fluxa.h"
 #include "audio/studios/harmia.h"
@@ -177,5 +179,13 @@ struct Patches<lyrabox::Biotox> {
         e.set_param(E::Octave, 0);
     }
 };
+
+// A new engine set to its tone patch.
+template <class E>
+std::unique_ptr<E> tone_engine() {
+    auto e = std::make_unique<E>();
+    Patches<E>::tone(*e);
+    return e;
+}
 
 }  // namespace synth_test
