@@ -49,10 +49,8 @@ void Fluxa::note_on(std::uint8_t note, std::uint8_t velocity) {
     if (!(v(Glide) > 0.001f && vo.current_hz > 20.0f)) vo.current_hz = vo.target_hz;
     vo.phase1 = 0.0f;
     vo.phase2 = 0.0f;
-    vo.amp.start(at_least(v(AmpAttack), 0.001f), at_least(v(AmpDecay), 0.001f), clamped(v(AmpSustain), 0.0f, 1.0f),
-                 at_least(v(AmpRelease), 0.005f));
-    vo.filter.start(at_least(v(FilterAttack), 0.001f), at_least(v(FilterDecay), 0.001f),
-                    clamped(v(FilterSustain), 0.0f, 1.0f), at_least(v(FilterRelease), 0.005f));
+    voicekit::start_envelope(vo.amp, v(AmpAttack), v(AmpDecay), v(AmpSustain), v(AmpRelease));
+    voicekit::start_envelope(vo.filter, v(FilterAttack), v(FilterDecay), v(FilterSustain), v(FilterRelease));
     vo.pan = (float(note % 12) / 12.0f - 0.5f) * 2.0f * v(PanSpread);
 }
 

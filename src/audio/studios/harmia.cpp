@@ -46,8 +46,7 @@ void Harmia::note_on(std::uint8_t note, std::uint8_t velocity) {
         vo.drift[j] = float((37 * j + 11) % 100) / 100.0f;
         vo.pan[j] = float(j % 7) / 6.0f - 0.5f;
     }
-    vo.env.start(at_least(v(Attack), 0.001f), at_least(v(Decay), 0.001f), clamped(v(Sustain), 0.0f, 1.0f),
-                 at_least(v(Release), 0.005f));
+    voicekit::start_envelope(vo.env, v(Attack), v(Decay), v(Sustain), v(Release));
 }
 
 void Harmia::release_note(std::uint8_t note) { voicekit::release_envelopes(voices_, note, &Voice::env); }

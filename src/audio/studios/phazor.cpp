@@ -34,10 +34,8 @@ void Phazor::note_on(std::uint8_t note, std::uint8_t velocity) {
     vo.sub_phase = 0.0f;
     vo.phase2 = 0.5f;
     const float attack = v(Attack), decay = v(Decay), release = v(Release);
-    vo.amp.start(at_least(attack, 0.001f), at_least(decay, 0.001f), clamped(v(Sustain), 0.0f, 1.0f),
-                 at_least(release, 0.005f));
-    vo.dcw.start(at_least(0.6f * attack, 0.001f), at_least(1.3f * decay, 0.001f), 0.3f,
-                 at_least(1.2f * release, 0.005f));
+    voicekit::start_envelope(vo.amp, attack, decay, v(Sustain), release);
+    voicekit::start_envelope(vo.dcw, 0.6f * attack, 1.3f * decay, 0.3f, 1.2f * release);
 }
 
 void Phazor::release_note(std::uint8_t note) { voicekit::release_envelopes(voices_, note, &Voice::amp, &Voice::dcw); }

@@ -44,10 +44,8 @@ void Savor::note_on(std::uint8_t note, std::uint8_t velocity) {
     vo.target_hz = voicekit::note_hz(float(note) + 12.0f * v(Octave));
     if (!(v(Glide) > 0.001f && vo.current_hz > 20.0f)) vo.current_hz = vo.target_hz;
     const float attack = v(Attack), decay = v(Decay), release = v(Release);
-    vo.amp.start(at_least(attack / (1.0f + 0.35f * v(Punch) * vo.velocity_gain), 0.001f), at_least(decay, 0.001f),
-                 clamped(v(Sustain), 0.0f, 1.0f), at_least(release, 0.005f));
-    vo.filter.start(at_least(0.7f * attack, 0.001f), at_least(1.2f * decay, 0.001f), 0.35f,
-                    at_least(1.1f * release, 0.005f));
+    voicekit::start_envelope(vo.amp, attack / (1.0f + 0.35f * v(Punch) * vo.velocity_gain), decay, v(Sustain), release);
+    voicekit::start_envelope(vo.filter, 0.7f * attack, 1.2f * decay, 0.35f, 1.1f * release);
 }
 
 void Savor::release_note(std::uint8_t note) { voicekit::release_envelopes(voices_, note, &Voice::amp, &Voice::filter); }

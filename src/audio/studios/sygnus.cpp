@@ -37,8 +37,7 @@ void Sygnus::note_on(std::uint8_t note, std::uint8_t velocity) {
     for (std::size_t k = 0; k < operator_count; ++k) vo.phase[k] = vo.out[k] = 0.0f;
     vo.hz = voicekit::note_hz(float(note));
     vo.velocity_gain = voicekit::velocity_gain(velocity);
-    vo.env.start(at_least(v(Attack), 0.001f), at_least(v(Decay), 0.001f), clamped(v(Sustain), 0.0f, 1.0f),
-                 at_least(v(Release), 0.005f));
+    voicekit::start_envelope(vo.env, v(Attack), v(Decay), v(Sustain), v(Release));
 }
 
 void Sygnus::release_note(std::uint8_t note) { voicekit::release_envelopes(voices_, note, &Voice::env); }

@@ -34,6 +34,12 @@ inline float clamped(float v, float lo, float hi) {
     return v > hi ? hi : v;
 }
 
+// Starts an envelope from stored times and sustain level: attack and decay at least 1 ms, release at
+// least 5 ms, sustain limited to 0..1 (NaN times and levels as their lower limits).
+inline void start_envelope(dsp::LinearAdsr& env, float attack, float decay, float sustain, float release) {
+    env.start(at_least(attack, 0.001f), at_least(decay, 0.001f), clamped(sustain, 0.0f, 1.0f), at_least(release, 0.005f));
+}
+
 inline float velocity_gain(std::uint8_t velocity) { return clamped(float(velocity) / 127.0f, 0.05f, 1.0f); }
 
 inline float frac(float x) { return x - std::floor(x); }

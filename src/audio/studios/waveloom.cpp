@@ -116,8 +116,7 @@ void Waveloom::note_on(std::uint8_t note, std::uint8_t velocity) {
     v.looping = voicekit::choice_index(values_[LoopMode], 3) != 0;
     const float root = float((*libraries_)[v.zone].root);
     v.rate = std::exp2((float(note) + values_[MasterTune] - root) / 12.0f);
-    v.amp.start(at_least(values_[Attack], 0.001f), at_least(values_[Decay], 0.001f),
-                clamped(values_[Sustain], 0.0f, 1.0f), at_least(values_[Release], 0.005f));
+    voicekit::start_envelope(v.amp, values_[Attack], values_[Decay], values_[Sustain], values_[Release]);
     v.filter.start(at_least(0.8f * values_[Attack], 0.001f), at_least(1.2f * values_[Decay], 0.001f), 0.4f,
                    v.amp.release);
     v.velocity_gain = voicekit::velocity_gain(velocity);

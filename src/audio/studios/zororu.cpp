@@ -64,10 +64,8 @@ void Zororu::note_on(std::uint8_t note, std::uint8_t velocity) {
     v.age = 0.0f;
     v.phase = 0.0f;
     v.sub_phase = 0.0f;
-    v.amp.start(at_least(values_[AmpAttack], 0.001f), at_least(values_[AmpDecay], 0.001f),
-                clamped(values_[AmpSustain], 0.0f, 1.0f), at_least(values_[AmpRelease], 0.005f));
-    v.filter.start(at_least(values_[FltAttack], 0.001f), at_least(values_[FltDecay], 0.001f),
-                   clamped(values_[FltSustain], 0.0f, 1.0f), at_least(values_[FltRelease], 0.005f));
+    voicekit::start_envelope(v.amp, values_[AmpAttack], values_[AmpDecay], values_[AmpSustain], values_[AmpRelease]);
+    voicekit::start_envelope(v.filter, values_[FltAttack], values_[FltDecay], values_[FltSustain], values_[FltRelease]);
 }
 
 StereoFrame Zororu::render_frame(float sample_rate) {
