@@ -4,7 +4,7 @@
 
 #include "audio/render.h"
 #include "common/signal_analysis.h"
-#include "test_winds_engine_fixture.h"
+#include "engine_fixture.h"
 
 using namespace lyrabox;
 
@@ -18,7 +18,7 @@ TEST(ClarinetEngine, SoundsThroughTheOfflineRenderOnlyWhileEnabled) {
     EXPECT_EQ(age, 0.0f);  // and not advanced
 
     e.commands.send(cmd::ClarinetEnable{true});
-    auto x = windstest::left(render_offline(*e.state, 48000 / 2));
+    auto x = enginetest::left_of(render_offline(*e.state, 48000 / 2));
     EXPECT_NEAR(1200.0 * std::log2(testkit::autocorr_pitch(x, 48000, 60, 1500, 9600) / 233.08), 0.0, 6.0);
 
     e.commands.send(cmd::ClarinetBreath{5.0f, true});

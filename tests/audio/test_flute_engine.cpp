@@ -4,7 +4,7 @@
 
 #include "audio/render.h"
 #include "common/signal_analysis.h"
-#include "test_winds_engine_fixture.h"
+#include "engine_fixture.h"
 
 using namespace lyrabox;
 
@@ -14,7 +14,7 @@ TEST(FluteEngine, SoundsThroughTheOfflineRenderAndStopsOnAllNotesOff) {
     e.commands.send(cmd::FluteSetType{0});  // piccolo
     e.commands.send(cmd::FluteOverblow{true});
     e.commands.send(cmd::FluteNoteOn{57, 100});  // 69 after the octave up, 880 Hz overblown
-    auto x = windstest::left(render_offline(*e.state, 48000 / 2));
+    auto x = enginetest::left_of(render_offline(*e.state, 48000 / 2));
     EXPECT_NEAR(1200.0 * std::log2(testkit::autocorr_pitch(x, 48000, 200, 3000, 9600) / 880.0), 0.0, 15.0);
 
     e.commands.send(cmd::AllNotesOff{});

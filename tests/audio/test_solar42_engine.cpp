@@ -2,7 +2,6 @@
 
 #include "audio/render.h"
 #include "common/signal_analysis.h"
-#include "test_winds_engine_fixture.h"
 
 using namespace lyrabox;
 
