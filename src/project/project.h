@@ -59,6 +59,11 @@ struct Project {
   // `modified` when it moved; writes nothing. Unknown id: no-op.
   void move_track(std::uint64_t track_id, std::int32_t step);
 
+  // The next clip / track id, advancing the counter. A counter read from a file may lag behind
+  // the ids in use; a taken id is skipped, so a new clip or track never shares an id.
+  std::uint64_t take_clip_id();
+  std::uint64_t take_track_id();
+
   // Splits the clip at `tick` when start < tick < end: the clip keeps the left
   // part, an unmuted right part with the next clip id is appended. Saves the
   // project when it split. Returns whether it split; `save_result` (optional)

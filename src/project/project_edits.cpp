@@ -82,6 +82,22 @@ void Project::move_track(std::uint64_t track_id, std::int32_t step) {
   modified = true;
 }
 
+std::uint64_t Project::take_clip_id() {
+  auto taken = [&](std::uint64_t id) {
+    return std::any_of(clips.begin(), clips.end(), [&](const PlaylistClip& c) { return c.id == id; });
+  };
+  while (taken(next_clip_id)) ++next_clip_id;
+  return next_clip_id++;
+}
+
+std::uint64_t Project::take_track_id() {
+  auto taken = [&](std::uint64_t id) {
+    return std::any_of(tracks.begin(), tracks.end(), [&](const PlaylistTrack& t) { return t.id == id; });
+  };
+  while (taken(next_track_id)) ++next_track_id;
+  return next_track_id++;
+}
+
 bool Project::split_clip(std::uint64_t clip_id, std::uint32_t tick,
                          const std::filesystem::path& autosave_file, SaveResult* save_result) {
   auto it = std::find_if(clips.begin(), clips.end(),
@@ -93,7 +109,7 @@ bool Project::split_clip(std::uint64_t clip_id, std::uint32_t tick,
   if (!(start < tick && tick < end)) return false;
 
   PlaylistClip right;
-  right.id = next_clip_id++;
+  right.id = take_clip_id();
   right.track_id = it->track_id;
   right.pattern_id = it->pattern_id;
   right.start_tick = tick;
@@ -108,7 +124,7 @@ bool Project::split_clip(std::uint64_t clip_id, std::uint32_t tick,
 
 std::uint64_t Project::add_track(TrackInstrument type, const std::filesystem::path& autosave_file,
                                  SaveResult* save_result) {
-  const std::uint64_t id = next_track_id++;
+  const std::uint64_t id = take_track_id();
   const auto same = std::count_if(tracks.begin(), tracks.end(),
                                   [&](const PlaylistTrack& t) { return t.track_type == type; });
   PlaylistTrack t;

@@ -121,6 +121,22 @@ TEST_F(SplitClip, FailedSaveKeepsTheChangeAndLeavesModifiedSet) {
   EXPECT_TRUE(p.modified);
 }
 
+TEST(Identifiers, CountersThatLagBehindTheIdsInUseSkipTakenIds) {
+  // A file may carry counters behind its own ids (next clip id 0 beside clips 0, 1 and 2).
+  model_test::TempDir dir;
+  Project p;
+  p.tracks = {track(0), track(1), track(3)};
+  p.clips = {{0, 0, 0, 960, "x", false}, {1, 0, 960, 960, "x", false}, {2, 1, 0, 960, "x", false}};
+  p.next_clip_id = 0;
+  p.next_track_id = 1;
+  ASSERT_TRUE(p.split_clip(2, 480, dir / "p.json"));
+  EXPECT_EQ(p.clips.back().id, 3u);
+  EXPECT_EQ(p.next_clip_id, 4u);
+  EXPECT_EQ(p.add_track(TrackInstrument::piano(), dir / "p.json"), 2u);
+  EXPECT_EQ(p.add_track(TrackInstrument::piano(), dir / "p.json"), 4u);
+  EXPECT_EQ(p.next_track_id, 5u);
+}
+
 TEST(DefaultTrackNames, EveryInstrumentCode) {
   const char* expected[19] = {"Fluxa Studio",    "Sygnus Studio",   "Harmia Studio",
                               "Savor Studio",    "Phazor Studio",   "Biotox Studio",
