@@ -9,6 +9,7 @@
 #include "project/demo_project.h"
 #include "project/project_json.h"
 #include "project/project_store.h"
+#include "project/tempo.h"
 #include "sequencer/engine_sink.h"
 #include "sequencer/presets.h"
 #include "ui/studio_app.h"
@@ -114,7 +115,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     if (!clip) clip = dreamer_clip();
     sequencer = Sequencer(std::move(presets), *clip);
     sequencer.pattern = clip->to_note_clip();
-    sequencer.bpm = clip->bpm;
+    sequencer.bpm = clamp_tempo_bpm(clip->bpm);  // a cached preset may carry any tempo
     std::uint32_t end = 0;
     for (const Note& n : clip->notes) end = std::max(end, n.start_tick + n.duration_tick);
     sequencer.pattern_length = std::max<std::uint32_t>(end, 15360);
