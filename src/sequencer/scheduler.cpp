@@ -184,6 +184,19 @@ void Sequencer::song_frame(std::uint32_t old_tick, std::uint32_t new_tick, bool 
         if (clip_track_[ci] < tracks.size()) order[clip_fill_[clip_track_[ci]]++] = ci;
     }
 
+    // The engine runs every track's effect on the mix: a deleted track's effect is taken out, and
+    // so is a muted (or soloed-out) track's, instead of colouring everything until it comes back.
+    for (std::size_t i = 0; i < fx_tracks_.size();) {
+        const auto t = track_of(fx_tracks_[i]);
+        if (t && audible_[*t]) {
+            ++i;
+            continue;
+        }
+        sink.send_track_fx(fx_tracks_[i], std::nullopt);
+        fx_tracks_[i] = fx_tracks_.back();
+        fx_tracks_.pop_back();
+    }
+
     for (std::size_t ti = 0; ti < tracks.size(); ++ti) {
         if (!audible_[ti]) continue;
         const PlaylistTrack& track = tracks[ti];
@@ -202,6 +215,8 @@ void Sequencer::song_frame(std::uint32_t old_tick, std::uint32_t new_tick, bool 
             }
         }
         sink.send_track_fx(track.id, fx);
+        if (fx && std::find(fx_tracks_.begin(), fx_tracks_.end(), track.id) == fx_tracks_.end())
+            fx_tracks_.push_back(track.id);
         sink.send(cmd::SetTrackMix{track.id, track.volume, track.pan});
 
         const TrackInstrumentVariant variant = track.track_type.variant();

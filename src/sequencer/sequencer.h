@@ -139,6 +139,7 @@ private:
     std::vector<std::size_t> clip_fill_;
     std::vector<std::size_t> clip_track_;
     std::vector<std::uint8_t> audible_;
+    std::vector<std::uint64_t> fx_tracks_;  // tracks whose effect the engine may still hold
 };
 
 // A float position as an unsigned tick (see Sequencer::position_tick).

@@ -337,6 +337,31 @@ TEST(Scheduler, GlobalAndTrackEffects) {
     EXPECT_EQ(sink.take({"TrackFx"}), (Log{"TrackFx 1 Echo", "TrackFx 2 Verb"}));
 }
 
+TEST(Scheduler, EffectsOfMutedOrDeletedTracksAreTakenOutOfTheMix) {
+    TrackFxInstance brake;
+    brake.name = "Brake";
+    brake.is_active = true;
+    Project p;
+    p.tracks = {track(1, TrackInstrument::piano(), "A"), track(2, TrackInstrument::piano(), "B")};
+    p.tracks[0].active_fx = brake;
+    p.tracks[1].active_fx = brake;
+    Sequencer s = running_sequencer();
+    RecordingSink sink;
+    step(s, 100, true, p, sink);
+    EXPECT_EQ(sink.take({"TrackFx"}), (Log{"TrackFx 1 Brake", "TrackFx 2 Brake"}));
+    p.tracks[0].muted = true;
+    step(s, 100, true, p, sink);
+    EXPECT_EQ(sink.take({"TrackFx"}), (Log{"TrackFx 1 none", "TrackFx 2 Brake"}));
+    step(s, 100, true, p, sink);  // taken out once
+    EXPECT_EQ(sink.take({"TrackFx"}), (Log{"TrackFx 2 Brake"}));
+    p.tracks.erase(p.tracks.begin() + 1);  // track 2 deleted
+    step(s, 100, true, p, sink);
+    EXPECT_EQ(sink.take({"TrackFx"}), (Log{"TrackFx 2 none"}));
+    p.tracks[0].muted = false;
+    step(s, 100, true, p, sink);
+    EXPECT_EQ(sink.take({"TrackFx"}), (Log{"TrackFx 1 Brake"}));
+}
+
 TEST(Scheduler, InstrumentParametersByName) {
     struct Case {
         TrackInstrument type;
