@@ -26,10 +26,7 @@ Biotox::Biotox() : PresetTableEngine(kBiotoxParamSpecs, kBiotoxPresets) {
 
 void Biotox::note_on(std::uint8_t note, std::uint8_t velocity) {
     note = fold_into_midi_range(note);
-    Voice& vo = voices_[voicekit::choose_voice(voices_)];
-    vo.active = true;
-    vo.note = note;
-    vo.age = 0.0f;
+    Voice& vo = voicekit::claim_voice(voices_, note);
     vo.table_phase = vo.fm_phase = vo.sub_phase = 0.0f;
     vo.hz = voicekit::note_hz(float(note) + 12.0f * v(Octave));
     vo.velocity_gain = voicekit::velocity_gain(velocity);

@@ -39,12 +39,9 @@ float Fluxa::read(std::size_t wave, float phase) const {
 
 void Fluxa::note_on(std::uint8_t note, std::uint8_t velocity) {
     note = fold_into_midi_range(note);
-    Voice& vo = voices_[voicekit::choose_voice(voices_)];
-    vo.active = true;
+    Voice& vo = voicekit::claim_voice(voices_, note);
     vo.released = false;
-    vo.note = note;
     vo.velocity_gain = voicekit::velocity_gain(velocity);
-    vo.age = 0.0f;
     vo.target_hz = voicekit::note_hz(float(note) + 12.0f * v(Osc1Octave));
     if (!(v(Glide) > 0.001f && vo.current_hz > 20.0f)) vo.current_hz = vo.target_hz;
     vo.phase1 = 0.0f;

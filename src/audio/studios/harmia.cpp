@@ -33,10 +33,7 @@ unsigned Harmia::partial_count() const {
 
 void Harmia::note_on(std::uint8_t note, std::uint8_t velocity) {
     note = fold_into_midi_range(note);
-    Voice& vo = voices_[voicekit::choose_voice(voices_)];
-    vo.active = true;
-    vo.note = note;
-    vo.age = 0.0f;
+    Voice& vo = voicekit::claim_voice(voices_, note);
     vo.hz = voicekit::note_hz(float(note));
     vo.velocity_gain = voicekit::velocity_gain(velocity);
     const unsigned n = partial_count();

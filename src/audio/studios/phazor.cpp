@@ -23,10 +23,7 @@ float Phazor::bent_wave(float p, float corner, float k) {
 
 void Phazor::note_on(std::uint8_t note, std::uint8_t velocity) {
     note = fold_into_midi_range(note);
-    Voice& vo = voices_[voicekit::choose_voice(voices_)];
-    vo.active = true;
-    vo.note = note;
-    vo.age = 0.0f;
+    Voice& vo = voicekit::claim_voice(voices_, note);
     vo.velocity_gain = voicekit::velocity_gain(velocity);
     vo.target_hz = voicekit::note_hz(float(note) + 12.0f * v(Octave));
     if (!(v(Glide) > 0.001f && vo.current_hz > 20.0f)) vo.current_hz = vo.target_hz;

@@ -29,10 +29,7 @@ Sygnus::Sygnus() : PresetTableEngine(kSygnusParamSpecs, kSygnusPresets) {}
 
 void Sygnus::note_on(std::uint8_t note, std::uint8_t velocity) {
     note = fold_into_midi_range(note);
-    Voice& vo = voices_[voicekit::choose_voice(voices_)];
-    vo.active = true;
-    vo.note = note;
-    vo.age = 0.0f;
+    Voice& vo = voicekit::claim_voice(voices_, note);
     vo.feedback = 0.0f;
     for (std::size_t k = 0; k < operator_count; ++k) vo.phase[k] = vo.out[k] = 0.0f;
     vo.hz = voicekit::note_hz(float(note));

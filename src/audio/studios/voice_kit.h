@@ -80,6 +80,16 @@ std::size_t choose_voice(const Voice (&voices)[N]) {
     return dsp::free_or_oldest_voice(voices);
 }
 
+// Takes choose_voice()'s voice for a new note: active, on `note`, age 0.
+template <class Voice, std::size_t N>
+Voice& claim_voice(Voice (&voices)[N], std::uint8_t note) {
+    Voice& v = voices[choose_voice(voices)];
+    v.active = true;
+    v.note = note;
+    v.age = 0.0f;
+    return v;
+}
+
 // True when any voice of the pool is sounding.
 template <class Voice, std::size_t N>
 bool any_active(const Voice (&voices)[N]) {
