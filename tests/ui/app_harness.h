@@ -63,11 +63,6 @@ inline std::string describe(const AudioCommand& c) {
     if (auto* v = std::get_if<cmd::PianoSustain>(&c)) return std::string("Sustain ") + (v->on ? "on" : "off");
     if (std::holds_alternative<cmd::SetDarbukaSettings>(c)) return "SetDarbukaSettings";
     if (auto* v = std::get_if<cmd::SetPianoModel>(&c)) return "PianoModel " + std::to_string(int(v->model));
-    if (auto* v = std::get_if<cmd::SetMasterVolume>(&c)) {
-        std::ostringstream o;
-        o << "MasterVolume " << v->value;
-        return o.str();
-    }
     return seqtest::describe(c);
 }
 

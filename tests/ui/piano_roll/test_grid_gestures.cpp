@@ -284,6 +284,25 @@ TEST(GridView, WheelZoomScrollAndPan) {
     EXPECT_TRUE(r.notes().empty());
 }
 
+TEST(GridView, APanThatCutsAGestureShortKeepsItsUndoStep) {
+    Roll r({make_note(1, 60, 480, 240)});
+    const ImVec2 p = r.at(520, 60);
+    r.h.move_to(p);
+    r.h.press_at(p);
+    r.h.drag_to(ImVec2(p.x + 60.0f, p.y), 3);  // the note moves a beat
+    r.h.press_at(r.h.io().MousePos, 2);         // the middle button takes over
+    EXPECT_TRUE(std::holds_alternative<note_drag::Pan>(r.editor().drag));
+    r.h.release(0);
+    r.h.release(2);
+    EXPECT_EQ(r.notes()[0].start_tick, 960u);
+    ASSERT_EQ(r.editor().undo_stack.size(), 1u);
+    r.ctrl_key(SDLK_z);
+    EXPECT_EQ(r.notes()[0].start_tick, 480u);
+    const Strings sent = r.sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), "PianoOff 60");
+}
+
 TEST(GridView, RulerSeeksAndThePlayheadIsFollowed) {
     Roll r;
     Sequencer& seq = r.app().sequencer;
