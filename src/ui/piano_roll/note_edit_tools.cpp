@@ -184,7 +184,12 @@ void show_note_edit_tools(NoteEditorState& state, Sequencer& sequencer, Project&
     face_text(full ? std::string(kGestureReminder) : ImGui::CalcTextSize(tag.c_str()).x <= left ? tag : glyph(0xE2CE),
               nullptr, {240, 200, 100, 255});
     probe_item("notes.reminder");
-    if (!full && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kGestureReminder);
+    if (ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        ImGui::TextUnformatted(kGestureReminder);
+        ImGui::TextUnformatted(kSelectionReminder);
+        ImGui::EndTooltip();
+    }
     if (small) ImGui::PopFont();
     ImGui::PopStyleVar(2);
 }

@@ -40,6 +40,10 @@ float zoom_in_rows(float row_height);
 inline constexpr const char* kGestureReminder =
     "Controls: Click & Hold-drag = Draw long note \xE2\x80\xA2 Right-drag = Eraser brush \xE2\x80\xA2 "
     "Ctrl+Wheel = Zoom \xE2\x80\xA2 Middle-drag = Pan";
+// The gestures the reminder leaves out, shown with it on hover.
+inline constexpr const char* kSelectionReminder =
+    "Ctrl+drag = Select \xE2\x80\xA2 Ctrl+click = Select a note \xE2\x80\xA2 Drag a selected note = Move the "
+    "selection \xE2\x80\xA2 Delete = Remove selected \xE2\x80\xA2 Esc = Deselect \xE2\x80\xA2 Alt = Off the grid";
 
 // Draws the toolbar as one row and applies a clicked button at once.
 void show_note_edit_tools(NoteEditorState& state, Sequencer& sequencer, Project& project, const NoteEditorShell& shell);
