@@ -1,8 +1,20 @@
-# lyrabox_module(<target> <dir> [DEPS ...]): a static library of every .cpp in <dir>
-# (not recursive). Headers sit beside their sources; includes are rooted at src/.
+# The .cpp files of <dir>; with RECURSE also those of its subfolders, except a subfolder named
+# window or shots (programs of their own).
+function(lyrabox_sources out dir recurse)
+  if(recurse)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(FILTER found EXCLUDE REGEX "/(window|shots)/")
+  else()
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# lyrabox_module(<target> <dir> [RECURSE] [DEPS ...]): a static library of every .cpp in <dir>
+# (in its subfolders too with RECURSE). Headers sit beside their sources; includes are rooted at src/.
 function(lyrabox_module target dir)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(M "RECURSE" "" "DEPS" ${ARGN})
+  lyrabox_sources(sources ${dir} "${M_RECURSE}")
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -14,10 +26,11 @@ function(lyrabox_module target dir)
   endif()
 endfunction()
 
-# lyrabox_test(<target> <dir> [DEPS ...]): one GoogleTest binary of every .cpp in <dir>.
+# lyrabox_test(<target> <dir> [RECURSE] [DEPS ...]): one GoogleTest binary of every .cpp in <dir>
+# (in its subfolders too with RECURSE).
 function(lyrabox_test target dir)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(T "RECURSE" "" "DEPS" ${ARGN})
+  lyrabox_sources(sources ${dir} "${T_RECURSE}")
   if(NOT sources)
     return()
   endif()
