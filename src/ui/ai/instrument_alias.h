@@ -9,7 +9,7 @@
 namespace lyrabox::ui {
 
 // Searches "{studio} {track_type}", lower-cased with Unicode rules, for the keywords of a fixed,
-// ordered table (plain substring search, so "fm" also hits "film"); the first row that hits decides,
+// ordered table (plain substring search, so "fm" also hits "halfmoon"); the first row that hits decides,
 // nothing gives the Zororu studio. Never gives Audio.
 TrackInstrument instrument_from_alias(std::string_view studio, std::string_view track_type);
 
