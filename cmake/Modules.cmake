@@ -1,20 +1,13 @@
-# The .cpp files of <dir>; with RECURSE also those of its subfolders, except a subfolder named
-# window or shots (programs of their own).
-function(lyrabox_sources out dir recurse)
-  if(recurse)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
-    list(FILTER found EXCLUDE REGEX "/(window|shots)/")
-  else()
-    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
-  endif()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
 # lyrabox_module(<target> <dir> [RECURSE] [DEPS ...]): a static library of every .cpp in <dir>
-# (in its subfolders too with RECURSE). Headers sit beside their sources; includes are rooted at src/.
+# (with RECURSE, also in its sub-folders). Headers sit beside their sources; includes are rooted
+# at src/.
 function(lyrabox_module target dir)
   cmake_parse_arguments(M "RECURSE" "" "DEPS" ${ARGN})
-  lyrabox_sources(sources ${dir} "${M_RECURSE}")
+  if(M_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -26,11 +19,19 @@ function(lyrabox_module target dir)
   endif()
 endfunction()
 
-# lyrabox_test(<target> <dir> [RECURSE] [DEPS ...]): one GoogleTest binary of every .cpp in <dir>
-# (in its subfolders too with RECURSE).
+# lyrabox_test(<target> <dir> [RECURSE] [EXCLUDE <sub-folder>...] [DEPS ...]): one GoogleTest
+# binary of every .cpp in <dir> (with RECURSE, also in its sub-folders but the excluded ones,
+# which hold programs of their own).
 function(lyrabox_test target dir)
-  cmake_parse_arguments(T "RECURSE" "" "DEPS" ${ARGN})
-  lyrabox_sources(sources ${dir} "${T_RECURSE}")
+  cmake_parse_arguments(T "RECURSE" "" "EXCLUDE;DEPS" ${ARGN})
+  if(T_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    foreach(ex ${T_EXCLUDE})
+      list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${ex}/")
+    endforeach()
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
   if(NOT sources)
     return()
   endif()
