@@ -26,6 +26,7 @@
 #include "ui/live_keys.h"
 #include "ui/menu_bar.h"
 #include "ui/note_editor_state.h"
+#include "ui/paint/shapes.h"
 #include "ui/pattern_preview.h"
 #include "ui/playlist_state.h"
 #include "ui/presence_link.h"
@@ -128,6 +129,10 @@ public:
     platform::ShellFrame* shell_frame() { return frame_; }
     ImFont* font(float px) const { return fonts_.get(px); }
     ImFont* mono_font() const { return mono_font_; }
+    // Fonts for paint_shapes: the baked size closest to a text shape's size.
+    FontLookup font_lookup() const {
+        return [this](float px, bool) -> ImFont* { return px > 0.0f ? font(px) : nullptr; };
+    }
     // The save step of an edit: autosave, clear `modified` on success, else keep it and show why.
     bool save_now();
 
