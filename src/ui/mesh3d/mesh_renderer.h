@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "ui/editor_ripple.h"
+#include "ui/paint/geometry.h"
 #include "ui/mesh3d/mesh.h"
 
 struct ImDrawList;

@@ -25,6 +25,15 @@ struct Model {
 
     Rgba c(int k) const { return skin.colour(k); }
 
+    // The body, and a flat disc over each end that its profile leaves open, so no end of the body
+    // can be looked into. The discs are objects of their own: the body's vertices, and with them
+    // its place in the drawing order, stay as its profile makes them.
+    void body(std::initializer_list<ProfilePoint> profile, std::uint32_t n, Rgba colour) {
+        lathe(profile, n, colour);
+        const ProfilePoint first = *profile.begin(), last = *(profile.end() - 1);
+        if (first.radius > kPointRadius) lathe({{first.x, 0.0f}, first}, n, colour);
+        if (last.radius > kPointRadius) lathe({last, {last.x, 0.0f}}, n, colour);
+    }
     void lathe(std::initializer_list<ProfilePoint> profile, std::uint32_t n, Rgba colour) {
         out.push_back({Mesh::lathe(std::span(profile.begin(), profile.size()), n), colour});
     }
@@ -62,7 +71,7 @@ float param_or(std::span<const float> params, std::size_t i, float fallback) {
 void fluxa(Model& m) {
     const float W = m.W, U = m.U;
     constexpr Rgba kBands[4] = {{250, 120, 120, 255}, {120, 220, 250, 255}, {250, 220, 120, 255}, {160, 250, 160, 255}};
-    m.lathe({{-0.5f * W, 0}, {-0.5f * W, U}, {0.5f * W, U}}, 12, m.c(1));
+    m.body({{-0.5f * W, 0}, {-0.5f * W, U}, {0.5f * W, U}}, 12, m.c(1));
     for (int i = 0; i < 4; ++i)
         m.capped((-0.43f + 0.16f * i) * W, (-0.33f + 0.16f * i) * W, 0.55f * U, 0.55f * U, 10,
                  scaled(kBands[i], 0.5f + 0.5f * m.L));
@@ -78,7 +87,7 @@ void fluxa(Model& m) {
 
 void sygnus(Model& m) {
     const float W = m.W, U = m.U;
-    m.lathe({{-0.5f * W, 0.4f * U}, {-0.45f * W, U}, {0.45f * W, U}, {0.5f * W, 0.4f * U}}, 14, m.c(1));
+    m.body({{-0.5f * W, 0.4f * U}, {-0.45f * W, U}, {0.45f * W, U}, {0.5f * W, 0.4f * U}}, 14, m.c(1));
     m.capped(-0.02f * W, 0.1f * W, 0.6f * U, 0.6f * U, 14, scaled(m.c(3), 0.4f + 0.6f * m.L));
     m.capped(0.1f * W, 0.115f * W, 0.35f * U, 0.35f * U, 10, m.c(5));
     for (int l = 0; l < 6; ++l) {
@@ -99,14 +108,15 @@ void sygnus(Model& m) {
 
 void harmia(Model& m) {
     const float W = m.W, U = m.U;
-    m.lathe({{-0.5f * W, 0}, {-0.5f * W, 0.5f * U}, {0.5f * W, 0.5f * U}, {0.5f * W, 0}}, 10, m.c(1));
+    m.body({{-0.5f * W, 0}, {-0.5f * W, 0.5f * U}, {0.5f * W, 0.5f * U}, {0.5f * W, 0}}, 10, m.c(1));
     m.capped(-0.475f * W, -0.445f * W, 1.15f * U, 1.15f * U, 8, m.c(5));
     m.capped(0.445f * W, 0.475f * W, 1.15f * U, 1.15f * U, 8, m.c(5));
     const float p = m.params.empty() ? 0.5f : std::max(m.params[0], 0.15f);
     for (int i = 0; i < 16; ++i) {
         const float c = (0.84f * static_cast<float>(i) / 15.0f - 0.42f) * W;
         const float r = ((0.5f * std::sin(1.7f * static_cast<float>(i)) + 0.5f) * 0.75f * p + 0.25f) * 2.1f * U;
-        m.lathe({{c - 0.018f * W, r}, {c + 0.018f * W, r}}, 8, scaled(m.c(3), 0.3f + 0.3f * m.L + 0.025f * i));
+        // Closed discs: an open ring would show only its front half and let the eye through.
+        m.capped(c - 0.018f * W, c + 0.018f * W, r, r, 8, scaled(m.c(3), 0.3f + 0.3f * m.L + 0.025f * i));
     }
     m.lathe({{-0.46f * W, 0.14f * U}, {0.46f * W, 0.14f * U}}, 8, m.c(5));
     m.knob({-0.32f * W, 0.5f * U, 0}, 0.38f * U, 0.32f * U);
@@ -119,7 +129,7 @@ void harmia(Model& m) {
 
 void savor(Model& m) {
     const float W = m.W, U = m.U;
-    m.lathe({{-0.5f * W, 0}, {-0.5f * W, U}, {0.5f * W, U}}, 12, m.c(2));
+    m.body({{-0.5f * W, 0}, {-0.5f * W, U}, {0.5f * W, U}}, 12, m.c(2));
     m.lathe({{-0.5f * W, U}, {-0.5f * W, 1.35f * U}, {0.5f * W, 1.35f * U}, {0.5f * W, U}}, 12, scaled(m.c(2), 1.25f));
     m.capped(0.2f * W, 0.42f * W, 0.75f * U, 0.75f * U, 10, m.c(6));
     m.lathe({{0.28f * W, 0.06f * U}, {0.34f * W, 0.06f * U}}, 6, {240, 90, 70, 255});
@@ -133,7 +143,7 @@ void savor(Model& m) {
 
 void phazor(Model& m) {
     const float W = m.W, U = m.U;
-    m.lathe({{-0.5f * W, 0.5f * U}, {-0.4f * W, U}, {0.3f * W, U}, {0.5f * W, 0.2f * U}}, 10, m.c(1));
+    m.body({{-0.5f * W, 0.5f * U}, {-0.4f * W, U}, {0.3f * W, U}, {0.5f * W, 0.2f * U}}, 10, m.c(1));
     const float q = m.params.empty() ? 0.42f : 0.6f * m.params[0];
     const float level = std::max(m.L, q);
     for (int j = 0; j < 8; ++j)
@@ -149,7 +159,7 @@ void phazor(Model& m) {
 
 void biotox(Model& m) {
     const float W = m.W, U = m.U;
-    m.lathe({{-0.5f * W, 0.2f * U}, {-0.38f * W, 0.9f * U}, {-0.1f * W, 1.15f * U}, {0.2f * W, 1.05f * U},
+    m.body({{-0.5f * W, 0.2f * U}, {-0.38f * W, 0.9f * U}, {-0.1f * W, 1.15f * U}, {0.2f * W, 1.05f * U},
              {0.42f * W, 0.55f * U}, {0.5f * W, 0.15f * U}},
             14, m.c(2));
     for (int k = 0; k < 3; ++k) {
@@ -188,7 +198,7 @@ void biotox(Model& m) {
 
 void zororu(Model& m) {
     const float W = m.W, U = m.U;
-    m.lathe({{-0.5f * W, 0}, {-0.5f * W, U}, {0.5f * W, U}}, 12, m.c(2));
+    m.body({{-0.5f * W, 0}, {-0.5f * W, U}, {0.5f * W, U}}, 12, m.c(2));
     for (int k = 0; k < 14; ++k)
         m.lathe({{(0.06f * k - 0.446f) * W, 0.85f * U}, {(0.06f * k - 0.394f) * W, 0.85f * U}}, 6, kIvory);
     for (int p : {0, 1, 3, 4, 5, 7, 8, 10, 11})
@@ -204,7 +214,7 @@ void zororu(Model& m) {
 
 void waveloom(Model& m) {
     const float W = m.W, U = m.U;
-    m.lathe({{-0.48f * W, 0.1f * U}, {-0.45f * W, U}, {-0.2f * W, 1.15f * U}, {0.2f * W, 1.15f * U},
+    m.body({{-0.48f * W, 0.1f * U}, {-0.45f * W, U}, {-0.2f * W, 1.15f * U}, {0.2f * W, 1.15f * U},
              {0.45f * W, U}, {0.48f * W, 0.1f * U}},
             16, m.c(2));
     for (int k = 0; k < 28; ++k) {
@@ -223,7 +233,7 @@ void waveloom(Model& m) {
 
 void keyforge(Model& m) {
     const float W = m.W, U = m.U;
-    m.lathe({{-0.45f * W, 0}, {-0.45f * W, 1.5f * U}, {0.5f * W, 1.3f * U}, {0.5f * W, 0}}, 12, m.c(2));
+    m.body({{-0.45f * W, 0}, {-0.45f * W, 1.5f * U}, {0.5f * W, 1.3f * U}, {0.5f * W, 0}}, 12, m.c(2));
     m.lathe({{-0.1f * W, 1.5f * U}, {0.5f * W, 1.42f * U}}, 10, m.c(1));
     for (int i = 0; i < 18; ++i)
         m.lathe({{(-0.44f + 0.045f * i) * W, 1.2f * U}, {(-0.4f + 0.045f * i) * W, 1.2f * U}}, 6, kIvory);
@@ -244,7 +254,7 @@ void keyforge(Model& m) {
 
 void slicebox(Model& m) {
     const float W = m.W, U = m.U;
-    m.lathe({{-0.5f * W, 0}, {-0.5f * W, 0.9f * U}, {0.5f * W, 0.9f * U}, {0.5f * W, 0}}, 10, m.c(2));
+    m.body({{-0.5f * W, 0}, {-0.5f * W, 0.9f * U}, {0.5f * W, 0.9f * U}, {0.5f * W, 0}}, 10, m.c(2));
     constexpr float kRadii[8] = {0.7f, 1.05f, 0.9f, 0.75f, 1.1f, 0.95f, 0.8f, 1.15f};
     constexpr float kShade[3] = {0.5f, 0.65f, 0.8f};
     for (int i = 0; i < 8; ++i)
@@ -263,7 +273,7 @@ void slicebox(Model& m) {
 
 void sazra(Model& m) {
     const float W = m.W, U = m.U;
-    m.lathe({{-0.5f * W, 0}, {-0.44f * W, 1.9f * U}, {-0.32f * W, 2.2f * U}, {-0.12f * W, 1.1f * U},
+    m.body({{-0.5f * W, 0}, {-0.44f * W, 1.9f * U}, {-0.32f * W, 2.2f * U}, {-0.12f * W, 1.1f * U},
              {-0.02f * W, 0.75f * U}, {0.46f * W, 0.55f * U}, {0.5f * W, 0.4f * U}},
             16, m.c(2));
     m.capped(-0.3f * W, -0.29f * W, 0.5f * U, 0.5f * U, 12, m.c(6));
@@ -286,7 +296,7 @@ void sazra(Model& m) {
 
 void riffer(Model& m) {
     const float W = m.W, U = m.U;
-    m.lathe({{-0.5f * W, 0}, {-0.46f * W, 1.35f * U}, {-0.3f * W, 1.6f * U}, {-0.05f * W, 1.25f * U},
+    m.body({{-0.5f * W, 0}, {-0.46f * W, 1.35f * U}, {-0.3f * W, 1.6f * U}, {-0.05f * W, 1.25f * U},
              {0.12f * W, 1.15f * U}, {0.18f * W, 0.6f * U}, {0.2f * W, 0.5f * U}},
             14, m.c(2));
     m.lathe({{0.18f * W, 0.2f * U}, {0.52f * W, 0.16f * U}}, 8, {96, 66, 44, 255});

@@ -4,6 +4,7 @@
 // values, or from skin colours scaled by the level or a parameter, so a model reacts to playing.
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "project/enums.h"
-#include "ui/editor_ripple.h"
+#include "ui/paint/geometry.h"
 
 namespace lyrabox::ui::mesh3d {
 
