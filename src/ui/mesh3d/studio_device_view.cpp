@@ -8,6 +8,7 @@
 
 #include "ui/icons.h"
 #include "ui/mesh3d/material_choice_list.h"
+#include "ui/widget_probe.h"
 
 namespace lyrabox::ui::mesh3d {
 
@@ -148,8 +149,10 @@ ShapeList device_view_shapes(Rect2 area, const StudioSkin& skin, float meter_lev
 
 void show_device_toolbar(StudioDeviceViewState& s, StudioKind kind) {
     if (selectable_tab(with_icon(kIconDevice, "3D Device"), !s.faceplate_view)) s.faceplate_view = false;
+    probe_item("device_tab_3d");
     ImGui::SameLine();
     if (selectable_tab(with_icon(kIconFaceplate, "Faceplate Visual"), s.faceplate_view)) s.faceplate_view = true;
+    probe_item("device_tab_faceplate");
     vertical_separator();
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Skin:");
@@ -162,12 +165,15 @@ void show_device_toolbar(StudioDeviceViewState& s, StudioKind kind) {
         material_choice_list(std::span<const StudioSkin, 4>(skins), s.skin_index);
         ImGui::EndCombo();
     }
+    probe_item("device_skin");
     if (s.faceplate_view) return;
     vertical_separator();
     const std::string spin = s.spin ? with_icon(kIconSpinOn, "Spin: ON") : with_icon(kIconSpinOff, "Spin: OFF");
     if (selectable_tab(spin, s.spin)) s.spin = !s.spin;
+    probe_item("device_spin");
     ImGui::SameLine();
     if (ImGui::Button("\xE2\x86\xBA Reset View")) reset_view(s);
+    probe_item("device_reset");
     if (ImGui::IsItemHovered()) {
         ImGui::BeginTooltip();
         ImGui::TextUnformatted("Reset 3D camera angle, pan, and zoom");
@@ -183,6 +189,7 @@ void show_device_toolbar(StudioDeviceViewState& s, StudioKind kind) {
     if (ImGui::SliderFloat("##device_zoom", &shown_zoom, kSliderZoomMin, kSliderZoomMax, "%.2f",
                            ImGuiSliderFlags_AlwaysClamp))
         s.zoom = shown_zoom;
+    probe_item("device_zoom");
 }
 
 bool show_device_viewport(StudioDeviceViewState& s, StudioKind kind, const StudioSkin& skin,
@@ -192,6 +199,7 @@ bool show_device_viewport(StudioDeviceViewState& s, StudioKind kind, const Studi
     ImGui::InvisibleButton("studio_device_view", ImVec2(width, kDeviceViewHeight),
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
     ImGui::SetItemUsingMouseWheel();  // the wheel zooms here instead of scrolling the workspace
+    probe_item("device_view");
     const Rect2 area{origin.x, origin.y, origin.x + width, origin.y + kDeviceViewHeight};
     const ImGuiIO& io = ImGui::GetIO();
 
