@@ -160,7 +160,12 @@ void show_device_toolbar(StudioDeviceViewState& s, StudioKind kind) {
     const auto skins = studio_skins(kind);
     const std::string id = "##studio_skin_" + std::string(kStudioKindNames[static_cast<std::size_t>(kind)]);
     const std::string shown(studio_skin(kind, s.skin_index).name);
-    ImGui::SetNextItemWidth(160.0f);
+    // 160 points, or wider where a skin's name would not fit.
+    float widest = 0.0f;
+    for (const StudioSkin& skin : skins)
+        widest = std::max(widest, ImGui::CalcTextSize(skin.name.data(), skin.name.data() + skin.name.size()).x);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::SetNextItemWidth(std::max(160.0f, widest + ImGui::GetFrameHeight() + 2.0f * style.FramePadding.x + 2.0f));
     if (ImGui::BeginCombo(id.c_str(), shown.c_str())) {
         material_choice_list(std::span<const StudioSkin, 4>(skins), s.skin_index);
         ImGui::EndCombo();
