@@ -99,6 +99,19 @@ TEST(StudioModels, PartsFaceOutwardsAndBodiesAreClosed) {
             EXPECT_TRUE(elsewhere.count({v.x, v.y, v.z})) << kStudioKindNames[std::size_t(kind)] << ": open rim at x "
                                                           << v.x;
         }
+        // The discs over the body's ends follow it and face away from it.
+        const float body_x = centroid(body).x;
+        for (std::size_t i = 1; i < meshes.size() && i <= 2; ++i) {
+            const Mesh& disc = meshes[i].mesh;
+            const bool flat = std::all_of(disc.vertices.begin(), disc.vertices.end(),
+                                          [&](const Vec3& v) { return v.x == disc.vertices[0].x; });
+            if (!flat) break;
+            for (const Triangle& t : disc.triangles) {
+                const Vec3 a = disc.vertices[t.a], b = disc.vertices[t.b], c = disc.vertices[t.c];
+                const float nx = (b.y - a.y) * (c.z - a.z) - (b.z - a.z) * (c.y - a.y);
+                EXPECT_GT(nx * (body_x - a.x), 0.0f) << kStudioKindNames[std::size_t(kind)] << " end disc " << i;
+            }
+        }
         for (std::size_t i = 0; i < meshes.size(); ++i) {
             if (!open_edges(meshes[i].mesh).empty()) continue;
             EXPECT_LT(signed_volume6(meshes[i].mesh), 0.0) << kStudioKindNames[std::size_t(kind)] << " part " << i;
