@@ -84,21 +84,33 @@ struct OpenNote {
 
 }  // namespace
 
+namespace {
+
+// Why the file described by `st` is not read, or empty text when it may be.
+std::string refusal(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (std::uint64_t(st.st_size) > kMaxMidiFileBytes) return "file is larger than 64 MiB";
+    return {};
+}
+
+}  // namespace
+
 std::string read_midi_file_bytes(const std::string& path, std::vector<std::uint8_t>& out) {
     out.clear();
-    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    // Looked at before it is opened, so a FIFO or a device is never opened at all (opening one
+    // can wake a writer or have effects of its own).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (std::string why = refusal(st); !why.empty()) return why;
+    // Non-blocking all the same, should the path be swapped for a FIFO meanwhile.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return std::strerror(errno);
-    struct stat st {};
     std::string error;
     if (::fstat(fd, &st) != 0) {
         error = std::strerror(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        error = std::strerror(EISDIR);
-    } else if (!S_ISREG(st.st_mode)) {
-        error = "not a regular file";
-    } else if (std::uint64_t(st.st_size) > kMaxMidiFileBytes) {
-        error = "file is larger than 64 MiB";
+    } else if (std::string why = refusal(st); !why.empty()) {
+        error = std::move(why);
     } else {
         out.resize(std::size_t(st.st_size));
         std::size_t got = 0;
@@ -124,6 +136,26 @@ std::string imported_clip_name(const std::string& path) {
     const std::filesystem::path file = p.filename();
     if (file.empty() || file == "." || file == "..") return "Imported Track";
     return file.stem().string();
+}
+
+std::optional<float> tempo_event_bpm(const SmfEvent& ev) {
+    const std::uint32_t us = ev.tempo_us();
+    if (us == 0) return std::nullopt;
+    const float b = 60000000.0f / float(us);
+    if (!(b >= 20.0f && b <= 400.0f)) return std::nullopt;
+    return std::round(b * 10.0f) / 10.0f;
+}
+
+float file_tempo_bpm(const SmfFile& file) {
+    for (std::size_t t = 0; t < file.tracks.size(); ++t) {
+        SmfTrackCursor cursor(file, t);
+        SmfEvent ev;
+        while (cursor.next(ev)) {
+            if (ev.kind != SmfEventKind::Meta) continue;
+            if (std::optional<float> bpm = tempo_event_bpm(ev)) return *bpm;
+        }
+    }
+    return 120.0f;
 }
 
 ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, std::string name) {
@@ -153,7 +185,7 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
         }
     }
 
-    float detected_bpm = 120.0f;
+    const float detected_bpm = file_tempo_bpm(file);
     std::uint64_t next_id = 1;
     auto close_note = [&](std::uint8_t key, const OpenNote& n, std::uint32_t tick, std::uint32_t min_len) {
         Note note;
@@ -177,20 +209,16 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
         SmfEvent ev;
         while (cursor.next(ev)) {
             sum += ev.delta;
-            if (ev.kind == SmfEventKind::Channel) {
-                const bool on = ev.is_note_on();
-                if (!on && !ev.is_note_off()) continue;
-                const std::uint32_t tick = to_tick(sum);
-                OpenNote& slot = open[ev.channel()][ev.data1];
-                if (slot.open) {
-                    close_note(ev.data1, slot, tick, 30);
-                    slot.open = false;
-                }
-                if (on) slot = OpenNote{true, ev.data2, tick};
-            } else if (const std::uint32_t us = ev.tempo_us(); us != 0) {
-                const float b = 60000000.0f / float(us);
-                if (b >= 20.0f && b <= 400.0f) detected_bpm = std::round(b * 10.0f) / 10.0f;
+            if (ev.kind != SmfEventKind::Channel) continue;
+            const bool on = ev.is_note_on();
+            if (!on && !ev.is_note_off()) continue;
+            const std::uint32_t tick = to_tick(sum);
+            OpenNote& slot = open[ev.channel()][ev.data1];
+            if (slot.open) {
+                close_note(ev.data1, slot, tick, 30);
+                slot.open = false;
             }
+            if (on) slot = OpenNote{true, ev.data2, tick};
         }
         const std::uint32_t end = to_tick(sum);
         for (auto& ch : open) {

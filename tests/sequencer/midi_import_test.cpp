@@ -119,7 +119,8 @@ TEST(MidiImport, TempoEvents) {
         {{3000000}, 20.0f},          // 20 BPM is still accepted
         {{100000}, 120.0f},          // 600 BPM is ignored
         {{461538}, 130.0f},
-        {{500000, 600000}, 100.0f},  // a later tempo replaces an earlier one
+        {{500000, 600000}, 120.0f},  // the first tempo is the file's
+        {{100000, 600000}, 100.0f},  // the first that is accepted
         {{0}, 120.0f},
     };
     for (const Case& c : cases) {
@@ -130,20 +131,28 @@ TEST(MidiImport, TempoEvents) {
     }
 }
 
-TEST(MidiImport, TempoCountsOnlyOnTracksThatAreRead) {
+// The tempo is the file's, whichever tracks are read: a format-1 tempo track without notes
+// counts also when only the tracks with notes are merged, and when one track is chosen.
+TEST(MidiImport, TempoComesFromAnyTrack) {
     const Bytes conductor = cat({tempo_event(461538), kEnd});
     const Bytes notes = cat({{0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}, kEnd});
-    const Bytes file = smf(1, 480, {conductor, notes});
-    EXPECT_FLOAT_EQ(import_bytes(file).bpm, 120.0f);
+    const Bytes late_tempo = cat({tempo_event(600000), {0x00, 0x90, 62, 100, 0x60, 0x80, 62, 0}, kEnd});
+    const Bytes file = smf(1, 480, {conductor, notes, late_tempo});
+    MidiImportOptions merged;
+    EXPECT_FLOAT_EQ(import_bytes(file, merged).bpm, 130.0f);
     MidiImportOptions all;
     all.merge_note_tracks = false;
     EXPECT_FLOAT_EQ(import_bytes(file, all).bpm, 130.0f);
+    MidiImportOptions second;
+    second.track = 2;
+    EXPECT_FLOAT_EQ(import_bytes(file, second).bpm, 130.0f);
     MidiImportOptions no_tempo = all;
     no_tempo.apply_tempo = false;
     EXPECT_FLOAT_EQ(import_bytes(file, no_tempo).bpm, 120.0f);
     MidiImportOptions forced;
     forced.bpm_override = 97.5f;
     EXPECT_FLOAT_EQ(import_bytes(file, forced).bpm, 97.5f);
+    EXPECT_FLOAT_EQ(import_bytes(smf(1, 480, {notes, notes})).bpm, 120.0f);
 }
 
 TEST(MidiImport, TrackChoiceTransposeAndQuantize) {
