@@ -129,7 +129,8 @@ void midi_import_window(NoteEditorPanelState& panel, Sequencer& seq, CommandSink
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f),
                             ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(520.0f, 470.0f), ImGuiCond_FirstUseEver);
+    // 520 x 420 of content, with the title bar and the padding around it; taller for a summary.
+    ImGui::SetNextWindowSize(ImVec2(536.0f, 470.0f), ImGuiCond_FirstUseEver);
     const std::string title = glyph(kImportGlyph) + kMidiImportTitle + "###midi_import_window";
     if (!ImGui::Begin(title.c_str(), &panel.show_midi_import, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::End();

@@ -152,7 +152,8 @@ void preset_settings_window(NoteEditorPanelState& panel, Sequencer& seq, float n
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f),
                             ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(560.0f, 420.0f), ImGuiCond_FirstUseEver);
+    // 560 x 420 of content, with the title bar and the padding around it.
+    ImGui::SetNextWindowSize(ImVec2(576.0f, 460.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSizeConstraints(ImVec2(420.0f, 260.0f), ImVec2(FLT_MAX, FLT_MAX));
     const std::string title = glyph(kPresetsGlyph) + kPresetWindowTitle + "###preset_settings_window";
     if (!ImGui::Begin(title.c_str(), &panel.show_preset_settings, ImGuiWindowFlags_NoSavedSettings)) {

@@ -25,6 +25,9 @@ constexpr float kSpacing = 4.0f;       // between controls of a line
 constexpr float kPositionWidth = 104.0f;
 constexpr float kTempoSliderWidth = 112.0f;
 constexpr float kMidiNameMax = 190.0f;
+constexpr float kLine2PadY = 4.0f;      // the second line's controls: 22 px tall
+constexpr float kPanelHeight = 65.0f;   // as tall as the oscilloscope beside it
+const ImVec2 kPanelPad{6.0f, 4.0f};
 
 constexpr char32_t kPauseGlyph = 0xE39E, kPlayGlyph = 0xE3D0, kStopGlyph = 0xE46C, kLoopGlyph = 0xE3F6,
                    kMetronomeGlyph = 0xE492, kTestClickGlyph = 0xE0CE, kPresetsGlyph = 0xE270,
@@ -110,6 +113,7 @@ bool text_row(int id, const std::string& text, bool selected) {
     ImGui::PushID(id);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::Selectable("##row", selected);
+    probe_item(("preset.item." + std::to_string(id)).c_str());
     ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.data(), text.data() + text.size());
     ImGui::PopID();
     return clicked;
@@ -119,22 +123,12 @@ bool text_row(int id, const std::string& text, bool selected) {
 void metronome_popup(Sequencer& seq, CommandSink& sink, const ViewFonts& fonts, ImVec2 button_min, ImVec2 button_max,
                      bool button_clicked) {
     const char* id = "##metronome_popup";
-    // A press on the button closes the open popup before the button sees its click: remember
-    // whether it was open one frame earlier, so that click closes it instead of opening it again.
-    ImGuiStorage* store = ImGui::GetStateStorage();
-    const ImGuiID was_open_key = ImGui::GetID("##metronome_was_open");
-    const ImGuiID pressed_open_key = ImGui::GetID("##metronome_pressed_open");
-    if (ImGui::IsMouseClicked(0) && ImGui::IsMouseHoveringRect(button_min, button_max))
-        store->SetBool(pressed_open_key, store->GetBool(was_open_key));
-    if (button_clicked) {
-        if (!store->GetBool(pressed_open_key)) ImGui::OpenPopup(id);
-        store->SetBool(pressed_open_key, false);
-    }
+    // While the popup is open a press on the button only closes it (the popup takes the press
+    // from the window below), so a click on the button toggles it.
+    if (button_clicked) ImGui::OpenPopup(id);
     ImGui::SetNextWindowPos(ImVec2(button_min.x, button_max.y + 2.0f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(190.0f, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
-    const bool open = ImGui::BeginPopup(id);
-    store->SetBool(was_open_key, open);
-    if (!open) return;
+    if (!ImGui::BeginPopup(id)) return;
     probe_item("metronome.popup");
     face_text(with_icon(kMetronomeGlyph, "Metronome Settings"), fonts.get(14.0f, true), {100, 220, 255, 255});
     ImGui::Separator();
@@ -290,7 +284,7 @@ void note_editor_toolbar(TransportBar& bar) {
     const float full_line2 = preset_label_w + kSpacing + 200.0f + kSpacing + button_width(presets_full, bold_13) +
                              sep_w + button_width(import_full, bold_13) + kSpacing + button_width(export_full, nullptr) +
                              sep_w + std::min(ImGui::CalcTextSize(midi_full.c_str()).x, kMidiNameMax);
-    const bool labels = transport_labels_fit(bar.row_width, full_line2);
+    const bool labels = transport_labels_fit(bar.row_width, full_line2 + 2.0f * kPanelPad.x);
     const float combo_w = labels ? 200.0f : 150.0f;
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kSpacing, kLineGap));
@@ -330,10 +324,28 @@ void note_editor_toolbar(TransportBar& bar) {
     // A tempo set elsewhere (an import, a preset, the AI) becomes a whole number in range here.
     seq.bpm = toolbar_tempo(seq.bpm);
     ImGui::SetNextItemWidth(kTempoSliderWidth);
+    // A display-like field whose thin grab marks the tempo's place in the range.
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(12, 16, 22, 255));
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(20, 27, 36, 255));
+    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(24, 32, 44, 255));
+    ImGui::PushStyleColor(ImGuiCol_SliderGrab, IM_COL32(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, IM_COL32(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(150, 215, 240, 255));
     if (bold) ImGui::PushFont(bold);
     ImGui::SliderFloat("##bpm", &seq.bpm, kMinTempoBpm, kMaxTempoBpm, "%.0f", ImGuiSliderFlags_AlwaysClamp);
     if (bold) ImGui::PopFont();
+    ImGui::PopStyleColor(6);
     probe_item("transport.bpm");
+    {
+        // In place of the grab, a bar along the bottom edge shows where the tempo sits in the range.
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        const float frac = (toolbar_tempo(seq.bpm) - kMinTempoBpm) / (kMaxTempoBpm - kMinTempoBpm);
+        const float y = b.y - 3.0f;
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->AddLine(ImVec2(a.x + 4.0f, y), ImVec2(b.x - 4.0f, y), IM_COL32(40, 52, 66, 255), 2.0f);
+        dl->AddLine(ImVec2(a.x + 4.0f, y), ImVec2(a.x + 4.0f + frac * (b.x - a.x - 8.0f), y),
+                    ImGui::IsItemActive() ? IM_COL32(120, 220, 255, 255) : IM_COL32(70, 160, 210, 255), 2.0f);
+    }
     seq.bpm = toolbar_tempo(seq.bpm);
     tooltip("Tempo in beats per minute (Ctrl+click to type)");
     ImGui::SameLine(0.0f, 8.0f);
@@ -350,6 +362,7 @@ void note_editor_toolbar(TransportBar& bar) {
     metronome_popup(seq, bar.sink, bar.fonts, metronome_min, metronome_max, metronome_clicked);
 
     // Line 2: the working clip's preset, the preset window, MIDI files and the MIDI input.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.FramePadding.x, kLine2PadY));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Preset");
     ImGui::SameLine(0.0f, kSpacing);
@@ -394,12 +407,29 @@ void note_editor_toolbar(TransportBar& bar) {
         ImGui::SetTooltip("%s", bar.midi_input_name ? ("MIDI input: " + *bar.midi_input_name).c_str()
                                                     : "No MIDI input port: play from the computer keyboard");
 
-    ImGui::PopStyleVar();  // item spacing
+    ImGui::PopStyleVar(2);  // frame padding, item spacing
 }
 
 void show_transport_bar(TransportBar& bar) {
     ImGui::BeginGroup();
+    // The controls on a panel like the oscilloscope's, painted behind them once their size is known.
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    dl->ChannelsSplit(2);
+    dl->ChannelsSetCurrent(1);
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + kPanelPad.x, origin.y + kPanelPad.y));
+    ImGui::BeginGroup();
     note_editor_toolbar(bar);
+    ImGui::EndGroup();
+    const ImVec2 inner = ImGui::GetItemRectMax();
+    const ImVec2 end(inner.x + kPanelPad.x, std::max(inner.y + kPanelPad.y, origin.y + kPanelHeight));
+    dl->ChannelsSetCurrent(0);
+    dl->AddRectFilled(origin, end, IM_COL32(24, 28, 36, 255), 6.0f);
+    dl->AddRect(origin, end, IM_COL32(38, 48, 62, 255), 6.0f, 0, 1.0f);
+    dl->ChannelsMerge();
+    ImGui::SetCursorScreenPos(origin);
+    ImGui::Dummy(ImVec2(end.x - origin.x, end.y - origin.y));
+    probe_item("transport.panel");
     if (bar.panel.status_shown(bar.now_secs)) {
         vspace(2.0f);
         face_text(*bar.panel.status_text, bar.fonts.get(14.0f, true), {100, 230, 255, 255});
