@@ -123,8 +123,8 @@ bool text_row(int id, const std::string& text, bool selected) {
 void metronome_popup(Sequencer& seq, CommandSink& sink, const ViewFonts& fonts, ImVec2 button_min, ImVec2 button_max,
                      bool button_clicked) {
     const char* id = "##metronome_popup";
-    // While the popup is open a press on the button only closes it (the popup takes the press
-    // from the window below), so a click on the button toggles it.
+    // The button toggles the popup: while it is open, the popup takes the press from the window
+    // below and closes, so the button sees no click.
     if (button_clicked) ImGui::OpenPopup(id);
     ImGui::SetNextWindowPos(ImVec2(button_min.x, button_max.y + 2.0f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(190.0f, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
