@@ -25,7 +25,7 @@ inline Bytes tempo_event(std::uint32_t us) {
 
 inline Bytes name_event(const std::string& name) {
     Bytes b = {0x00, 0xFF, 0x03, std::uint8_t(name.size())};
-    b.insert(b.end(), name.begin(), name.end());
+    for (char c : name) b.push_back(static_cast<std::uint8_t>(c));
     return b;
 }
 
