@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "project/utf8_text.h"
+
 namespace lyrabox {
 namespace {
 
@@ -135,7 +137,8 @@ std::string imported_clip_name(const std::string& path) {
     const std::filesystem::path p(path);
     const std::filesystem::path file = p.filename();
     if (file.empty() || file == "." || file == "..") return "Imported Track";
-    return file.stem().string();
+    // A file name is bytes; the clip's name must be text the project and preset files can hold.
+    return utf8_lossy(file.stem().string());
 }
 
 std::optional<float> tempo_event_bpm(const SmfEvent& ev) {
