@@ -167,7 +167,8 @@ std::optional<SaveResult> PresetManager::rename(const std::string& id, const std
     return std::nullopt;
 }
 
-SaveResult PresetManager::remove(const std::string& id) {
+SaveResult PresetManager::remove(const std::string& id_in) {
+    const std::string id = id_in;  // `id_in` may be an item's own id, which the removal moves
     std::erase_if(items, [&](const PresetItem& item) { return item.id == id; });
     return save();
 }
