@@ -191,6 +191,12 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
     }
     s.over.pop_clip();
 
+    if (WidgetProbe::instance().enabled())
+        for (const grid::ClipBox& b : s.boxes) {
+            const Rect2 c = intersect(b.body, lane_area);
+            probe_rect(("clip:" + std::to_string(b.id)).c_str(), ImVec2(c.x0, c.y0), ImVec2(c.x1, c.y1));
+        }
+
     ImGui::SetCursorScreenPos(ImVec2(lanes_left, visible.y0));
     ImGui::InvisibleButton("##lanes", ImVec2(std::max(r.x1 - lanes_left, 1.0f), std::max(visible.height(), 1.0f)));
     probe_rect("grid.lanes", ImVec2(lane_area.x0, lane_area.y0), ImVec2(lane_area.x1, lane_area.y1));

@@ -64,8 +64,9 @@ std::uint32_t saturate_tick(double t) {
     return std::uint32_t(t);
 }
 
+// Pointer arithmetic is done in single precision, as the toolkit reports positions.
 std::uint32_t tick_at_x(float x, float lanes_left, float scroll_x, float zoom) {
-    return saturate_tick(double(x - lanes_left) / double(zoom) + double(scroll_x));
+    return saturate_tick((x - lanes_left) / zoom + scroll_x);
 }
 
 std::int32_t ticks_of_pixels(float dx, float zoom) {
@@ -124,19 +125,19 @@ PanelLayout panel_layout(const Project& project, const PlaylistViewState& view, 
 }
 
 float follow_playhead(float scroll_x, float lane_area_width, float zoom, std::uint32_t playhead) {
-    const double page = double(lane_area_width) / double(zoom);
-    const double h = playhead;
-    if (h >= double(scroll_x) + page) return float(double(scroll_x) + page);
-    if (playhead != 0 && double(scroll_x) > h) return float(std::max(std::floor(h / page) * page, 0.0));
+    const float page = lane_area_width / zoom;
+    const float h = float(playhead);
+    if (h >= scroll_x + page) return scroll_x + page;
+    if (playhead != 0 && scroll_x > h) return std::max(std::floor(h / page) * page, 0.0f);
     return scroll_x;
 }
 
 std::uint32_t ruler_seek_tick(float pointer_x, float ruler_left, float scroll_x, float zoom,
                               std::uint32_t snap_ticks) {
-    const double t = std::max(double(pointer_x - ruler_left) / double(zoom) + double(scroll_x), 0.0);
+    const float t = std::max((pointer_x - ruler_left) / zoom + scroll_x, 0.0f);
     if (std::isnan(t)) return 0;
     const double s = std::max<std::uint32_t>(snap_ticks, 1);
-    return saturate_tick(std::floor(t / s + 0.5) * s);
+    return saturate_tick(std::floor(double(t) / s + 0.5) * s);
 }
 
 float toolbar_fit_zoom(const std::vector<PlaylistClip>& clips, float free_width) {
