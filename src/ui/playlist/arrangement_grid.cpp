@@ -216,9 +216,15 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
         local.gesture.reset();
         if (hit) {
             PlaylistClip& clip = p.clips[s.boxes[hit->box].index];
-            local.gesture = ClipGesture{clip.id, hit->part, pointer.x, pointer.y, clip.start_tick, clip.duration_tick, false};
-            if (io.MouseDoubleClicked[0] && hit->part == ClipGesture::Part::Body)
-                if (PlaylistTrack* t = track_of(clip)) clip_double_clicked(f, clip, *t, edits);
+            ClipGesture g;
+            g.clip_id = clip.id;
+            g.part = hit->part;
+            g.press_x = pointer.x;
+            g.press_y = pointer.y;
+            g.start_tick = clip.start_tick;
+            g.duration_tick = clip.duration_tick;
+            g.double_press = io.MouseDoubleClicked[0];
+            local.gesture = g;
         }
     }
     if (local.gesture) {
@@ -251,8 +257,13 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
                 }
             }
         } else if (deactivated || !active) {
-            if (deactivated && !g.dragging && g.part == ClipGesture::Part::Body && io.MouseReleased[0])
+            // A click is a press and release without a drag; the release of a double-click's second
+            // press is a click too, and then the double-click (as the toolkit the screen was
+            // designed for reports both at that release).
+            if (deactivated && !g.dragging && g.part == ClipGesture::Part::Body && io.MouseReleased[0]) {
                 clip_clicked(f, *clip, *track, pointer, known, lanes_left, edits);
+                if (g.double_press) clip_double_clicked(f, *clip, *track, edits);
+            }
             local.gesture.reset();
         }
     }

@@ -60,12 +60,12 @@ void show_playlist_panel(PlaylistFrame& f) {
                 layout.bar_count, layout.label_step, f.playhead);
     paint_shapes(ruler, ImGui::GetWindowDrawList(), f.shape_fonts());
 
-    // 10. The scroll area with the grid; Ctrl+wheel zooms there and must not also scroll.
+    // 10. The scroll area with the grid. Ctrl+wheel zooms there; ImGui scrolls no window while
+    // Ctrl is held, so the zoom never also scrolls the lanes.
     ImGui::SetCursorScreenPos(ImVec2(top_left.x, top_left.y + grid::kRulerHeight));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
-    ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings;
-    if (io.KeyCtrl) flags |= ImGuiWindowFlags_NoScrollWithMouse;
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings;
     const float h = std::max(ImGui::GetContentRegionAvail().y, 1.0f);
     ImGui::BeginChild("##arrangement_grid", ImVec2(0.0f, h), false, flags);
     show_arrangement_grid(f, layout);

@@ -49,7 +49,8 @@ struct ClipGesture {
     float press_x = 0.0f, press_y = 0.0f;
     std::uint32_t start_tick = 0;
     std::uint32_t duration_tick = 0;
-    bool dragging = false;  // the pointer has left the click radius
+    bool dragging = false;      // the pointer has left the click radius
+    bool double_press = false;  // the second press of a double-click
 };
 
 // View-local state of the grid between frames (not part of the document or the settings).
