@@ -176,8 +176,11 @@ void paint_clip(ShapeList& out, const Project& p, const PlaylistClip& clip, cons
     // 2. Title band and 3. label.
     const float b = std::min(body.height() * 0.45f, 16.0f);
     out.rect({body.x0, body.y0, body.x1, body.y0 + b}, rgb(0, 0, 0, 85), 4.0f, "clip.band");
+    // The label stays inside its clip, so labels of short clips never run over their neighbours.
+    out.push_clip({body.x0, body.y0, body.x1 - 2.0f, body.y1});
     out.text({body.x0 + 5.0f, body.y0 + 2.0f}, clip_label(p, clip.pattern_id), rgb(255, 255, 255), kLabelPx,
              "clip.label");
+    out.pop_clip();
 
     // 4. Content.
     if (body.height() <= 20.0f) return;

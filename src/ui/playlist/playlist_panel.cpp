@@ -63,14 +63,15 @@ void show_playlist_panel(PlaylistFrame& f) {
     // 10. The scroll area with the grid. Ctrl+wheel zooms there; ImGui scrolls no window while
     // Ctrl is held, so the zoom never also scrolls the lanes.
     ImGui::SetCursorScreenPos(ImVec2(top_left.x, top_left.y + grid::kRulerHeight));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings;
     const float h = std::max(ImGui::GetContentRegionAvail().y, 1.0f);
     ImGui::BeginChild("##arrangement_grid", ImVec2(0.0f, h), false, flags);
+    ImGui::PopStyleVar();  // the padding is the child's; the menus opened inside keep their own
     show_arrangement_grid(f, layout);
     ImGui::EndChild();
-    ImGui::PopStyleVar(2);
+    ImGui::PopStyleVar();
 }
 
 }  // namespace lyrabox::ui

@@ -142,9 +142,9 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
         paint_shapes(frame, dl);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 8.0f));
         ImGui::BeginChild("##picker", ImVec2(w - 1.0f, h), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+        ImGui::PopStyleVar();
         show_picker_panel(screen, project, f.saver);
         ImGui::EndChild();
-        ImGui::PopStyleVar();
         probe_rect("picker", at, ImVec2(at.x + w, at.y + h));
 
         ImGui::SetCursorScreenPos(ImVec2(at.x + w, at.y));

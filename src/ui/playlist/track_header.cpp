@@ -168,14 +168,11 @@ void show_track_mix_row(PlaylistFrame& f, PlaylistTrack& t, const Rect2& row) {
     const float px = ImGui::GetFontSize();
     start_row(row, 14.0f);
     const float y = ImGui::GetCursorScreenPos().y;
+    // Labels go straight to the draw list so the sliders' frame padding does not shift them.
     auto label = [&](const char* text) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::SetCursorScreenPos(ImVec2(at.x, y + (14.0f - px) * 0.5f));
-        ImGui::PushStyleColor(ImGuiCol_Text, vec4(rgb(160, 160, 160)));
-        ImGui::TextUnformatted(text);
-        ImGui::PopStyleColor();
-        ImGui::SameLine(0.0f, 4.0f);
-        ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, y));
+        ImGui::GetWindowDrawList()->AddText(ImVec2(at.x, y + (14.0f - px) * 0.5f), IM_COL32(160, 160, 160, 255), text);
+        ImGui::SetCursorScreenPos(ImVec2(at.x + ImGui::CalcTextSize(text).x + 4.0f, y));
     };
     auto slider = [&](const char* id, float& v, float lo, float hi, const char* part) {
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, std::max((14.0f - px) * 0.5f, 0.0f)));
@@ -191,7 +188,7 @@ void show_track_mix_row(PlaylistFrame& f, PlaylistTrack& t, const Rect2& row) {
     };
     label("Vol");
     slider("##vol", t.volume, 0.0f, 1.2f, "vol");
-    ImGui::SameLine(0.0f, 8.0f);
+    ImGui::SameLine(0.0f, 10.0f);
     label("Pan");
     slider("##pan", t.pan, -1.0f, 1.0f, "pan");
     ImGui::PopID();
