@@ -108,7 +108,10 @@ void paint_notes(ShapeList& out, const std::vector<MiniNote>& notes, const Playl
             y = std::max(std::min(y, bottom - nh - 1.0f), top + 1.0f);
             Rgba c = bar_base;
             c.a = clip.is_muted ? 80 : std::uint8_t(std::clamp(float(n.velocity) / 127.0f * 160.0f + 80.0f, 100.0f, 255.0f));
-            out.rect({x, y, x + bw, y + nh}, c, 1.0f, "clip.note");
+            // A 1 px corner does not show on a bar a few pixels across; square bars cost a sixth of
+            // the vertices, which matters with thousands of them.
+            const float rounding = bw >= 4.0f && nh >= 4.0f ? 1.0f : 0.0f;
+            out.rect({x, y, x + bw, y + nh}, c, rounding, "clip.note");
         }
     }
 }
@@ -232,7 +235,8 @@ void paint_clip(ShapeList& out, const Project& p, const PlaylistClip& clip, cons
     if (w < 12.0f || h < 8.0f) return;
     out.rect(box, content_bg, 2.0f, "clip.content");
     out.rect_outline(box, rgb(255, 255, 255, 25), 0.5f, 2.0f, "clip.content_outline");
-    std::vector<MiniNote> notes;
+    static std::vector<MiniNote> notes;  // reused: a frame paints hundreds of clips (GUI thread only)
+    notes.clear();
     if (src == ClipSource::Darbuka) {
         const DarbukaPattern& d = p.darbuka_patterns.at(clip.pattern_id);
         notes.reserve(d.hits.size());
