@@ -56,10 +56,9 @@ struct ClipGesture {
 // View-local state of the grid between frames (not part of the document or the settings).
 struct PlaylistGridLocal {
     std::optional<ClipGesture> gesture;
-    std::optional<std::uint64_t> menu_clip;   // the clip whose context menu is open
-    std::optional<std::uint64_t> menu_track;  // the track whose menu is open
-    bool focus_rename = false;                // the name field takes the keyboard when it next shows
-    bool rename_was_active = false;           // the name field had the keyboard in an earlier frame
+    std::optional<std::uint64_t> menu_clip;  // the clip whose context menu is open
+    bool focus_rename = false;               // the name field takes the keyboard when it next shows
+    bool rename_was_active = false;          // the name field had the keyboard in an earlier frame
 };
 
 struct PlaylistViewState {

@@ -425,3 +425,49 @@ TEST(PlaylistGestures, TheRunningPlayheadPagesTheView) {
     pl.h.frame();
     EXPECT_FLOAT_EQ(pl.a.playlist_view.scroll_x, 0.0f);
 }
+
+TEST(PlaylistGestures, APickerDragGrowsTheLaneUnderAnEffectAndEndsWithTheRelease) {
+    Playlist pl;
+    const float below = pl.centre("track:2.mute").y;
+    pl.a.playlist_screen.drag_payload = PickerFxDrag{"Echo", "1/4", 0.5f, 0.5f, FxCategory::Beat};
+    const ImVec2 over_lane1(pl.x_of(8000), pl.centre("track:1.mute").y);
+    pl.h.move_to(over_lane1);
+    pl.h.frame();
+    EXPECT_FLOAT_EQ(pl.centre("track:2.mute").y, below + 26.0f);
+    // Over the header column beside the lane, only the height counts: the lane stays grown.
+    pl.h.move_to(ImVec2(pl.centre("track:1.solo").x, over_lane1.y));
+    pl.h.frame();
+    EXPECT_FLOAT_EQ(pl.centre("track:2.mute").y, below + 26.0f);
+    // Released outside the grid (over the toolbar): the drag ends and nothing is made.
+    const ImVec2 outside = pl.centre("playlist.zoom_in");
+    pl.h.move_to(outside);
+    pl.h.frame();
+    EXPECT_FLOAT_EQ(pl.centre("track:2.mute").y, below);
+    pl.h.press_at(outside);
+    pl.h.release();
+    EXPECT_FALSE(pl.a.playlist_screen.drag_payload.has_value());
+    EXPECT_EQ(pl.p.clips.size(), 2u);
+    EXPECT_EQ(pl.p.tracks.size(), 3u);
+}
+
+TEST(PlaylistGestures, TheMasterEffectWindowOpensFromTheToolbarAndOutlivesAWorkspaceSwitch) {
+    Playlist pl;
+    EXPECT_FALSE(pl.h.probe("playlist.master_fx").has_value());  // no master effect, no button
+    TrackFxInstance fx;
+    fx.name = "Reverb";
+    fx.is_active = true;
+    pl.p.global_fx = fx;
+    pl.h.frame();
+    pl.h.click_at(pl.centre("playlist.master_fx"));
+    ASSERT_TRUE(pl.a.playlist_view.fx_edit.has_value());
+    const FxOverrideEdit& e = *pl.a.playlist_view.fx_edit;
+    EXPECT_TRUE(e.is_global && e.open);
+    EXPECT_EQ(e.track_name, "Global Master");
+    EXPECT_FALSE(e.track_id || e.pattern_id);
+    pl.a.workspace = Workspace::PianoRoll;
+    pl.h.frame();
+    pl.a.workspace = Workspace::Playlist;
+    pl.h.frame();
+    EXPECT_TRUE(pl.a.playlist_view.fx_edit.has_value());
+    EXPECT_FALSE(pl.p.modified);  // showing the window changes nothing
+}
