@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "project/fx_factory.h"
 #include "sequencer/sequencer.h"
 #include "ui/icons.h"
 #include "ui/playlist/grid_geometry.h"
@@ -166,9 +167,11 @@ void export_active_pattern(PlaylistViewState& v, const Project& p, const std::st
     else v.export_status = TimedStatus{"Export failed: " + error, now};
 }
 
-std::string new_fx_pattern(Project& p, TrackFxInstance fx, const PlaylistSaver& saver) {
+std::string new_fx_pattern(Project& p, std::string name, std::string category_name, std::string beat_division,
+                           float depth, float param, const PlaylistSaver& saver) {
     std::string id = new_pattern_id(p.fx_patterns, "pat_fx_");
-    p.fx_patterns.emplace(id, std::move(fx));
+    p.fx_patterns.emplace(id, make_track_fx(std::move(name), std::move(category_name), std::move(beat_division),
+                                            depth, param));
     saver.save(p);
     return id;
 }

@@ -41,9 +41,11 @@ void set_lane_height(PlaylistViewState& view, Project& project, LaneHeight h);
 // active pattern is not a piano pattern.
 void export_active_pattern(PlaylistViewState& view, const Project& project, const std::string& file, double now);
 
-// Stores a new effect pattern under the first free "pat_fx_" id counted from the number of effect
-// patterns, saves, and returns the id. The active pattern is not changed.
-std::string new_fx_pattern(Project& project, TrackFxInstance fx, const PlaylistSaver& saver);
+// Makes an active effect of these values (with the name's keyword defaults), stores it under the
+// first free "pat_fx_" id counted from the number of effect patterns, saves, and returns the id.
+// The active pattern is not changed.
+std::string new_fx_pattern(Project& project, std::string name, std::string category_name,
+                           std::string beat_division, float depth, float param, const PlaylistSaver& saver);
 
 void show_playlist_toolbar(PlaylistFrame& frame);
 

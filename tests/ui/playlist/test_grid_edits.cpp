@@ -214,17 +214,16 @@ TEST(FxOverrideHosting, EditsReachTheProjectInTheFrameTheyAreMade) {
 
 TEST(Toolbar, NewEffectPatternsTakeAFreeIdAndSave) {
     Edits e;
-    TrackFxInstance fx;
-    fx.name = "Echo";
-    EXPECT_EQ(new_fx_pattern(e.p, fx, e.saver), "pat_fx_1");
+    EXPECT_EQ(new_fx_pattern(e.p, "Echo", "Beat FX", "1/4", 0.5f, 0.5f, e.saver), "pat_fx_1");
     EXPECT_FALSE(e.p.modified);
-    EXPECT_TRUE(e.on_disk().fx_patterns.contains("pat_fx_1"));
-    fx.name = "Flanger";
-    EXPECT_EQ(new_fx_pattern(e.p, fx, e.saver), "pat_fx_2");
+    const TrackFxInstance& echo = e.on_disk().fx_patterns.at("pat_fx_1");
+    EXPECT_TRUE(echo.is_active);
+    EXPECT_EQ(echo.category_name, "Beat FX");
+    EXPECT_FLOAT_EQ(echo.feedback, 0.55f);  // the "echo" keyword
+    EXPECT_EQ(new_fx_pattern(e.p, "Flanger", "Beat FX", "1/4", 0.5f, 0.5f, e.saver), "pat_fx_2");
     // After a deletion the counted id may be taken: the existing pattern is never overwritten.
     e.p.fx_patterns.erase("pat_fx_1");
-    fx.name = "Crush";
-    EXPECT_EQ(new_fx_pattern(e.p, fx, e.saver), "pat_fx_3");
+    EXPECT_EQ(new_fx_pattern(e.p, "Crush", "Sound Color FX", "1/2", 0.5f, 0.5f, e.saver), "pat_fx_3");
     EXPECT_EQ(e.p.fx_patterns["pat_fx_2"].name, "Flanger");
     EXPECT_EQ(e.p.active_pattern_id, "");
 }
