@@ -216,7 +216,8 @@ TEST(Toolbar, NewEffectPatternsTakeAFreeIdAndSave) {
     Edits e;
     EXPECT_EQ(new_fx_pattern(e.p, "Echo", "Beat FX", "1/4", 0.5f, 0.5f, e.saver), "pat_fx_1");
     EXPECT_FALSE(e.p.modified);
-    const TrackFxInstance& echo = e.on_disk().fx_patterns.at("pat_fx_1");
+    const Project disk = e.on_disk();
+    const TrackFxInstance& echo = disk.fx_patterns.at("pat_fx_1");
     EXPECT_TRUE(echo.is_active);
     EXPECT_EQ(echo.category_name, "Beat FX");
     EXPECT_FLOAT_EQ(echo.feedback, 0.55f);  // the "echo" keyword
