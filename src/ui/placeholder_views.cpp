@@ -35,10 +35,6 @@ void show_note_editor(CommandSink&, Sequencer&, Project&, PianoPanel&, NoteEdito
     placeholder(workspace_title(Workspace::PianoRoll));
 }
 
-void show_darbuka_editor(DarbukaEditorState&, Project&, CommandSink&, bool, bool, float) {
-    placeholder(workspace_title(Workspace::Darbuka));
-}
-
 void show_solar42_editor(Solar42EditorState&, Project&, Sequencer&, CommandSink&) {
     placeholder(workspace_title(Workspace::Solar42));
 }
