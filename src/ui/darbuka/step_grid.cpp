@@ -297,6 +297,17 @@ void show_step_grid(DarbukaEditorState& editor, std::optional<std::uint32_t> pla
         const ImVec2 at = ImGui::GetIO().MouseClickedPos[0];
         if (auto t = grid_target_at(layout, {at.x, at.y}); t && !t->step) held_label = t->row;
     }
+    if (WidgetProbe::instance().enabled()) {
+        for (std::uint8_t row = 0; row < kStrokeCount; ++row) {
+            const Rect2 l = layout.label(row);
+            probe_rect(("darbuka.label." + std::to_string(row)).c_str(), {l.x0, l.y0}, {l.x1, l.y1});
+            for (std::uint32_t s = 0; s < layout.steps; ++s) {
+                const Rect2 c = layout.cell(row, s);
+                probe_rect(("darbuka.cell." + std::to_string(row) + "." + std::to_string(s)).c_str(), {c.x0, c.y0},
+                           {c.x1, c.y1});
+            }
+        }
+    }
     ShapeList shapes, numbers;
     paint_step_grid(layout, editor, playhead, target, held_label, shapes, numbers);
     paint_shapes(shapes, ImGui::GetWindowDrawList(), fonts);
