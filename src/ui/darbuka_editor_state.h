@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "ui/editor_ripple.h"
 
 namespace lyrabox::ui {
+
+struct DrumPictureJob;
 
 // An expanding ring over the drum; `opacity` is its alpha factor.
 using HitRipple = Ripple;
@@ -32,6 +35,7 @@ struct DarbukaEditorState {
     // GUI texture handles of the drum pictures (null: none), filled by the window on first show.
     std::array<void*, kDrumTextureCount> textures{};
     bool textures_tried = false;  // the pictures were looked for once (no retry without a GPU)
+    std::shared_ptr<DrumPictureJob> picture_job;  // the pictures being made off the GUI thread
 
     std::vector<HitRipple> ripples;
     double last_hit_at = 0.0;  // monotonic seconds of the last stroke

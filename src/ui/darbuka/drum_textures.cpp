@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace lyrabox::ui {
 namespace {
@@ -270,15 +273,64 @@ void* load_embedded_texture(DrumTexture which, const std::filesystem::path& fold
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(tex));
 }
 
-void load_drum_textures(DarbukaEditorState& editor, const std::filesystem::path& folder) {
-    if (editor.textures[0] || editor.textures_tried) return;
-    editor.textures_tried = true;
-    if (!platform::can_upload_textures()) return;
+struct DrumPictureJob {
+    std::mutex lock;
+    bool done = false;
+    std::array<platform::RgbaImage, kDrumTextureCount> pictures;
+};
+
+namespace {
+
+void make_pictures(DrumPictureJob& job, const std::filesystem::path& folder) {
+    std::array<platform::RgbaImage, kDrumTextureCount> made;
+    for (int i = 0; i < kDrumTextureCount; ++i) made[std::size_t(i)] = darbuka_picture(DrumTexture(i), folder);
+    std::lock_guard<std::mutex> g(job.lock);
+    job.pictures = std::move(made);
+    job.done = true;
+}
+
+void upload_pictures(DarbukaEditorState& editor, DrumPictureJob& job) {
     for (int i = 0; i < kDrumTextureCount; ++i) {
         void*& slot = editor.textures[std::size_t(i)];
         if (slot) platform::free_texture(unsigned(reinterpret_cast<std::uintptr_t>(slot)));
-        slot = load_embedded_texture(DrumTexture(i), folder);
+        const unsigned tex = platform::upload_texture(job.pictures[std::size_t(i)]);
+        slot = reinterpret_cast<void*>(static_cast<std::uintptr_t>(tex));
+        job.pictures[std::size_t(i)] = {};
     }
+}
+
+}  // namespace
+
+void load_drum_textures(DarbukaEditorState& editor, const std::filesystem::path& folder) {
+    if (editor.textures[0]) return;
+    if (!editor.picture_job) {
+        if (editor.textures_tried) return;
+        editor.textures_tried = true;
+        if (!platform::can_upload_textures()) return;
+        auto job = std::make_shared<DrumPictureJob>();
+        editor.picture_job = job;
+        try {
+            std::thread([job, folder] { make_pictures(*job, folder); }).detach();
+        } catch (const std::system_error&) {
+            make_pictures(*job, folder);
+        }
+    }
+    DrumPictureJob& job = *editor.picture_job;
+    {
+        std::lock_guard<std::mutex> g(job.lock);
+        if (!job.done) return;
+    }
+    upload_pictures(editor, job);
+    editor.picture_job.reset();
+}
+
+void load_drum_textures_now(DarbukaEditorState& editor, const std::filesystem::path& folder) {
+    if (editor.textures[0] || !platform::can_upload_textures()) return;
+    DrumPictureJob job;
+    make_pictures(job, folder);
+    upload_pictures(editor, job);
+    editor.textures_tried = true;
+    editor.picture_job.reset();
 }
 
 }  // namespace lyrabox::ui

@@ -44,7 +44,11 @@ platform::RgbaImage darbuka_picture(DrumTexture which, const std::filesystem::pa
 void* load_embedded_texture(DrumTexture which, const std::filesystem::path& folder);
 
 // Fills the editor's texture slots the first time the drum is shown, releasing any handle held
-// in the other slots; without a GPU nothing is made and the drum is drawn flat.
+// in the other slots. The pictures are made on a worker, so the first frames draw the drum flat;
+// without a GPU nothing is made at all.
 void load_drum_textures(DarbukaEditorState& editor, const std::filesystem::path& folder);
+
+// The same, waiting for the pictures (screenshots).
+void load_drum_textures_now(DarbukaEditorState& editor, const std::filesystem::path& folder);
 
 }  // namespace lyrabox::ui

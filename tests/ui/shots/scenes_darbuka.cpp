@@ -2,9 +2,12 @@
 // drum, the lower panels, and a pattern playing with strokes ringing on the drum.
 #include "shots/scene.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "project/darbuka_rhythms.h"
+#include "ui/darbuka/drum_textures.h"
 
 namespace {
 
@@ -12,7 +15,9 @@ using lyrabox::DarbukaType;
 using lyrabox::Workspace;
 using lyrabox::ui::StudioApp;
 
+// The drum pictures are made on a worker when the view first shows; a still waits for them.
 void open_darbuka(StudioApp& app, DarbukaType type) {
+    lyrabox::ui::load_drum_textures_now(app.darbuka_editor, app.file_path("assets/textures"));
     app.workspace = Workspace::Darbuka;
     app.darbuka_editor.darbuka_type = type;
     app.darbuka_editor.pattern.darbuka_type = type;
@@ -106,6 +111,21 @@ const shots::Register playing({
         app.sequencer.start_preview(14);
     },
     .input = [](StudioApp&, int, ImGuiIO& io) { io.MousePos = ImVec2(700.0f, 260.0f); },
+});
+
+}  // namespace
+
+namespace {
+
+// The first show without waiting: the pictures come from the worker a few frames later.
+const shots::Register first_show({
+    .name = "darbuka.first_show",
+    .frames = 80,
+    .setup = [](StudioApp& app) { app.workspace = Workspace::Darbuka; },
+    .input =
+        [](StudioApp& app, int frame, ImGuiIO&) {
+            if (frame > 2 && !app.darbuka_editor.textures[0]) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        },
 });
 
 }  // namespace
