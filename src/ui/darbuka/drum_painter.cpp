@@ -207,6 +207,16 @@ Point2 paint_darbuka_drum(DarbukaEditorState& editor, Rect2 canvas, ShapeList& o
 
     out.push_clip(canvas);
     paint_stage(canvas, cx, y1, out);
+    // Which pattern is on the drum.
+    {
+        const DarbukaPattern& pat = editor.pattern;
+        const std::uint32_t beats = (pat.length_ticks + 479) / 480;
+        std::string info = beats % 4 == 0 ? std::to_string(beats / 4) + (beats == 4 ? " bar" : " bars")
+                                          : std::to_string(beats) + (beats == 1 ? " beat" : " beats");
+        info += "  \xC2\xB7  " + std::to_string(pat.hits.size()) + (pat.hits.size() == 1 ? " hit" : " hits");
+        out.text({canvas.x0 + 14.0f, canvas.y0 + 12.0f}, pat.name, {200, 210, 225, 255}, 13.0f, "drum.pattern_name");
+        out.text({canvas.x0 + 14.0f, canvas.y0 + 30.0f}, info, {120, 130, 148, 255}, 11.0f, "drum.pattern_info");
+    }
 
     // Body: rings from the rim down, segments over the front half, lit by one light. Each quad
     // has its colour; a vertex takes the mean of the quads beside it on its ring, so the body

@@ -250,14 +250,24 @@ void show_sequencer_controls(DarbukaEditorState& editor, Project& project, Comma
     if (ImGui::SliderInt("##hit_velocity", &v, 1, 127, "%d", ImGuiSliderFlags_AlwaysClamp))
         editor.hit_velocity = velocity_slider_value(float(v));
     probe_item("darbuka.velocity");
-    ImGui::SameLine(0.0f, 16.0f);
+    // The pads go on to the next line when the row would run past the edge.
+    const float pads_width = ImGui::CalcTextSize("Audition:").x + 8.0f + 5.0f * 30.0f + 4.0f * 6.0f;
+    const float end = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    const float pad = 30.0f;
+    const bool wrapped = ImGui::GetItemRectMax().x + 16.0f + pads_width > end;
+    if (!wrapped) ImGui::SameLine(0.0f, 16.0f);
+    const float line_y = ImGui::GetCursorScreenPos().y;
+    if (wrapped)  // on a line of their own the label sits level with the pads' middle
+        ImGui::SetCursorScreenPos(
+            ImVec2(ImGui::GetCursorScreenPos().x, line_y + (pad - ImGui::GetFrameHeight()) * 0.5f));
+    ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Audition:");
 
     // Five rubber pads; each sounds as it is pressed.
     ShapeList pads;
-    const float pad = 30.0f;
     for (std::uint8_t s = 0; s < kStrokeCount; ++s) {
         ImGui::SameLine(0.0f, s == 0 ? 8.0f : 6.0f);
+        ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, line_y));
         const std::string id = "##audition" + std::to_string(s);
         const ImVec2 p = ImGui::GetCursorScreenPos();
         ImGui::InvisibleButton(id.c_str(), ImVec2(pad, pad));
