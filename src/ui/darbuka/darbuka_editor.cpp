@@ -17,8 +17,6 @@
 namespace lyrabox::ui {
 namespace {
 
-ImU32 im(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
-
 void gap(float h) { ImGui::Dummy(ImVec2(0.0f, h)); }
 
 void separator_gap(float above, float below) {
@@ -27,7 +25,7 @@ void separator_gap(float above, float below) {
     gap(below);
 }
 
-// A rounded frame drawn behind what is laid out between open() and close().
+// A rounded frame drawn behind what is laid out from its making to end_group().
 class FramedArea {
 public:
     struct Look {
@@ -47,9 +45,12 @@ public:
     }
     // Paints the frame down to `bottom` behind what was laid out (into draw channel 0).
     void paint(ImDrawList* dl, float bottom) const {
+        ShapeList frame;
+        const Rect2 r{at_.x, at_.y, at_.x + width_, bottom};
+        frame.rect(r, look_.fill, look_.radius, "panel.frame");
+        frame.rect_outline(r, look_.border, 1.0f, look_.radius);
         dl->ChannelsSetCurrent(0);
-        dl->AddRectFilled(ImVec2(at_.x, at_.y), ImVec2(at_.x + width_, bottom), im(look_.fill), look_.radius);
-        dl->AddRect(ImVec2(at_.x, at_.y), ImVec2(at_.x + width_, bottom), im(look_.border), look_.radius, 0, 1.0f);
+        paint_shapes(frame, dl);
         dl->ChannelsSetCurrent(1);
     }
 
@@ -145,7 +146,9 @@ void show_darbuka_editor(DarbukaEditorState& editor, DarbukaEditorFrame& f) {
         show_dynamics_console(editor.audio_settings, settings_changed, f.fonts);
         gap(4.0f);
         const ImVec2 line = ImGui::GetCursorScreenPos();
-        dl->AddLine(ImVec2(line.x, line.y), ImVec2(box.inner_right(), line.y), IM_COL32(52, 58, 74, 255), 1.0f);
+        ShapeList rule;
+        rule.line({line.x, line.y}, {box.inner_right(), line.y}, {52, 58, 74, 255});
+        paint_shapes(rule, dl);
         gap(6.0f);
         show_drum_setup_bar(editor, project, f.save, box.inner_right());
         const float bottom = box.end_group();

@@ -63,10 +63,12 @@ bool fader(const char* id, float& value, float lo, float hi, const std::string& 
     probe_item(probe);
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     const float frac = hi > lo ? std::clamp((value - lo) / (hi - lo), 0.0f, 1.0f) : 0.0f;
-    if (frac > 0.0f)
-        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(a.x + 1.0f, a.y + 1.0f),
-                                                  ImVec2(a.x + 1.0f + (b.x - a.x - 2.0f) * frac, b.y - 1.0f),
-                                                  IM_COL32(accent.r, accent.g, accent.b, 38), 2.0f);
+    if (frac > 0.0f) {
+        ShapeList fill;
+        fill.rect({a.x + 1.0f, a.y + 1.0f, a.x + 1.0f + (b.x - a.x - 2.0f) * frac, b.y - 1.0f},
+                  {accent.r, accent.g, accent.b, 38}, 2.0f);
+        paint_shapes(fill, ImGui::GetWindowDrawList());
+    }
     return moved;
 }
 
