@@ -68,7 +68,7 @@ void advance_to(float left, float bottom, float width) {
 
 void drum_tooltip(std::uint8_t stroke) {
     if (stroke == kNoStroke) return;
-    const std::string text = "Click or press hotkey to play " + std::string(stroke_style(stroke).name);
+    const std::string text = drum_tooltip_text(stroke);
     ImGui::BeginTooltip();
     ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
     ImGui::TextUnformatted(text.c_str());

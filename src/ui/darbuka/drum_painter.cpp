@@ -126,6 +126,10 @@ std::uint8_t zone_at(Point2 p, Point2 head) {
     return hit;
 }
 
+std::string drum_tooltip_text(std::uint8_t stroke) {
+    return "Click or press hotkey to play " + std::string(stroke_style(stroke).name);
+}
+
 DrumTexture shell_texture_slot(DarbukaType t) {
     switch (t) {
     case DarbukaType::EgyptianCastAluminum: return DrumTexture::EgyptianShell;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/darbuka_editor_state.h"
@@ -36,6 +37,9 @@ std::uint8_t zone_at(Point2 p, Point2 head);
 // tints the shell picture when `textured`.
 Rgba drum_body_quad_colour(DarbukaType type, float heat_lamp, bool textured, int ring, int segment, Point2 top,
                            float height);
+
+// The tooltip over a lit zone: "Click or press hotkey to play " and the stroke's name.
+std::string drum_tooltip_text(std::uint8_t stroke);
 
 // The picture slots of the shell and the head of a family.
 DrumTexture shell_texture_slot(DarbukaType t);

@@ -100,6 +100,7 @@ TEST_F(DrumPainter, TheHoveredZoneIsTheOneLitAndTheFlashOutshinesIt) {
     DarbukaEditorState e = editor();
     Painted p = paint(e, Point2{kHead.x, kHead.y + 10.0f});  // where Slap lies inside Doum
     EXPECT_EQ(e.hover_stroke, 3);
+    EXPECT_EQ(drum_tooltip_text(e.hover_stroke), "Click or press hotkey to play Slap / Pa (Muffled)");
     EXPECT_EQ(p.shapes.find("drum.zone.S")->colour, (Rgba{245, 175, 45, 90}));
     EXPECT_EQ(p.shapes.find("drum.zone.D")->colour, (Rgba{240, 70, 50, 38}));
     EXPECT_TRUE(p.shapes.has_text("DOUM [D]"));
