@@ -24,10 +24,6 @@ void placeholder(const std::string& title) {
 
 }  // namespace
 
-void show_darbuka_editor(DarbukaEditorState&, Project&, CommandSink&, bool, bool, float) {
-    placeholder(workspace_title(Workspace::Darbuka));
-}
-
 void show_solar42_editor(Solar42EditorState&, Project&, Sequencer&, CommandSink&) {
     placeholder(workspace_title(Workspace::Solar42));
 }
