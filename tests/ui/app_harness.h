@@ -62,6 +62,13 @@ inline std::string describe(const AudioCommand& c) {
     if (auto* v = std::get_if<cmd::StudioAllNotesOff>(&c)) return "StudioAllNotesOff " + std::string(variant_name(v->kind));
     if (auto* v = std::get_if<cmd::PianoSustain>(&c)) return std::string("Sustain ") + (v->on ? "on" : "off");
     if (std::holds_alternative<cmd::SetDarbukaSettings>(c)) return "SetDarbukaSettings";
+    if (auto* v = std::get_if<cmd::StudioLoadPreset>(&c))
+        return "StudioPreset " + std::string(variant_name(v->kind)) + " " + std::to_string(v->preset);
+    if (auto* v = std::get_if<cmd::SetStudioGain>(&c)) {
+        std::ostringstream o;
+        o << "StudioGain " << variant_name(v->kind) << " " << v->gain;
+        return o.str();
+    }
     return seqtest::describe(c);
 }
 

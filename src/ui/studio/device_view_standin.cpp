@@ -38,7 +38,14 @@ void draw_studio_device_area(StudioDeviceArea& area, Rect2 r, const DeviceInput&
     else out.rect(r, skin.colour(1), 8.0f, "device.bg");
     const Point2 c{(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};
     const float g = std::clamp(90.0f * area.state.meter_level, 0.0f, 95.0f);
-    if (g > 2.0f) out.circle(c, g + 40.0f, with_alpha(skin.colour(7), std::uint8_t(g + 40.0f)), "device.halo");
+    if (g > 2.0f) {
+        // A soft glow: rings of falling strength.
+        for (int i = 0; i < 6; ++i) {
+            const float f = 1.0f - float(i) / 6.0f;
+            out.circle(c, (g + 40.0f) * (0.45f + 0.55f * f), with_alpha(skin.colour(7), std::uint8_t((g + 40.0f) * 0.12f)),
+                       i == 0 ? "device.halo" : "");
+        }
+    }
     // A plain chassis silhouette carrying the studio's name.
     const float w = std::min(r.width() * 0.56f, 620.0f), h = 118.0f;
     const Rect2 chassis{c.x - w * 0.5f, c.y - h * 0.5f + 6.0f, c.x + w * 0.5f, c.y + h * 0.5f + 6.0f};

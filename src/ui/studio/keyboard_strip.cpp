@@ -84,11 +84,6 @@ void strip_shapes(const StripLayout& l, const StudioState& st, ShapeList& out) {
         // A little shade towards the front edge, as on real keys.
         out.gradient({k.x0 + 1.0f, k.y1 - 9.0f, k.x1 - 1.0f, k.y1 - 1.0f}, rgb(0, 0, 0, 0), rgb(0, 0, 0, 40));
         out.rect_outline(k, rgb(70, 74, 84), 0.6f, 2.0f);
-        if (s % 12 == 0) {
-            const std::string name = "C" + std::to_string(key / 12 - 1);
-            const Point2 ts = text_size(name, 9.0f);
-            out.text({(k.x0 + k.x1 - ts.x) * 0.5f, k.y1 - ts.y - 4.0f}, name, rgb(120, 124, 132), 9.0f);
-        }
     }
     for (int s = 0; s < kKeys; ++s) {
         if (!is_black_semitone(s)) continue;

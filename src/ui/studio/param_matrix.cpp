@@ -71,6 +71,9 @@ void show_parameter_matrix(StudioState& st, CommandSink& sink, StudioKind kind, 
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImFont* small = fonts ? fonts(13.0f, false) : nullptr;
     ImDrawList* dl = ImGui::GetWindowDrawList();
+    const Rgba accent = studio_accent(kind);
+    ImGui::PushStyleColor(ImGuiCol_SliderGrab, to_vec4(accent));
+    ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, to_vec4(scaled(accent, 1.2f)));
     for (std::size_t i = 0; i < count; ++i) {
         const ParamSpec& spec = specs[i];
         if (i % 2 == 1) ImGui::SameLine(0.0f, 12.0f);
@@ -109,6 +112,7 @@ void show_parameter_matrix(StudioState& st, CommandSink& sink, StudioKind kind, 
         ImGui::SetCursorScreenPos(ImVec2(p.x, p.y));
         ImGui::Dummy(ImVec2(cell_w, row_h));
     }
+    ImGui::PopStyleColor(2);
     ImGui::EndChild();
     if (st.preset_index == kPresetModified) {
         ImGui::Dummy(ImVec2(0.0f, 4.0f));

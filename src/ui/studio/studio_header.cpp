@@ -32,17 +32,14 @@ std::string preset_chooser_text(const PresetLists& l, std::size_t index) {
 }
 
 void header_band_shapes(Point2 p, float width, float height, Rgba accent, const StudioSkin& skin, ShapeList& out) {
+    // The chassis colour, lit from above, with the accent along its left edge.
     const Rect2 band{p.x, p.y, p.x + width, p.y + height};
-    out.rect(band, scaled(skin.colour(2), 0.8f), 6.0f, "header.band");
-    out.gradient({band.x0 + 1.0f, band.y0 + 1.0f, band.x1 - 1.0f, band.y0 + height * 0.55f},
-                 with_alpha(scaled(skin.colour(1), 1.25f), 255), with_alpha(scaled(skin.colour(2), 0.8f), 0));
+    out.rect(band, scaled(skin.colour(1), 0.85f), 6.0f, "header.band");
+    out.gradient({band.x0 + 1.0f, band.y0 + 1.0f, band.x1 - 1.0f, band.y0 + height * 0.6f},
+                 with_alpha(scaled(skin.colour(1), 1.3f), 255), with_alpha(scaled(skin.colour(1), 0.85f), 0));
+    out.line({band.x0 + 6.0f, band.y1 - 1.0f}, {band.x1 - 6.0f, band.y1 - 1.0f}, with_alpha(skin.colour(6), 255), 1.0f);
     out.rect_outline(band, with_alpha(skin.colour(3), 70), 1.0f, 6.0f);
     out.rect({band.x0, band.y0 + 6.0f, band.x0 + 3.0f, band.y1 - 6.0f}, accent, 1.5f, "header.accent");
-    // Two rack screws at the ends of the title row.
-    for (float x : {band.x1 - 14.0f}) {
-        out.circle({x, band.y0 + 13.0f}, 4.0f, rgb(70, 74, 84));
-        out.line({x - 2.5f, band.y0 + 13.0f}, {x + 2.5f, band.y0 + 13.0f}, rgb(34, 36, 42), 1.2f);
-    }
 }
 
 void show_studio_title(StudioKind kind, Rgba accent, std::string_view subtitle, const FontLookup& fonts) {
@@ -90,7 +87,11 @@ void show_preset_bar(StudioState& st, CommandSink& sink, StudioKind kind, const 
     probe_item("studio.preset.prev");
     ImGui::SameLine(0.0f, 4.0f);
     const std::string id = "##studio_preset_" + std::string(studio_debug_name(kind));
-    ImGui::SetNextItemWidth(220.0f);
+    // 220 points, or wide enough for the longest "category / name" of the studio.
+    float widest = 0.0f;
+    for (std::size_t i = 0; i < l.count(); ++i)
+        widest = std::max(widest, ImGui::CalcTextSize(preset_chooser_text(l, i).c_str()).x);
+    ImGui::SetNextItemWidth(std::max(220.0f, widest + ImGui::GetFrameHeight() + ImGui::GetStyle().FramePadding.x * 2.0f));
     const std::string shown = preset_chooser_text(l, st.preset_index);
     if (ImGui::BeginCombo(id.c_str(), shown.c_str(), ImGuiComboFlags_HeightLarge)) {
         show_preset_list(l, accent, st, sink, kind);
@@ -107,8 +108,8 @@ void show_preset_bar(StudioState& st, CommandSink& sink, StudioKind kind, const 
     ImGui::TextUnformatted("Master:");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(180.0f);
-    ImGui::PushStyleColor(ImGuiCol_SliderGrab, to_vec4(accent));
-    ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, to_vec4(scaled(accent, 1.2f)));
+    ImGui::PushStyleColor(ImGuiCol_SliderGrab, to_vec4(scaled(accent, 0.55f)));
+    ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, to_vec4(scaled(accent, 0.75f)));
     if (ImGui::SliderFloat("##studio_master", &st.gain, 0.0f, 1.5f, "%.2f")) sink.send(cmd::SetStudioGain{st.gain, kind});
     ImGui::PopStyleColor(2);
     probe_item("studio.master");

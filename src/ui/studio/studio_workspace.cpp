@@ -166,7 +166,11 @@ void show_studio_panel(StudioPanelState& panel, StudioKind kind, CommandSink& si
     default: show_device_section(panel, st, kind, sink, services); break;
     }
 
-    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    // The keyboard sits at the foot of the workspace when the section leaves room.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float foot = 4.0f + 1.0f + 2.0f + ImGui::GetFrameHeight() + kStripHeight + 4.0f + style.ItemSpacing.y * 5.0f;
+    const float spare = ImGui::GetContentRegionAvail().y - foot;
+    ImGui::Dummy(ImVec2(0.0f, std::max(4.0f, spare)));
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0.0f, 2.0f));
     show_octave_row(st);
