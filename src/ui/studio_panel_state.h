@@ -73,6 +73,8 @@ struct StudioState {
     // grid has been scrolled to the pattern once.
     std::optional<std::pair<std::uint8_t, std::uint32_t>> grid_press_cell;
     bool grid_scrolled = false;
+    // The preset whose load gave the parameter matrix its identity (an edit keeps it).
+    std::size_t matrix_preset = 0;
 };
 
 // Turns a picture into a GPU texture handle; null when no texture can be made now.

@@ -75,7 +75,11 @@ inline std::string describe(const AudioCommand& c) {
 class Recorder final : public CommandSink {
 public:
     std::vector<std::string> log;
-    void send(const AudioCommand& c) override { log.push_back(describe(c)); }
+    std::vector<AudioCommand> sent;  // the same commands as values
+    void send(const AudioCommand& c) override {
+        log.push_back(describe(c));
+        sent.push_back(c);
+    }
     void send_track_fx(std::uint64_t id, const std::optional<TrackFxInstance>&) override {
         log.push_back("TrackFx " + std::to_string(id));
     }

@@ -66,7 +66,10 @@ void show_parameter_matrix(StudioState& st, CommandSink& sink, StudioKind kind, 
     const std::size_t rows = (count + 1) / 2;
     const ImGuiStyle& style = ImGui::GetStyle();
     const float row_h = kMatrixCellHeight + 6.0f;
-    const std::string id = "studio_params_" + std::string(studio_debug_name(kind)) + "_" + std::to_string(st.preset_index);
+    // A loaded preset gives the rows a fresh identity, so they forget remembered offsets. The
+    // modified mark does not: an edit must not end the drag that made it.
+    if (st.preset_index != kPresetModified) st.matrix_preset = st.preset_index;
+    const std::string id = "studio_params_" + std::string(studio_debug_name(kind)) + "_" + std::to_string(st.matrix_preset);
     ImGui::BeginChild(id.c_str(), ImVec2(0.0f, float(rows) * (row_h + style.ItemSpacing.y) + 4.0f), false,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImFont* small = fonts ? fonts(13.0f, false) : nullptr;
