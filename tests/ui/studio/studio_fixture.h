@@ -34,6 +34,11 @@ public:
     std::vector<AudioCommand> take() { return std::exchange(sent, {}); }
 };
 
+template <class... T>
+std::vector<AudioCommand> cmds(T... c) {
+    return {AudioCommand(c)...};
+}
+
 // Plays the parameter and preset commands for `kind` into a real engine of that kind.
 inline void play_into(StudioEngine& engine, StudioKind kind, const std::vector<AudioCommand>& cmds) {
     for (const auto& c : cmds) {
