@@ -168,6 +168,33 @@ TEST_P(Workspace13, ARecordedNotePlaysBackWhereItWasPlayed) {
     EXPECT_EQ(std::count(heard.begin(), heard.end(), off(kind, 68)), 1);
 }
 
+// In SONG mode the arrangement plays: a studio track's clips sound on that studio while its
+// workspace is shown; the workspace's own two-bar pattern is what pattern mode plays.
+TEST(StudioInTheSong, AClipOnAStudioTrackPlaysOnThatStudio) {
+    StudioHarness h(StudioKind::Riffer);
+    StudioApp& a = *h.app;
+    a.project.tracks.clear();
+    a.project.clips.clear();
+    const std::uint64_t track =
+        a.project.add_track(TrackInstrument::studio(StudioKind::Riffer), h.folder() / "project_autosave.json");
+    NoteClip pat;
+    pat.notes = {Note{1, 45, 100, 200, 90, false}};
+    a.project.studio_patterns["pat_studio_9"] = pat;
+    a.project.clips.push_back(PlaylistClip{900, track, 0, 1920, "pat_studio_9", false});
+    a.song_mode = true;
+    a.sequencer.position = 0.0f;
+    a.sequencer.playing = a.sequencer.running = true;
+    h.studio_log();
+    std::vector<std::string> heard;
+    for (int i = 0; i < 30; ++i) {
+        h.frame();
+        for (auto& s : h.studio_log()) heard.push_back(s);
+    }
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "StudioOn Riffer 45 90"), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "StudioOff Riffer 45"), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "StudioOn Riffer 40 115"), 0);  // the workspace pattern
+}
+
 INSTANTIATE_TEST_SUITE_P(AllStudios, Workspace13, testing::ValuesIn(all_kinds()), kind_name);
 
 }  // namespace
