@@ -69,6 +69,7 @@ inline std::string describe(const AudioCommand& c) {
         o << "StudioGain " << variant_name(v->kind) << " " << v->gain;
         return o.str();
     }
+    if (auto* v = std::get_if<cmd::SetPianoModel>(&c)) return "PianoModel " + std::to_string(int(v->model));
     return seqtest::describe(c);
 }
 
