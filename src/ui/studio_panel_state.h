@@ -17,6 +17,7 @@
 #include "platform/image.h"
 #include "project/patterns.h"
 #include "sequencer/command_sink.h"
+#include "ui/mesh3d/studio_device_view.h"
 #include "ui/paint/geometry.h"
 
 namespace lyrabox::ui {
@@ -46,11 +47,9 @@ struct StudioState {
     std::uint64_t next_note_id = 1;
     float gain = 0.9f;                 // as last sent with SetStudioGain
     float fader = 0.75f;               // channel fader of the performance strip
-    std::size_t skin_index = 0;        // above 3 reads as 3
-    float orbit_yaw = 0.45f;           // 3D view camera
-    float orbit_pitch = -0.12f;
-    float pan_x = 0.0f, pan_y = 0.0f;
-    float zoom = 1.0f;
+    // The device section's view: faceplate or 3D, skin_index (above 3 reads as 3), spin, and the
+    // 3D camera (orbit_yaw 0.45, orbit_pitch -0.12, pan 0, zoom 1).
+    mesh3d::StudioDeviceViewState view;
     float meter_level = 0.0f;          // activity 0..1
     float anim_clock = 0.0f;           // seconds the device section has been shown
     double pad_triggered_at = 0.0;     // monotonic seconds of the last triggered note
@@ -60,8 +59,6 @@ struct StudioState {
     NoteSlotOwner pad_owner = NoteSlotOwner::None;
     std::vector<PadRipple> ripples;
     std::uint8_t switches[8] = {};     // faceplate switches that send nothing
-    bool spin = true;
-    bool faceplate_view = false;
     bool bypass = false;
     bool solo = false;
     std::uint8_t section = 0;          // StudioSection

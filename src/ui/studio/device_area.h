@@ -1,7 +1,7 @@
-// The device area of a studio's "3D Device" section: what the workspace hands the hardware views
-// (the 3D model view and the painted faceplate) and the functions that draw them. The workspace
-// lays the area out and senses the pointer over it; these functions only read that input, edit the
-// studio's state and paint into the rectangle they are given.
+// The faceplate of a studio's "3D Device" section (shown instead of the 3D view when the view's
+// faceplate tab is chosen): what the workspace hands the faceplate controls. The workspace lays the
+// faceplate out, paints its picture and ripples and senses the pointer over it; the controls only
+// read that input, edit the studio's state, send commands and paint into the rectangle given.
 #pragma once
 
 #include <optional>
@@ -13,10 +13,10 @@
 
 namespace lyrabox::ui {
 
-// Everything a device view works with for one frame.
+// Everything the faceplate controls work with for one frame.
 struct StudioDeviceArea {
     StudioKind kind;
-    StudioState& state;       // view fields, skin_index, spin, faceplate_view, params, meter...
+    StudioState& state;       // params, preset_index, gain, pad note slot, ripples, switches...
     const StudioSkin& skin;   // the current skin row
     CommandSink& sink;
     void* faceplate_texture = nullptr;   // null while no picture could be had
@@ -37,13 +37,6 @@ struct DeviceInput {
     bool primary_down = false;
     bool secondary_down = false;
 };
-
-// The row above the device: the 3D / faceplate view switch and the view's own controls.
-void show_device_toolbar(StudioDeviceArea& area);
-
-// The 3D view of the studio's hardware, filling `rect` (the workspace makes it at least 400 wide
-// and 270 high).
-void draw_studio_device_area(StudioDeviceArea& area, Rect2 rect, const DeviceInput& input, ShapeList& out);
 
 // The controls painted on the faceplate picture, which the workspace has already drawn into
 // `faceplate` (16:9, 720 to 1280 wide).

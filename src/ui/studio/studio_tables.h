@@ -15,22 +15,15 @@
 #include "audio/studios/studio_engine.h"
 #include "project/enums.h"
 #include "project/patterns.h"
+#include "ui/mesh3d/studio_skins.h"
 #include "ui/paint/geometry.h"
 
 namespace lyrabox::ui {
 
-// A chassis colour scheme: colour 1 the body, 3 the accent, 7 the halo of the 3D view.
-struct StudioSkin {
-    std::string_view name;
-    std::array<Rgba, 7> colours;
-    // Colour 1..7 as the tables number them.
-    Rgba colour(int n) const { return colours[std::size_t(n - 1)]; }
-};
-
-// The kind's four skins; the first is its default.
-std::span<const StudioSkin, 4> studio_skins(StudioKind kind);
-// Row `skin_index` of the kind's skins, any index above 3 read as 3.
-const StudioSkin& studio_skin(StudioKind kind, std::size_t skin_index);
+// The chassis colour schemes, four per kind (colour 1 the body, 3 the accent, 7 the halo).
+using mesh3d::StudioSkin;
+using mesh3d::studio_skin;
+using mesh3d::studio_skins;
 
 Rgba studio_accent(StudioKind kind);
 std::string_view studio_subtitle(StudioKind kind);

@@ -23,11 +23,9 @@
 namespace lyrabox::ui {
 namespace {
 
-constexpr float kDeviceViewHeight = 270.0f;
-
 float frame_dt() { return std::clamp(ImGui::GetIO().DeltaTime, 0.0f, 0.1f); }
 
-DeviceInput sense_device(Rect2 r) {
+DeviceInput sense_device() {
     const ImGuiIO& io = ImGui::GetIO();
     DeviceInput in;
     if (ImGui::IsMousePosValid()) in.pointer = to_point(io.MousePos);
@@ -39,7 +37,6 @@ DeviceInput sense_device(Rect2 r) {
     in.shift = io.KeyShift;
     in.primary_down = io.MouseDown[ImGuiMouseButton_Left];
     in.secondary_down = io.MouseDown[ImGuiMouseButton_Right];
-    (void)r;
     return in;
 }
 
@@ -49,37 +46,34 @@ void show_device_section(StudioPanelState& panel, StudioState& st, StudioKind ki
     ensure_studio_textures(panel, kind);
     const float dt = frame_dt();
     advance_device_clock(st, dt);
-    const StudioSkin& skin = studio_skin(kind, st.skin_index);
+    const StudioSkin& skin = studio_skin(kind, st.view.skin_index);
     auto texture = [](const std::map<std::uint8_t, void*>& m, std::uint8_t key) -> void* {
         auto it = m.find(key);
         return it == m.end() ? nullptr : it->second;
     };
-    StudioDeviceArea area{kind, st, skin, sink, texture(panel.faceplate_textures, k),
-                          texture(panel.background_textures, k), dt, services.now};
 
-    show_device_toolbar(area);
-    ImGui::Dummy(ImVec2(0.0f, 3.0f));
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    if (!st.faceplate_view) {
-        const ImVec2 p = ImGui::GetCursorScreenPos();
-        const float w = std::max(ImGui::GetContentRegionAvail().x, 400.0f);
-        ImGui::InvisibleButton("##studio_device_view", ImVec2(w, kDeviceViewHeight),
-                               ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
-        probe_item("studio.device");
-        const Rect2 r{p.x, p.y, p.x + w, p.y + kDeviceViewHeight};
-        const DeviceInput in = sense_device(r);
-        ShapeList shapes;
-        draw_studio_device_area(area, r, in, shapes);
-        paint_shapes(shapes, dl, services.fonts);
-        ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    // The view's toolbar and, unless the faceplate is chosen, the 3D viewport.
+    mesh3d::StudioDeviceInputs in;
+    in.meter_level = st.meter_level;
+    in.anim_clock = st.anim_clock;
+    in.params = st.params;
+    in.seconds_since_trigger = float(services.now - st.pad_triggered_at);
+    in.dt = dt;
+    in.background = texture(panel.background_textures, k);
+    in.fonts = services.fonts;
+    mesh3d::show_studio_device_view(st.view, kind, in);
+
+    if (!st.view.faceplate_view) {
         show_performance_strip(st, sink, kind, skin, services.now, services.fonts, services.mono);
     } else {
+        StudioDeviceArea area{kind, st, skin, sink, texture(panel.faceplate_textures, k), in.background, dt,
+                              services.now};
         const ImVec2 p = ImGui::GetCursorScreenPos();
         const Rect2 r = faceplate_rect({p.x, p.y}, ImGui::GetContentRegionAvail().x);
         ImGui::InvisibleButton("##studio_faceplate", ImVec2(r.width(), r.height()),
                                ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
         probe_item("studio.faceplate");
-        const DeviceInput in = sense_device(r);
+        const DeviceInput input = sense_device();
         ShapeList shapes;
         if (area.faceplate_texture) {
             shapes.image(area.faceplate_texture, r, {0, 0}, {1, 1}, rgb(255, 255, 255), "faceplate.picture");
@@ -89,11 +83,11 @@ void show_device_section(StudioPanelState& panel, StudioState& st, StudioKind ki
         }
         age_ripples(st.ripples, dt);
         ripple_shapes(st.ripples, shapes);
-        draw_faceplate_controls(area, r, in, shapes);
-        paint_shapes(shapes, dl, services.fonts);
+        draw_faceplate_controls(area, r, input, shapes);
+        paint_shapes(shapes, ImGui::GetWindowDrawList(), services.fonts);
     }
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    if (!st.faceplate_view) show_macro_bars(kind, st, skin, services.fonts);
+    if (!st.view.faceplate_view) show_macro_bars(kind, st, skin, services.fonts);
 }
 
 }  // namespace
@@ -130,7 +124,7 @@ void show_studio_panel(StudioPanelState& panel, StudioKind kind, CommandSink& si
     StudioState& st = studio_state(panel, sink, kind, services.now);
     const PresetLists lists = preset_lists(kind);
     const Rgba accent = studio_accent(kind);
-    const StudioSkin& skin = studio_skin(kind, st.skin_index);
+    const StudioSkin& skin = studio_skin(kind, st.view.skin_index);
 
     // The header: a band in the studio's skin behind the title, preset bar and tabs.
     {

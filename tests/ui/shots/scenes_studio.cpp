@@ -25,7 +25,7 @@ std::function<void(StudioApp&, int)> choose(StudioKind kind, std::uint8_t sectio
         auto it = app.studio_panel.studio_states.find(static_cast<std::uint8_t>(kind));
         if (it == app.studio_panel.studio_states.end()) return;
         it->second.section = section;
-        it->second.faceplate_view = faceplate;
+        it->second.view.faceplate_view = faceplate;
     };
 }
 

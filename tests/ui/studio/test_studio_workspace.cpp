@@ -43,7 +43,7 @@ TEST_P(Workspace13, OpensAndTheEngineFollowsEveryPresetOfTheBar) {
     ASSERT_TRUE(h.app->studio_panel.studio_states.count(static_cast<std::uint8_t>(kind)));
     for (const char* p : {"studio.preset.prev", "studio.preset.combo", "studio.preset.next", "studio.master",
                           "studio.tab.0", "studio.tab.1", "studio.tab.2", "studio.tab.3", "studio.keys", "studio.pad.0",
-                          "studio.knob", "studio.fader", "studio.mute", "studio.device"})
+                          "studio.knob", "studio.fader", "studio.mute", "device_view", "device_skin"})
         EXPECT_TRUE(WidgetProbe::instance().find(p)) << p;
 
     // The engine as the audio thread would hold it, fed every command the workspace sent.
