@@ -3,6 +3,7 @@
 // first use, which also brings the studio's engine to the same values; never saved.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -58,7 +59,7 @@ struct StudioState {
     std::uint8_t pad_note = 0;
     NoteSlotOwner pad_owner = NoteSlotOwner::None;
     std::vector<PadRipple> ripples;
-    std::uint8_t switches[8] = {};     // faceplate switches that send nothing
+    std::array<std::uint8_t, 8> switches{};  // faceplate switches that send nothing
     bool bypass = false;
     bool solo = false;
     std::uint8_t section = 0;          // StudioSection
