@@ -45,9 +45,8 @@ const shots::Register slicebox_pad({
     .setup = open(StudioKind::Slicebox),
     .input =
         [](StudioApp&, int frame, ImGuiIO& io) {
-            // Pads sit at the strip's right part; the position is read from the layout of the
-            // default window (the strip's pad bank starts 248 points in from the frame).
-            io.MousePos = ImVec2(8.0f + 248.0f + 2 * 66.0f + 20.0f, 560.0f);
+            // The third pad of the first row, as the default window lays the strip out.
+            io.MousePos = ImVec2(8.0f + 248.0f + 2 * 66.0f + 20.0f, 582.0f);
             io.MouseDown[0] = frame >= 8;
         },
 });
