@@ -150,7 +150,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 
     // 12. Editor states.
     trace("editors");
-    darbuka_editor = default_darbuka_editor_state();
+    darbuka_editor = default_darbuka_editor_state(now());
     solar42_editor = default_solar42_editor_state();
     clarinet_editor = default_clarinet_editor_state();
     flute_editor = new_flute_editor_state(now());
