@@ -150,19 +150,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);
         sink->send(cmd::StudioNoteOff{static_cast<StudioKind>(k), note});
-        if (!recording) return;
-        auto st = studio_panel.states.find(k);
-        if (st == studio_panel.states.end()) return;
-        const std::uint32_t loop_end = end % 3840;
-        auto& notes = st->second.notes;
-        for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
-            if (it->pitch != note) continue;
-            const std::uint32_t s = it->start_tick;
-            const std::uint32_t len = std::max<std::uint32_t>(loop_end > s ? loop_end - s : 0, 60);
-            const std::uint32_t room = s < 3840 ? 3840 - s : 0;
-            it->duration_tick = std::min(len, room);
-            break;
-        }
+        if (recording) finish_studio_note(studio_panel, k, note, end);
         return;
     }
     }

@@ -34,10 +34,6 @@ void show_clarinet_editor(ClarinetEditorState&, Project&, CommandSink&) {
 
 void show_flute_editor(FluteEditorState&, CommandSink&, Project&) { placeholder(workspace_title(Workspace::Flute)); }
 
-void show_studio_panel(StudioPanelState&, StudioKind kind, CommandSink&, std::uint32_t) {
-    placeholder(workspace_title(studio_workspace(kind)));
-}
-
 // The picker column until its own files land: the title line with the collapse button, and the
 // project's patterns by name.
 void show_picker_panel(PlaylistScreenState& screen, Project& project, const PlaylistSaver&) {

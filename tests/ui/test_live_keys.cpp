@@ -186,18 +186,20 @@ TEST(LiveRecording, WindAndStudioNotes) {
     EXPECT_EQ(a.flute_editor.notes[1].duration_tick, 400u);
     EXPECT_EQ(a.flute_editor.notes[0].id, 100u);
 
-    // Studio notes live in the two-bar loop.
-    const struct { float on, off; std::uint32_t start, length; } studio[] = {{4000, 4100, 160, 100}, {3800, 3900, 3800, 40}};
+    // Studio notes live in the two-bar loop, after the studio's demo pattern; a note's length is
+    // release minus press in unreduced ticks, at most to the loop's end.
+    const struct { float on, off; std::uint32_t start, length; } studio[] = {
+        {4000, 4100, 160, 100}, {3800, 3900, 3800, 40}, {4000, 4030, 160, 60}, {6840, 7700, 3000, 840}};
     for (const auto& c : studio) {
-        a.studio_panel.states.clear();
+        a.studio_panel.studio_states.clear();
         a.sequencer.position = c.on;
         a.route_live_note_on(60, 100, 0, Workspace::Biotox);
         a.sequencer.position = c.off;
         a.route_live_note_off(60, Workspace::Biotox);
-        const auto& notes = a.studio_panel.states.at(5).notes;
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_EQ(notes[0].start_tick, c.start);
-        EXPECT_EQ(notes[0].duration_tick, c.length);
+        const auto& notes = a.studio_panel.studio_states.at(5).notes;
+        ASSERT_EQ(notes.size(), 21u);  // 20 demo notes and the recorded one
+        EXPECT_EQ(notes.back().start_tick, c.start);
+        EXPECT_EQ(notes.back().duration_tick, c.length);
     }
 }
 
