@@ -23,6 +23,12 @@ constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMo
 
 }  // namespace
 
+ImportedClip demo_clip(const Sequencer& sequencer) {
+    ImportedClip clip = sequencer.start_clip;
+    clip.bpm = clamp_project_tempo_bpm(clip.bpm);  // a cached preset may carry any tempo
+    return clip;
+}
+
 AppEnvironment default_environment() {
     AppEnvironment env;
     env.monotonic_seconds = [] {
@@ -138,7 +144,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 
     // 9. The project: the autosave file, else the demo project written at once.
     trace("project");
-    project = load_startup_project(project_file(), wall_ms).project;
+    project = load_startup_project(project_file(), wall_ms, demo_clip(sequencer)).project;
 
     // 10-11. The built-in effect list and the other view states.
     trace("view states");

@@ -63,6 +63,10 @@ AppEnvironment default_environment();
 // kind, neither is muted and start <= tick < end. Solo flags are not consulted.
 bool instrument_clip_at(const Project& project, TrackInstrument kind, std::uint32_t tick);
 
+// The demo project's piano pattern and tempo: the clip the sequencer started from, its tempo in the
+// project's range. Start-up and File > New Project build the demo from it.
+ImportedClip demo_clip(const Sequencer& sequencer);
+
 class StudioApp final : public platform::ShellApp {
 public:
     // Start-up in its fixed order. `ctx` is the shell's creation context (fonts, textures).
