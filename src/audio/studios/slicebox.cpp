@@ -101,7 +101,7 @@ void Slicebox::recompute_slice_points() {
 }
 
 void Slicebox::set_param(std::size_t index, float value) {
-    PresetTableEngine::set_param(index, value);
+    if (!store_param(index, value)) return;
     if (index == SourceLoop || index == SliceCount) recompute_slice_points();
 }
 

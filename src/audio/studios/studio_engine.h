@@ -76,7 +76,8 @@ class StudioEngine {
   virtual std::span<const ParamSpec> param_specs() const = 0;
   // 2. Current values, one per table row.
   virtual std::span<const float> params() const = 0;
-  // 3. Stores `value` unclamped when `index` is below the parameter count.
+  // 3. Stores `value` unclamped when `index` is below the parameter count and the value is
+  //    finite; a NaN or an infinity is ignored.
   virtual void set_param(std::size_t index, float value) = 0;
   // 4.
   virtual std::size_t preset_count() const = 0;

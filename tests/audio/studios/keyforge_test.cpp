@@ -98,6 +98,22 @@ TEST(KeyForge, RenderMatchesTheDirectFormula) {
     EXPECT_LT(worst, 2e-5);
 }
 
+// A NaN Body Resonance (arriving with a Body Frequency change, before the filter is first made) is
+// ignored, so a later good value and the notes after it still sound.
+TEST(KeyForge, ANonFiniteBodyResonanceNeverSilencesTheEngine) {
+    for (float bad : {std::nanf(""), INFINITY}) {
+        KeyForge k;
+        k.set_param(KeyForge::BodyFrequency, 200.0f);
+        k.set_param(KeyForge::BodyResonance, bad);
+        probe::render(k, 64, 48000.0f);
+        k.set_param(KeyForge::BodyResonance, 0.35f);
+        k.note_on(60, 100);
+        k.wait_for_renders();
+        const auto m = probe::mono(probe::render(k, 4800, 48000.0f));
+        EXPECT_GT(testkit::rms(m), 0.01) << bad;
+    }
+}
+
 TEST(KeyForge, PitchHoldsAtBothRates) {
     for (float sr : {44100.0f, 48000.0f}) {
         for (int note : {57, 69}) {
