@@ -11,8 +11,12 @@ namespace lyrabox {
 KeyForgeCache::KeyForgeCache(unsigned workers) {
     // Uninitialised storage: pages are only touched when a note is rendered into them.
     for (auto& s : slots_) s.buffer.reset(new float[kKeyForgeMaxLength]);
-    if (workers == 0) workers = 1;
-    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { worker_loop(); });
+    start_workers(workers);
+}
+
+void KeyForgeCache::start_workers(unsigned count) {
+    if (!workers_.empty()) return;
+    for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { worker_loop(); });
 }
 
 KeyForgeCache::~KeyForgeCache() {
@@ -98,21 +102,26 @@ void KeyForgeCache::remove_user(int slot) {
     if (s.users == 0 && s.generation != generation_) try_free(s);
 }
 
+bool KeyForgeCache::render_one() {
+    for (auto& s : slots_) {
+        std::uint8_t st = Requested;
+        if (!s.state.compare_exchange_strong(st, Rendering, std::memory_order_acq_rel)) continue;
+        s.length = render_keyforge_note(s.tone, s.note, s.key, s.buffer.get(), kKeyForgeMaxLength);
+        s.state.store(Ready, std::memory_order_release);
+        pending_.fetch_sub(1, std::memory_order_release);
+        pending_.notify_all();
+        return true;
+    }
+    return false;
+}
+
 void KeyForgeCache::worker_loop() {
     // Renders yield to the audio thread that asked for them (Linux nice values are per thread).
     setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
     std::uint32_t seen = requests_.load(std::memory_order_acquire);
     for (;;) {
         bool worked = false;
-        for (auto& s : slots_) {
-            std::uint8_t st = Requested;
-            if (!s.state.compare_exchange_strong(st, Rendering, std::memory_order_acq_rel)) continue;
-            s.length = render_keyforge_note(s.tone, s.note, s.key, s.buffer.get(), kKeyForgeMaxLength);
-            s.state.store(Ready, std::memory_order_release);
-            pending_.fetch_sub(1, std::memory_order_release);
-            pending_.notify_all();
-            worked = true;
-        }
+        while (render_one()) worked = true;
         if (stop_.load(std::memory_order_acquire)) return;
         if (worked) continue;
         requests_.wait(seen, std::memory_order_acquire);
@@ -120,7 +129,9 @@ void KeyForgeCache::worker_loop() {
     }
 }
 
-void KeyForgeCache::wait_idle() const {
+void KeyForgeCache::wait_idle() {
+    while (render_one()) {
+    }
     for (unsigned n = pending_.load(std::memory_order_acquire); n != 0; n = pending_.load(std::memory_order_acquire))
         pending_.wait(n, std::memory_order_acquire);
 }

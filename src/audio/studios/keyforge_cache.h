@@ -20,13 +20,17 @@ namespace lyrabox {
 // tone; when a new one is needed the entry created first among those no voice is playing goes.
 // A tone change retires every entry at once, but entries still being played stay alive until their
 // last voice lets go.
+//
+// Workers are started on request only (the running engine's cache); a cache without them renders
+// its requests in wait_idle, on the thread that calls it.
 class KeyForgeCache {
 public:
     static constexpr std::size_t capacity = 16;
     static constexpr std::size_t slot_count = 32;
     static constexpr int none = -1;
 
-    explicit KeyForgeCache(unsigned workers = 4);
+    // `workers` threads are started at once (0: none until start_workers).
+    explicit KeyForgeCache(unsigned workers = 0);
     ~KeyForgeCache();
     KeyForgeCache(const KeyForgeCache&) = delete;
     KeyForgeCache& operator=(const KeyForgeCache&) = delete;
@@ -53,9 +57,13 @@ public:
     std::uint32_t counter() const { return counter_; }
     std::uint32_t stamp(int slot) const { return slots_[std::size_t(slot)].stamp; }
 
-    // Any thread but the audio thread: blocks until every requested render is done. For offline
-    // rendering and tests.
-    void wait_idle() const;
+    // Not the audio thread, once: starts `count` render threads (none when some already run).
+    void start_workers(unsigned count);
+    bool has_workers() const { return !workers_.empty(); }
+
+    // Any thread but the audio thread: renders the waiting requests itself and blocks until those
+    // the workers are making are done. For offline rendering and tests.
+    void wait_idle();
 
 private:
     enum State : std::uint8_t { Free, Requested, Rendering, Ready };
@@ -79,6 +87,8 @@ private:
     }
     bool try_free(Slot& s);
     void reclaim_retired();
+    // Claims one waiting request and renders it; false when none waits.
+    bool render_one();
     void worker_loop();
 
     std::array<Slot, slot_count> slots_;

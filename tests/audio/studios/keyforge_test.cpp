@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 
+#include "audio/engine_state.h"
 #include "audio/studios/keyforge.h"
+#include "audio/studios/studio_factory.h"
 #include "audio/studios/render_probe.h"
 #include "common/signal_analysis.h"
 
@@ -273,4 +276,30 @@ TEST(KeyForge, ManyNoteOnsInOneBufferLeaveTheCallbackLight) {
     k.wait_for_renders();
     EXPECT_EQ(k.cache().entry_count(), 16u);
     EXPECT_GT(testkit::rms(probe::mono(probe::render(k, 4800, 48000.0f))), 1e-3);
+}
+
+namespace {
+std::size_t thread_count() {
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) n += entry.is_directory() ? 1 : 0;
+    return n;
+}
+}  // namespace
+
+// Only the running engine's KeyForge owns render threads; a short-lived engine (the studio panel's
+// default engine) starts none and still renders what it is asked for when waited on.
+TEST(KeyForge, OnlyTheRunningEnginesInstanceOwnsRenderThreads) {
+    const std::size_t before = thread_count();
+    {
+        auto e = lyrabox::new_studio_engine(lyrabox::StudioKind::KeyForge);
+        e->note_on(60, 100);
+        EXPECT_EQ(thread_count(), before);
+        e->finish_pending_work();
+        EXPECT_GT(testkit::rms(probe::mono(probe::render(*e, 4800, 48000.0f))), 1e-3);
+    }
+    {
+        lyrabox::StudioBlock running = lyrabox::new_studio_engines();
+        EXPECT_EQ(thread_count(), before + 4);
+    }
+    EXPECT_EQ(thread_count(), before);
 }
