@@ -52,6 +52,30 @@ TEST(KeyForge, RenderIsNormalisedByLoudness) {
     }
 }
 
+// The cache makes a render in parts (side by side on its workers); the parts give exactly the
+// samples of one whole render, for short and long notes alike.
+TEST(KeyForge, ARenderMadeInPartsEqualsTheWholeRender) {
+    for (bool workers : {false, true}) {
+        lyrabox::KeyForgeCache cache(workers ? 4 : 0);
+        KeyForgeTone tone;
+        tone.hammer_noise = 1.0f;
+        const struct { std::uint8_t note, key; float sustain; } notes[] = {{0, 127, 2.0f}, {60, 64, 1.0f}, {127, 10, 0.3f}};
+        for (const auto& n : notes) {
+            tone.sustain_length = n.sustain;
+            cache.clear();
+            const int slot = cache.acquire(n.note, n.key, tone);
+            ASSERT_NE(slot, lyrabox::KeyForgeCache::none);
+            cache.wait_idle();
+            ASSERT_TRUE(cache.ready(slot));
+            std::vector<float> whole(lyrabox::kKeyForgeMaxLength);
+            const std::size_t length = lyrabox::render_keyforge_note(tone, n.note, n.key, whole.data(), whole.size());
+            ASSERT_EQ(cache.length(slot), length);
+            EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + long(length), cache.samples(slot)))
+                << int(n.note) << (workers ? " with workers" : "");
+        }
+    }
+}
+
 // The note render against a sample-by-sample evaluation of the partial and hammer formulas.
 TEST(KeyForge, RenderMatchesTheDirectFormula) {
     KeyForgeTone t;
