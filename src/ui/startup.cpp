@@ -185,6 +185,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     workspace = Workspace::Playlist;
     previous_workspace = Workspace::PianoRoll;
     song_mode = true;
+    if (env_.play_song) sequencer.playing = sequencer.running = true;
 }
 
 // Members go in reverse declaration order; the audio link is declared last so it goes first.

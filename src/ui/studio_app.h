@@ -53,6 +53,7 @@ struct AppEnvironment {
     bool open_midi = true;
     bool build_fonts = true;
     bool skip_splash = false;
+    bool play_song = false;  // start the transport in SONG mode at once (end-to-end sound tests)
     // Names each start-up and frame step as it runs (for tests); may be empty.
     std::function<void(std::string_view)> trace;
 };
