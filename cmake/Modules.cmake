@@ -1,8 +1,13 @@
-# lyrabox_module(<target> <dir> [DEPS ...]): a static library of every .cpp in <dir>
-# (not recursive). Headers sit beside their sources; includes are rooted at src/.
+# lyrabox_module(<target> <dir> [RECURSE] [DEPS ...]): a static library of every .cpp in <dir>
+# (with RECURSE, also in its sub-folders). Headers sit beside their sources; includes are rooted
+# at src/.
 function(lyrabox_module target dir)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(M "RECURSE" "" "DEPS" ${ARGN})
+  if(M_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -14,10 +19,19 @@ function(lyrabox_module target dir)
   endif()
 endfunction()
 
-# lyrabox_test(<target> <dir> [DEPS ...]): one GoogleTest binary of every .cpp in <dir>.
+# lyrabox_test(<target> <dir> [RECURSE] [EXCLUDE <sub-folder>...] [DEPS ...]): one GoogleTest
+# binary of every .cpp in <dir> (with RECURSE, also in its sub-folders but the excluded ones,
+# which hold programs of their own).
 function(lyrabox_test target dir)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(T "RECURSE" "" "EXCLUDE;DEPS" ${ARGN})
+  if(T_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    foreach(ex ${T_EXCLUDE})
+      list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${ex}/")
+    endforeach()
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
   if(NOT sources)
     return()
   endif()

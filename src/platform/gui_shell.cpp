@@ -165,6 +165,7 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        if (app) app->before_frame();
         ImGui::NewFrame();
         if (app) app->update(frame);
         ImGui::Render();

@@ -64,6 +64,9 @@ struct CreationContext {
 class ShellApp {
 public:
     virtual ~ShellApp() = default;
+    // Called each frame after the backends have read the input and before ImGui's NewFrame:
+    // scripted input (screenshot scenes) is set here.
+    virtual void before_frame() {}
     virtual void update(ShellFrame& frame) = 0;
 };
 

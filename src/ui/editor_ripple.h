@@ -7,12 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace lyrabox::ui {
+#include "ui/paint/geometry.h"
 
-struct Rgba {
-    std::uint8_t r = 0, g = 0, b = 0, a = 255;
-    friend bool operator==(const Rgba&, const Rgba&) = default;
-};
+namespace lyrabox::ui {
 
 struct Ripple {
     float x = 0.0f;
@@ -23,11 +20,6 @@ struct Ripple {
     float opacity = 1.0f;
     std::uint8_t stroke = 0;  // darbuka ripples only
     friend bool operator==(const Ripple&, const Ripple&) = default;
-};
-
-struct Point2 {
-    float x = 0.0f, y = 0.0f;
-    friend bool operator==(const Point2&, const Point2&) = default;
 };
 
 // A bounded stack of snapshots: the oldest is dropped once `limit` are held.

@@ -27,6 +27,10 @@ public:
     void note(const std::string& name) {
         if (on_) rects_[name] = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
     }
+    // A rectangle that is not an ImGui item (a grid, a faceplate control).
+    void note_rect(const std::string& name, ImVec2 min, ImVec2 max) {
+        if (on_) rects_[name] = {min, max};
+    }
     std::optional<ProbeRect> find(const std::string& name) const {
         auto it = rects_.find(name);
         if (it == rects_.end()) return std::nullopt;
@@ -41,6 +45,11 @@ private:
 inline void probe_item(const char* name) {
     auto& p = WidgetProbe::instance();
     if (p.enabled()) p.note(name);
+}
+
+inline void probe_rect(const char* name, ImVec2 min, ImVec2 max) {
+    auto& p = WidgetProbe::instance();
+    if (p.enabled()) p.note_rect(name, min, max);
 }
 
 }  // namespace lyrabox::ui

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ inline std::string describe(const AudioCommand& c) {
     if (auto* v = std::get_if<cmd::StudioAllNotesOff>(&c)) return "StudioAllNotesOff " + std::string(variant_name(v->kind));
     if (auto* v = std::get_if<cmd::PianoSustain>(&c)) return std::string("Sustain ") + (v->on ? "on" : "off");
     if (std::holds_alternative<cmd::SetDarbukaSettings>(c)) return "SetDarbukaSettings";
+    if (auto* v = std::get_if<cmd::SetPianoModel>(&c)) return "PianoModel " + std::to_string(int(v->model));
     return seqtest::describe(c);
 }
 
@@ -153,6 +155,63 @@ public:
         gui_.io().MouseDown[0] = false;
         frame({}, 1.0 / 60.0, extra);
         return true;
+    }
+
+    // ---- Mouse gestures as a user makes them, one input state per frame. ----
+    // Where a probed widget or area was drawn in the last frame (probing is turned on here).
+    std::optional<ProbeRect> probe(const std::string& name) {
+        auto& p = WidgetProbe::instance();
+        if (!p.enabled()) {
+            p.enable(true);
+            frame();
+        }
+        return p.find(name);
+    }
+    void move_to(ImVec2 p) {
+        gui_.io().MousePos = p;
+        frame();
+    }
+    void press_at(ImVec2 p, int button = 0) {
+        gui_.io().MousePos = p;
+        gui_.io().MouseDown[button] = true;
+        frame();
+    }
+    // Moves the held pointer to `p` in `steps` frames along a straight line.
+    void drag_to(ImVec2 p, int steps = 8) {
+        const ImVec2 from = gui_.io().MousePos;
+        for (int i = 1; i <= steps; ++i) {
+            const float t = float(i) / float(steps);
+            gui_.io().MousePos = ImVec2(from.x + (p.x - from.x) * t, from.y + (p.y - from.y) * t);
+            frame();
+        }
+    }
+    void release(int button = 0) {
+        gui_.io().MouseDown[button] = false;
+        frame();
+    }
+    // Hover, press, release: three frames.
+    void click_at(ImVec2 p, int button = 0) {
+        move_to(p);
+        press_at(p, button);
+        release(button);
+    }
+    void double_click_at(ImVec2 p) {
+        move_to(p);
+        press_at(p);
+        release();
+        press_at(p);
+        release();
+    }
+    // One wheel step of `notches` at `p`, with Ctrl (or Shift) held during that frame.
+    void wheel_at(ImVec2 p, float notches, bool ctrl = false, bool shift = false) {
+        gui_.io().MousePos = p;
+        gui_.io().MouseWheel = notches;
+        gui_.io().KeyCtrl = ctrl;
+        gui_.io().KeyShift = shift;
+        frame();
+        gui_.io().MouseWheel = 0.0f;
+        gui_.io().KeyCtrl = false;
+        gui_.io().KeyShift = false;
     }
 
     ImGuiIO& io() { return gui_.io(); }
