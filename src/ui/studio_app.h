@@ -28,7 +28,7 @@
 #include "ui/note_editor_state.h"
 #include "ui/paint/shapes.h"
 #include "ui/pattern_preview.h"
-#include "ui/playlist_state.h"
+#include "ui/playlist/playlist_state.h"
 #include "ui/presence_link.h"
 #include "ui/settings.h"
 #include "ui/solar42_editor_state.h"

@@ -15,7 +15,7 @@
 #include "ui/darbuka_editor_state.h"
 #include "ui/live_keys.h"
 #include "ui/note_editor_state.h"
-#include "ui/playlist_state.h"
+#include "ui/playlist/playlist_state.h"
 #include "ui/solar42_editor_state.h"
 #include "ui/studio_panel_state.h"
 #include "ui/wind_editor_states.h"
