@@ -36,15 +36,11 @@ std::string read_midi_file_bytes(const std::string& path, std::vector<std::uint8
 // The clip name for a path: its file name without the last extension, "Imported Track" without one.
 std::string imported_clip_name(const std::string& path);
 
-// The tempo of a set-tempo meta event as the import reads it: 20..400 BPM, rounded to 0.1;
-// none for other events and tempos out of that range.
-std::optional<float> tempo_event_bpm(const SmfEvent& ev);
-
-// A file's tempo: the first accepted tempo event, tracks in file order (a format-1 tempo track
-// without notes included); 120 when there is none.
+// A file's tempo as an import takes it: the earliest tempo event of 20..400 BPM (rounded to 0.1)
+// on any track, at equal times the earlier track's; 120 when there is none.
 float file_tempo_bpm(const SmfFile& file);
 
-// The notes and tempo of a parsed file. `name` becomes the clip's name. The tempo is the file's
+// The notes and tempo of a parsed file. `name` becomes the clip's name; the tempo is the file's
 // (file_tempo_bpm), whichever tracks are read.
 ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, std::string name);
 

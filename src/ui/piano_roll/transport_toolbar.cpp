@@ -13,6 +13,7 @@
 #include "ui/icons.h"
 #include "ui/piano_roll/midi_inspection.h"
 #include "ui/piano_roll/row_widgets.h"
+#include "ui/playlist/playlist_windows.h"
 #include "ui/studio_app.h"
 #include "ui/widget_probe.h"
 
@@ -232,10 +233,8 @@ void serve_playlist_import_request(NoteEditorPanelState& panel, PlaylistViewStat
     if (!panel.playlist_import_requested) return;
     panel.playlist_import_requested = false;
     playlist.import_window_open = true;
-    playlist.import_target.reset();
-    if (playlist.detected_instrument.empty() && detect) {
-        if (std::optional<std::string> found = detect(playlist.import_path)) playlist.detected_instrument = *found;
-    }
+    playlist.import_target_track.reset();
+    if (!playlist.detected_instrument && detect) playlist.detected_instrument = detect(playlist.import_path);
 }
 
 std::string position_text(std::uint32_t tick) {
@@ -448,6 +447,7 @@ void show_transport_bar(StudioApp& app, float row_width) {
     bar.export_path = app.file_path(kExportFileName);
     bar.fonts = app.view_fonts();
     bar.row_width = row_width;
+    bar.detect_instrument = detect_midi_instrument;
     show_transport_bar(bar);
 }
 

@@ -14,7 +14,7 @@
 #include "sequencer/sequencer.h"
 #include "ui/note_editor_state.h"
 #include "ui/paint/shapes.h"
-#include "ui/playlist_state.h"
+#include "ui/playlist/playlist_state.h"
 
 namespace lyrabox::ui {
 

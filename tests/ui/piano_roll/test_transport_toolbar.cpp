@@ -303,13 +303,13 @@ TEST(TransportToolbar, ImportButtonOpensTheWindowOfTheWorkspace) {
 
     Transport playlist(Workspace::Playlist);
     PlaylistViewState& view = playlist.app().playlist_view;
-    view.import_target = 7;
+    view.import_target_track = 7;
     view.detected_instrument = "Flute";
     ASSERT_TRUE(playlist.click("transport.import"));
     EXPECT_FALSE(playlist.panel().show_midi_import);
     EXPECT_FALSE(playlist.panel().playlist_import_requested);
     EXPECT_TRUE(view.import_window_open);
-    EXPECT_FALSE(view.import_target.has_value());
+    EXPECT_FALSE(view.import_target_track.has_value());
     EXPECT_EQ(view.detected_instrument, "Flute");  // known already: kept
 }
 
