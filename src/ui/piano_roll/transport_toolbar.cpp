@@ -284,7 +284,13 @@ void note_editor_toolbar(TransportBar& bar) {
                              sep_w + button_width(import_full, bold_13) + kSpacing + button_width(export_full, nullptr) +
                              sep_w + std::min(ImGui::CalcTextSize(midi_full.c_str()).x, kMidiNameMax);
     const bool labels = transport_labels_fit(bar.row_width, full_line2 + 2.0f * kPanelPad.x);
-    const float combo_w = labels ? 200.0f : 150.0f;
+    // With icons alone the preset box takes the room the first line leaves, up to 260 px.
+    const float line1 = 105.0f + 90.0f + 75.0f + 2.0f * kSpacing + 2.0f * sep_w + kPositionWidth +
+                        ImGui::CalcTextSize("BPM:").x + kSpacing + kTempoSliderWidth + 8.0f + 32.0f + 2.0f + 32.0f;
+    const float icons_line2 = preset_label_w + 2.0f * kSpacing + button_width(glyph(kPresetsGlyph), bold_13) + sep_w +
+                              button_width(glyph(kImportGlyph), bold_13) + kSpacing +
+                              button_width(glyph(kExportGlyph), nullptr) + sep_w + 20.0f;
+    const float combo_w = labels ? 200.0f : std::clamp(line1 - icons_line2, 150.0f, 260.0f);
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kSpacing, kLineGap));
 
