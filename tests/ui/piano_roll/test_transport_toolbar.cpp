@@ -359,10 +359,11 @@ TEST(TransportToolbar, ControlsFitWithoutOverlapAtTheSmallestWindow) {
     } sizes[] = {{1024, 700, false}, {1280, 880, false}, {1024, 700, true}};
     HarnessOptions opt;
     opt.fonts = true;
+    Transport t(Workspace::PianoRoll, opt);  // one atlas of the real fonts serves every size
     for (const Size& size : sizes) {
-        Transport t(Workspace::PianoRoll, opt);
         t.app().ai.sidebar_open = size.ai;
         t.h.io().DisplaySize = ImVec2(size.w, size.h);
+        WidgetProbe::instance().clear();
         t.h.frame();
         t.h.frame();
         const float right = size.w - (size.ai ? 360.0f : 0.0f);
