@@ -30,8 +30,8 @@ void put32(Bytes& b, std::uint32_t v) {
 }
 
 // A format-1 file: a tempo track at 96 BPM named "Conductor", then "Lead Piano" with a melody.
-std::string write_two_track_file() {
-    const std::string path = "/tmp/lyrabox_shot_Night Drive.mid";
+std::string write_two_track_file(const StudioApp& app) {
+    const std::string path = app.file_path("Night Drive.mid").string();
     Bytes conductor = {0x00, 0xFF, 0x03, 9, 'C', 'o', 'n', 'd', 'u', 'c', 't', 'o', 'r',
                        0x00, 0xFF, 0x51, 0x03, 0x09, 0x89, 0x68, 0x00, 0xFF, 0x2F, 0x00};
     Bytes lead = {0x00, 0xFF, 0x03, 10, 'L', 'e', 'a', 'd', ' ', 'P', 'i', 'a', 'n', 'o'};
@@ -115,7 +115,7 @@ void import_window(StudioApp& app) {
     probing(app);
     app.workspace = Workspace::PianoRoll;
     NoteEditorPanelState& panel = app.note_editor_dialogs;
-    panel.midi_path = write_two_track_file();
+    panel.midi_path = write_two_track_file(app);
     panel.import_quantize = ImportQuantize::Sixteenth;
     panel.import_transpose = -2;
     panel.show_midi_import = false;
