@@ -116,6 +116,7 @@ private:
 
 public:
     explicit AppHarness(HarnessOptions opt = {}) {
+        WidgetProbe::instance().clear();  // no widget rectangles left from an earlier test
         folder_ = opt.folder.empty() ? temp_.path : opt.folder;
         AppEnvironment env = default_environment();
         env.folder = folder_;
