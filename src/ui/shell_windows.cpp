@@ -53,6 +53,7 @@ void StudioApp::draw_splash(float elapsed) {
     in.logo = texture_id(splash.logo_texture);
     in.icon = texture_id(splash.icon_texture);
     in.font = [this](float px) { return font(px); };
+    in.bold_font = [this](float px) { return font(px, true); };
     if (platform::ShellFrame* f = shell_frame()) show_splash(in, *f);
 }
 

@@ -3,6 +3,8 @@
 // frame; views get references to the members they need for the frame.
 #pragma once
 
+#include <imgui.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -127,11 +129,15 @@ public:
     float since_start() const { return since_start_; }
     float frame_dt() const { return dt_; }
     platform::ShellFrame* shell_frame() { return frame_; }
-    ImFont* font(float px) const { return fonts_.get(px); }
+    // The baked font closest to `px`; `bold` for the strong and heading text styles.
+    ImFont* font(float px, bool bold = false) const { return fonts_.get(px, bold); }
     ImFont* mono_font() const { return mono_font_; }
     // Fonts for paint_shapes: the baked size closest to a text shape's size.
     FontLookup font_lookup() const {
-        return [this](float px, bool) -> ImFont* { return px > 0.0f ? font(px) : nullptr; };
+        return [this](float px, bool bold) -> ImFont* {
+            if (px <= 0.0f) return bold ? font(ImGui::GetFontSize(), true) : nullptr;
+            return font(px, bold);
+        };
     }
     // The save step of an edit: autosave, clear `modified` on success, else keep it and show why.
     bool save_now();

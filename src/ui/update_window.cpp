@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "ui/icons.h"
+#include "ui/text_styles.h"
+#include "ui/theme.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -15,11 +17,7 @@ ImVec4 rgb(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 255.
 
 void gap(float h) { ImGui::Dummy(ImVec2(0.0f, h)); }
 
-void strong_colored(const ImVec4& c, const std::string& text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, c);
-    ImGui::TextUnformatted(text.c_str());
-    ImGui::PopStyleColor();
-}
+void strong_colored(const ImVec4& c, const std::string& text) { strong_text(text, c); }
 
 void weak(const std::string& text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
@@ -32,7 +30,12 @@ bool wide_button(const std::string& label, const ImVec4& fill, const ImVec4& tex
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(fill.x * 1.1f, fill.y * 1.1f, fill.z * 1.1f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(fill.x * 0.9f, fill.y * 0.9f, fill.z * 0.9f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_Text, text);
-    bool clicked = ImGui::Button(label.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, 32.0f));
+    bool clicked = false;
+    {
+        StrongFont bold;  // the wide buttons' text is strong
+        clicked = ImGui::Button(label.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, 32.0f));
+    }
+    state_border();
     ImGui::PopStyleColor(4);
     return clicked;
 }
@@ -132,7 +135,7 @@ void show_update_window(UpdaterState& state) {
     bool open = true;
     ImGui::SetNextWindowSize(ImVec2(380.0f, 420.0f), ImGuiCond_Always);
     const std::string title = with_icon(0xE094, "Quorvane Software Update") + "###update_window";
-    if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoResize)) update_window_body(state);
+    if (begin_window(title.c_str(), &open, ImGuiWindowFlags_NoResize)) update_window_body(state);
     ImGui::End();
     if (!open) state.show_window = false;
 }
