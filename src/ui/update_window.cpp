@@ -40,10 +40,20 @@ bool wide_button(const std::string& label, const ImVec4& fill, const ImVec4& tex
     return clicked;
 }
 
-void progress_view(UpdaterState& state, const char* line_fmt, const char* footer) {
-    const float p = state.read_progress();
-    ImGui::Text(line_fmt, int(std::lround(double(p) * 100.0)));
-    ImGui::ProgressBar(std::clamp(p, 0.0f, 1.0f), ImVec2(-1.0f, 0.0f));
+// `what` is "update" or "build". Without a content length the share is unknown: the line and the
+// bar's label show the bytes received instead, over an empty bar.
+void progress_view(UpdaterState& state, const char* what, const char* footer) {
+    const InstallProgress p = state.read_progress();
+    const std::string line = std::string("Downloading ") + what + ": " +
+                             (p.fraction ? std::to_string(int(std::lround(double(*p.fraction) * 100.0))) + "%"
+                                         : format_bytes(p.received) + " received");
+    ImGui::TextUnformatted(line.c_str());
+    probe_item("update.progress");
+    if (p.fraction) {
+        ImGui::ProgressBar(std::clamp(*p.fraction, 0.0f, 1.0f), ImVec2(-1.0f, 0.0f));
+    } else {
+        ImGui::ProgressBar(0.0f, ImVec2(-1.0f, 0.0f), format_bytes(p.received).c_str());
+    }
     weak(footer);
 }
 
@@ -107,7 +117,7 @@ void update_window_body(UpdaterState& state) {
             probe_item("update.install");
             if (go) state.start_install();
         } else {
-            progress_view(state, "Downloading update: %d%%", "Quorvane will restart automatically when complete.");
+            progress_view(state, "update", "Quorvane will restart automatically when complete.");
         }
         return;
     }
@@ -126,7 +136,7 @@ void update_window_body(UpdaterState& state) {
         if (ImGui::Button("Close")) state.show_window = false;
         probe_item("update.close");
     } else {
-        progress_view(state, "Downloading build: %d%%", "Quorvane will self-replace and restart automatically.");
+        progress_view(state, "build", "Quorvane will self-replace and restart automatically.");
     }
 }
 
