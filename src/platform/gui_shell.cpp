@@ -7,6 +7,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -193,7 +194,10 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
     long exit_after = -1;
     if (const char* e = std::getenv("LYRABOX_EXIT_AFTER_FRAMES")) exit_after = std::strtol(e, nullptr, 10);
     const char* shot = std::getenv("LYRABOX_SCREENSHOT");
-    const bool throttle = std::getenv("SDL_VIDEODRIVER") != nullptr;  // offscreen/Xvfb swaps don't wait
+    // Offscreen and Xvfb swaps don't wait for a display: a short rest per frame spares the CPU of
+    // test runs. LYRABOX_FRAME_DELAY_MS sets it (0: none).
+    long frame_delay_ms = std::getenv("SDL_VIDEODRIVER") != nullptr ? 8 : 0;
+    if (const char* e = std::getenv("LYRABOX_FRAME_DELAY_MS")) frame_delay_ms = std::max(0L, std::strtol(e, nullptr, 10));
 
     FramePacer pacer;
     const auto t0 = std::chrono::steady_clock::now();
@@ -246,7 +250,7 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
         if (shot && exit_after >= 0 && frame_no + 1 == exit_after) write_png(shot, read_back(w, h));
         SDL_GL_SwapWindow(window);
         pacer.frame_submitted();
-        if (throttle) SDL_Delay(8);
+        if (frame_delay_ms > 0) SDL_Delay(Uint32(frame_delay_ms));
 
         hit.drag = std::move(frame.drag_areas);
         if (frame.set_maximized) {

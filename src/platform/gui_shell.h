@@ -79,7 +79,8 @@ using AppCreator = std::function<std::unique_ptr<ShellApp>(CreationContext&)>;
 // there is no display to show the window on: SDL's fallback drivers without a screen
 // ("offscreen", "dummy") are used only when SDL_VIDEODRIVER names a driver on purpose.
 // LYRABOX_EXIT_AFTER_FRAMES=N closes after N frames; LYRABOX_SCREENSHOT=file.png saves the last
-// frame before that (used by the window tests).
+// frame before that; LYRABOX_FRAME_DELAY_MS=N rests N ms after each frame (default 8 when
+// SDL_VIDEODRIVER is set, else 0) (used by the window tests).
 std::optional<std::string> run_gui_shell(const WindowOptions& options, const AppCreator& create);
 
 }  // namespace lyrabox::platform
