@@ -66,15 +66,19 @@ bool hyperlink(std::string_view s) {
     return hovered && ImGui::IsItemClicked(ImGuiMouseButton_Left);
 }
 
+std::optional<BorderLook> state_border_look(const ThemeVisuals& theme, bool hovered, bool active) {
+    if (!active && !hovered) return std::nullopt;
+    const WidgetVisuals& w = active ? theme.active : theme.hovered;
+    return BorderLook{w.border, w.border_width, w.expansion, w.rounding};
+}
+
 void state_border() {
-    const bool active = ImGui::IsItemActive();
-    if (!active && !ImGui::IsItemHovered()) return;
-    const ThemeVisuals& v = applied_theme();
-    const WidgetVisuals& w = active ? v.active : v.hovered;
-    const ImVec2 e(w.expansion, w.expansion);
+    const auto look = state_border_look(applied_theme(), ImGui::IsItemHovered(), ImGui::IsItemActive());
+    if (!look) return;
+    const ImVec2 e(look->expansion, look->expansion);
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    ImGui::GetWindowDrawList()->AddRect(ImVec2(a.x - e.x, a.y - e.y), ImVec2(b.x + e.x, b.y + e.y), u32(w.border),
-                                        w.rounding, 0, w.border_width);
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(a.x - e.x, a.y - e.y), ImVec2(b.x + e.x, b.y + e.y),
+                                        u32(look->colour), look->rounding, 0, look->width);
 }
 
 }  // namespace lyrabox::ui

@@ -5,7 +5,10 @@
 
 #include <imgui.h>
 
+#include <optional>
 #include <string_view>
+
+#include "ui/theme.h"
 
 namespace lyrabox::ui {
 
@@ -34,6 +37,16 @@ float strong_text_width(std::string_view text);
 
 // Text in the theme's hyperlink colour, underlined while hovered; true on a click.
 bool hyperlink(std::string_view text);
+
+// The border an item gets in a state: none while idle, else the hovered or active row's colour,
+// width and expansion.
+struct BorderLook {
+    Rgb colour;
+    float width = 1.0f;
+    float expansion = 0.0f;
+    float rounding = 0.0f;
+};
+std::optional<BorderLook> state_border_look(const ThemeVisuals& theme, bool hovered, bool active);
 
 // Draws the border the theme gives the last item while it is hovered or held (the toolkit has one
 // frame border for every state): that state's colour and width, grown by its expansion. Nothing
