@@ -200,6 +200,18 @@ TEST(Startup, FailedWritesAreReported) {
     EXPECT_FALSE(a.project.modified || a.save_status.has_value());
 }
 
+TEST(Startup, AFailedSettingsWriteLaterIsReportedToo) {
+    AppHarness h;
+    StudioApp& a = *h.app;
+    fs::remove(h.folder() / "quorvane_settings.json");
+    fs::create_directory(h.folder() / "quorvane_settings.json");  // cannot be replaced by a file
+    a.settings_open = true;
+    ASSERT_TRUE(h.click("settings.apply.Neon"));
+    EXPECT_EQ(a.settings.theme, Theme::Neon);  // applied for this run all the same
+    ASSERT_TRUE(a.save_status.has_value());
+    EXPECT_EQ(a.save_status->first.rfind("Autosave failed: cannot replace ", 0), 0u) << a.save_status->first;
+}
+
 TEST(Settings, UnreadableFileThatCannotBeMovedAsideSaysWhy) {
     TempDir dir;
     const fs::path file = dir.path / std::string(240, 's');  // no room for the ".unreadable-" suffix
