@@ -203,7 +203,7 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
         const BarTexts t = bar_texts(s, workspace, project.modified);
         return left_width(t) + kMinGroupGap + save_room + right_width(t);
     });
-    const BarTexts texts = bar_texts(step, workspace, project.modified);
+    BarTexts texts = bar_texts(step, workspace, project.modified);
 
     std::vector<std::pair<float, float>> controls;  // x ranges of what a click acts on
     auto control = [&] { controls.emplace_back(ImGui::GetItemRectMin().x - origin.x, ImGui::GetItemRectMax().x - origin.x); };
@@ -262,6 +262,7 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
         if (step >= BarStep::NoKeyHints && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", full);
     }
 
+    texts.more = bar_texts(step, workspace, project.modified).more;  // a tab clicked this frame counts
     ImGui::SetNextWindowSizeConstraints(ImVec2(220.0f, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
     bool more_open = false;
     {
@@ -339,6 +340,7 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
 
+    texts.status = bar_texts(step, workspace, project.modified).status;  // after a save from the File menu
     auto button_w = [&](const std::string& t) { return tw(t) + fp * 2.0f; };
     place(button_w(texts.ai), 8.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, ai.sidebar_open ? rgb(0, 0, 0) : rgb(0, 220, 255));
