@@ -247,6 +247,9 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
         glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        // The font atlas is on the GPU now; its pixels (tens of MB at every baked size) aren't
+        // needed in memory any more.
+        if (frame_no == 0) io.Fonts->ClearTexData();
         if (shot && exit_after >= 0 && frame_no + 1 == exit_after) write_png(shot, read_back(w, h));
         SDL_GL_SwapWindow(window);
         pacer.frame_submitted();
