@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kItalicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
 // Name given to the bold faces in the atlas, so views find them without a FontSet.
 constexpr const char* kBoldName = "lyrabox-bold";
 
@@ -23,81 +24,100 @@ const ImWchar kSymbolRanges[] = {
     0x25A0, 0x25FF, 0x2600, 0x26FF, 0x2700, 0x27BF, 0,
 };
 const ImWchar kIconRanges[] = {0xE000, 0xEFFF, 0};
-
-ImFont* closest(const std::vector<std::pair<float, ImFont*>>& fonts, float px) {
-    ImFont* best = nullptr;
-    float d = 1e9f;
-    for (auto& [size, f] : fonts) {
-        if (std::fabs(size - px) < d) {
-            d = std::fabs(size - px);
-            best = f;
-        }
-    }
-    return best;
-}
-
-// One face at `px`: the text font, the icons merged in, the symbol fallback merged last.
-ImFont* add_face(const char* file, float px, std::span<const unsigned char> icons, const char* name) {
-    ImGuiIO& io = ImGui::GetIO();
-    ImFontConfig base;
-    if (name) std::snprintf(base.Name, sizeof base.Name, "%s %.1fpx", name, double(px));
-    ImFont* f = io.Fonts->AddFontFromFileTTF(file, px, &base, io.Fonts->GetGlyphRangesDefault());
-    if (!f) return nullptr;
-    if (!icons.empty()) {
-        ImFontConfig c;
-        c.MergeMode = true;
-        c.FontDataOwnedByAtlas = false;  // embedded, lives for the whole run
-        c.GlyphMinAdvanceX = px;
-        c.PixelSnapH = true;
-        io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(icons.data()), int(icons.size()), px, &c,
-                                       kIconRanges);
-    }
-    ImFontConfig c;
-    c.MergeMode = true;
-    io.Fonts->AddFontFromFileTTF(file, px, &c, kSymbolRanges);
-    return f;
-}
+// Latin text and general punctuation (the bullet, dashes, quotes) for the bold and italic faces.
+const ImWchar kFaceRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0};
 
 }  // namespace
 
 void FontSet::build(std::span<const float> sizes) {
     ImGuiIO& io = ImGui::GetIO();
     const bool have_text = std::filesystem::exists(kTextFont);
-    const bool have_bold = have_text && std::filesystem::exists(kBoldFont);
     const auto icons = phosphor_font_data();
     icons_ = !icons.empty();
     for (float px : sizes) {
         ImFont* f = nullptr;
         if (have_text) {
-            f = add_face(kTextFont, px, icons, nullptr);
+            f = io.Fonts->AddFontFromFileTTF(kTextFont, px, nullptr, io.Fonts->GetGlyphRangesDefault());
         } else {
             ImFontConfig c;
             c.SizePixels = px;
             f = io.Fonts->AddFontDefault(&c);
         }
-        if (f) fonts_.push_back({px, f});
+        if (icons_) {
+            ImFontConfig c;
+            c.MergeMode = true;
+            c.FontDataOwnedByAtlas = false;  // embedded, lives for the whole run
+            c.GlyphMinAdvanceX = px;
+            c.PixelSnapH = true;
+            io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(icons.data()), int(icons.size()), px, &c,
+                                           kIconRanges);
+        }
+        if (have_text) {
+            ImFontConfig c;
+            c.MergeMode = true;
+            io.Fonts->AddFontFromFileTTF(kTextFont, px, &c, kSymbolRanges);
+        }
+        if (f) fonts_.push_back({px, FontFace::Regular, f});
     }
-    if (have_bold) {
-        for (float px : sizes)
-            if (ImFont* b = add_face(kBoldFont, px, icons, kBoldName)) bold_.push_back({px, b});
-    }
-    if (!fonts_.empty()) io.FontDefault = fonts_.front().second;
+    if (!fonts_.empty()) io.FontDefault = fonts_.front().font;
 }
 
-ImFont* FontSet::get(float px, bool bold) const {
-    if (bold && !bold_.empty()) return closest(bold_, px);
-    return closest(fonts_, px);
+void FontSet::build_face(FontFace face, std::span<const float> sizes) {
+    const char* file = face == FontFace::Bold ? kBoldFont : face == FontFace::Italic ? kItalicFont : kTextFont;
+    if (!std::filesystem::exists(file)) return;
+    ImGuiIO& io = ImGui::GetIO();
+    const auto icons = phosphor_font_data();
+    for (float px : sizes) {
+        ImFontConfig base;
+        if (face == FontFace::Bold) std::snprintf(base.Name, sizeof base.Name, "%s %.1fpx", kBoldName, double(px));
+        ImFont* f = io.Fonts->AddFontFromFileTTF(file, px, &base, kFaceRanges);
+        if (!f) continue;
+        if (!icons.empty()) {
+            ImFontConfig c;
+            c.MergeMode = true;
+            c.FontDataOwnedByAtlas = false;
+            c.GlyphMinAdvanceX = px;
+            c.PixelSnapH = true;
+            io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(icons.data()), int(icons.size()), px, &c,
+                                           kIconRanges);
+        }
+        // Symbols (the "More Studios ▾" mark, arrows) in the same face.
+        ImFontConfig sym;
+        sym.MergeMode = true;
+        io.Fonts->AddFontFromFileTTF(file, px, &sym, kSymbolRanges);
+        fonts_.push_back({px, face, f});
+    }
+}
+
+ImFont* FontSet::get(float px, FontFace face) const {
+    auto nearest = [&](FontFace want) {
+        ImFont* best = nullptr;
+        float d = 1e9f;
+        for (const Baked& b : fonts_) {
+            if (b.face == want && std::fabs(b.px - px) < d) {
+                d = std::fabs(b.px - px);
+                best = b.font;
+            }
+        }
+        return best;
+    };
+    ImFont* f = nearest(face);
+    return f ? f : nearest(FontFace::Regular);
 }
 
 ImFont* bold_font_for(float px) {
     if (!ImGui::GetCurrentContext()) return nullptr;
     if (px <= 0.0f) px = ImGui::GetFontSize();
-    std::vector<std::pair<float, ImFont*>> bold;
+    ImFont* best = nullptr;
+    float d = 1e9f;
     for (ImFont* f : ImGui::GetIO().Fonts->Fonts) {
-        if (f->ConfigData && std::strncmp(f->ConfigData->Name, kBoldName, std::strlen(kBoldName)) == 0)
-            bold.push_back({f->FontSize, f});
+        if (!f->ConfigData || std::strncmp(f->ConfigData->Name, kBoldName, std::strlen(kBoldName)) != 0) continue;
+        if (std::fabs(f->FontSize - px) < d) {
+            d = std::fabs(f->FontSize - px);
+            best = f;
+        }
     }
-    return closest(bold, px);
+    return best;
 }
 
 }  // namespace lyrabox::platform

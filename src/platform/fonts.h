@@ -1,9 +1,10 @@
 // Font atlas: DejaVu Sans for text, the embedded Phosphor icon font merged in (its glyphs are
 // written as code points in labels, e.g. U+E6C8), and DejaVu Sans again as the last fallback for
-// symbols the first two lack; the same again in DejaVu Sans Bold for strong and heading text.
-// ImGui 1.86 has no dynamic font sizes, so each size is baked in both weights.
+// symbols the first two lack; bold (strong and heading text) and italic faces the same way.
+// ImGui 1.86 has no dynamic font sizes, so each size is baked.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -13,25 +14,32 @@ namespace lyrabox::platform {
 
 std::span<const unsigned char> phosphor_font_data();
 
+enum class FontFace : std::uint8_t { Regular, Bold, Italic };
+
 class FontSet {
 public:
-    // Adds one merged font per size and weight to the current ImGui context's atlas; the first
-    // regular size becomes the default font. Call before the first frame.
+    // Adds one merged font per size to the current ImGui context's atlas; the first size becomes
+    // the default font. Call before the first frame.
     void build(std::span<const float> sizes);
-    // The baked font closest to `px` in that weight (nullptr before build; the regular one when
-    // there is no bold face).
-    ImFont* get(float px, bool bold = false) const;
+    // Adds the bold or italic face (with the icons merged) at these sizes. After build.
+    void build_face(FontFace face, std::span<const float> sizes);
+    // The baked font of `face` closest to `px`; the regular face when that face has none
+    // (nullptr before build).
+    ImFont* get(float px, FontFace face = FontFace::Regular) const;
     bool has_icons() const { return icons_; }
-    bool has_bold() const { return !bold_.empty(); }
 
 private:
-    std::vector<std::pair<float, ImFont*>> fonts_;
-    std::vector<std::pair<float, ImFont*>> bold_;
+    struct Baked {
+        float px;
+        FontFace face;
+        ImFont* font;
+    };
+    std::vector<Baked> fonts_;
     bool icons_ = false;
 };
 
 // The bold font of the current context's atlas closest to `px` (0: the current font's size), as
-// FontSet::build baked it; nullptr when the atlas has none.
+// FontSet::build_face baked it; nullptr when the atlas has none.
 ImFont* bold_font_for(float px = 0.0f);
 
 }  // namespace lyrabox::platform
