@@ -6,11 +6,11 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 
 namespace lyrabox::platform {
