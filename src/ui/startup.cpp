@@ -19,7 +19,7 @@
 namespace lyrabox::ui {
 namespace {
 
-constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f};
+constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f, 9.0f};
 constexpr float kBoldSizes[] = {14.0f, 13.0f, 12.0f, 18.0f};  // 18: headings
 constexpr float kItalicSizes[] = {13.0f};
 constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
@@ -165,7 +165,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 
     // 12. Editor states.
     trace("editors");
-    darbuka_editor = default_darbuka_editor_state();
+    darbuka_editor = default_darbuka_editor_state(now());
     solar42_editor = default_solar42_editor_state();
     clarinet_editor = default_clarinet_editor_state();
     flute_editor = new_flute_editor_state(now());

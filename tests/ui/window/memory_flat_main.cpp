@@ -1,6 +1,6 @@
 // The application in a real offscreen window for 10,000 frames as fast as they can be drawn (no
-// rest between frames), through every workspace in turn: after the warm-up its memory stays flat,
-// and no texture or buffer is made per frame and kept (GL names would keep climbing).
+// rest between frames), through every workspace in turn: after a warm-up that shows each one
+// once, its memory stays flat, and no texture or buffer is made per frame and kept.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <imgui.h>
@@ -20,6 +20,12 @@ namespace {
 
 constexpr long kFrames = 10'000;
 constexpr long kWarmUp = 1'000;
+constexpr long kPerView = 200;
+constexpr long kCycle = 19 * kPerView;
+// The GL objects are counted at the end of two cycles, where the same view is shown: a view may
+// hold its pictures while it is shown and free them when it is left.
+constexpr long kObjectsFirst = kWarmUp + kCycle - 1, kObjectsSecond = kWarmUp + 2 * kCycle - 1;
+static_assert(kObjectsSecond < kFrames);
 constexpr long kGrowthLimitKb = 16 * 1024;
 
 long resident_kb() {
@@ -29,28 +35,35 @@ long resident_kb() {
     return -1;
 }
 
-// The next free GL names: a texture or buffer created per frame and never deleted makes them climb.
-struct GlNames {
+// How many textures and buffers exist: a texture or buffer made per frame (or per visit of a
+// view) and never deleted makes them climb. Names are counted up to a fresh one (the driver hands
+// out names in rising order).
+struct GlObjects {
     GLuint texture = 0, buffer = 0;
 };
-GlNames next_names() {
+GlObjects live_objects() {
     using GenBuffers = void(APIENTRY*)(GLsizei, GLuint*);
     using DeleteBuffers = void(APIENTRY*)(GLsizei, const GLuint*);
+    using IsBuffer = GLboolean(APIENTRY*)(GLuint);
     static auto gen = reinterpret_cast<GenBuffers>(SDL_GL_GetProcAddress("glGenBuffers"));
     static auto del = reinterpret_cast<DeleteBuffers>(SDL_GL_GetProcAddress("glDeleteBuffers"));
-    GlNames n;
-    glGenTextures(1, &n.texture);
-    glDeleteTextures(1, &n.texture);
-    if (gen && del) {
-        gen(1, &n.buffer);
-        del(1, &n.buffer);
+    static auto is_buffer = reinterpret_cast<IsBuffer>(SDL_GL_GetProcAddress("glIsBuffer"));
+    GlObjects n;
+    GLuint top = 0;
+    glGenTextures(1, &top);
+    glDeleteTextures(1, &top);
+    for (GLuint i = 1; i < top; ++i) n.texture += glIsTexture(i) ? 1 : 0;
+    if (gen && del && is_buffer) {
+        gen(1, &top);
+        del(1, &top);
+        for (GLuint i = 1; i < top; ++i) n.buffer += is_buffer(i) ? 1 : 0;
     }
     return n;
 }
 
 struct Samples {
     long warm_kb = -1, end_kb = -1, peak_kb = 0;
-    GlNames warm_names, end_names;
+    GlObjects first_objects, second_objects;
     long frames = 0;
 };
 
@@ -64,19 +77,20 @@ public:
         app_ = std::make_unique<ui::StudioApp>(ctx, std::move(env));
     }
     void update(platform::ShellFrame& frame) override {
-        // Every workspace in turn, 250 frames each.
-        if (frame_ % 250 == 0) app_->workspace = static_cast<Workspace>((frame_ / 250) % 19);
+        // Every workspace in turn: 50 frames each during the warm-up (views make their pictures
+        // when first shown), then kPerView frames each.
+        if (frame_ < kWarmUp) {
+            if (frame_ % 50 == 0) app_->workspace = static_cast<Workspace>((frame_ / 50) % 19);
+        } else if ((frame_ - kWarmUp) % kPerView == 0) {
+            app_->workspace = static_cast<Workspace>(((frame_ - kWarmUp) / kPerView) % 19);
+        }
         app_->update(frame);
         app_->project.modified = false;  // nothing may hold the window open at the end
         if (frame_ % 100 == 0 && frame_ >= kWarmUp) s_.peak_kb = std::max(s_.peak_kb, resident_kb());
-        if (frame_ == kWarmUp) {
-            s_.warm_kb = resident_kb();
-            s_.warm_names = next_names();
-        }
-        if (frame_ == kFrames - 1) {
-            s_.end_kb = resident_kb();
-            s_.end_names = next_names();
-        }
+        if (frame_ == kWarmUp) s_.warm_kb = resident_kb();
+        if (frame_ == kObjectsFirst) s_.first_objects = live_objects();
+        if (frame_ == kObjectsSecond) s_.second_objects = live_objects();
+        if (frame_ == kFrames - 1) s_.end_kb = resident_kb();
         s_.frames = ++frame_;
     }
 
@@ -107,14 +121,14 @@ int main() {
         std::fprintf(stderr, "shell: %s\n", err->c_str());
         return 1;
     }
-    std::printf("%ld frames; resident %ld kB after %ld, %ld kB at the end, peak %ld kB; next texture %u -> %u, "
-                "next buffer %u -> %u\n",
-                s.frames, s.warm_kb, kWarmUp, s.end_kb, s.peak_kb, s.warm_names.texture, s.end_names.texture,
-                s.warm_names.buffer, s.end_names.buffer);
+    std::printf("%ld frames; resident %ld kB after %ld, %ld kB at the end, peak %ld kB; textures %u -> %u, "
+                "buffers %u -> %u (frames %ld and %ld)\n",
+                s.frames, s.warm_kb, kWarmUp, s.end_kb, s.peak_kb, s.first_objects.texture, s.second_objects.texture,
+                s.first_objects.buffer, s.second_objects.buffer, kObjectsFirst, kObjectsSecond);
     if (s.frames < kFrames || s.warm_kb < 0 || s.end_kb < 0) return 1;
     const bool flat = s.peak_kb - s.warm_kb <= kGrowthLimitKb;
-    const bool names_steady = s.end_names.texture <= s.warm_names.texture + 2 && s.end_names.buffer <= s.warm_names.buffer + 2;
+    const bool objects_steady = s.second_objects.texture <= s.first_objects.texture && s.second_objects.buffer <= s.first_objects.buffer;
     if (!flat) std::fprintf(stderr, "memory grew by %ld kB after the warm-up\n", s.peak_kb - s.warm_kb);
-    if (!names_steady) std::fprintf(stderr, "GL names climbed: something is made per frame and kept\n");
-    return flat && names_steady ? 0 : 1;
+    if (!objects_steady) std::fprintf(stderr, "more textures or buffers than a cycle before: something is made and kept\n");
+    return flat && objects_steady ? 0 : 1;
 }
