@@ -31,6 +31,7 @@ const ImWchar kFaceRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0};
 
 void FontSet::build(std::span<const float> sizes) {
     ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;  // every face at every size: don't round up
     const bool have_text = std::filesystem::exists(kTextFont);
     const auto icons = phosphor_font_data();
     icons_ = !icons.empty();
@@ -49,6 +50,7 @@ void FontSet::build(std::span<const float> sizes) {
             c.FontDataOwnedByAtlas = false;  // embedded, lives for the whole run
             c.GlyphMinAdvanceX = px;
             c.PixelSnapH = true;
+            c.OversampleH = 1;  // snapped to whole pixels: oversampling would only triple their room
             io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(icons.data()), int(icons.size()), px, &c,
                                            kIconRanges);
         }
@@ -78,6 +80,7 @@ void FontSet::build_face(FontFace face, std::span<const float> sizes) {
             c.FontDataOwnedByAtlas = false;
             c.GlyphMinAdvanceX = px;
             c.PixelSnapH = true;
+            c.OversampleH = 1;  // snapped to whole pixels: oversampling would only triple their room
             io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(icons.data()), int(icons.size()), px, &c,
                                            kIconRanges);
         }
