@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ui/flute/flute_live_keys.h"
 #include "ui/studio_app.h"
 
 namespace lyrabox::ui {
@@ -93,18 +94,7 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         }
         return;
     case WorkspaceCategory::Flute:
-        sink->send(cmd::FluteNoteOn{note, velocity});
-        wind_feedback(flute_editor, flute_ripple_colour(note), 320.0f);
-        if (recording) {
-            flute_editor.push_undo();
-            Note n;
-            n.id = flute_editor.next_note_id++;
-            n.start_tick = tick;
-            n.duration_tick = 240;  // placeholder until the note-off
-            n.pitch = clamp_pitch(note);
-            n.velocity = clamp_velocity(velocity);
-            flute_editor.notes.push_back(n);
-        }
+        flute::flute_live_note_on(flute_editor, *sink, note, velocity, recording, tick, t);
         return;
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);
@@ -147,17 +137,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
         }
         return;
     case WorkspaceCategory::Flute:
-        sink->send(cmd::FluteNoteOff{note});
-        if (recording) {
-            auto& notes = flute_editor.notes;
-            for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
-                if (it->pitch == note && it->duration_tick == 240) {
-                    if (end > it->start_tick) it->duration_tick = std::max<std::uint32_t>(end - it->start_tick, 60);
-                    break;
-                }
-            }
-            project.modified = true;
-        }
+        flute::flute_live_note_off(flute_editor, *sink, note, recording, end, project.modified);
         return;
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);

@@ -47,8 +47,6 @@ void show_clarinet_editor(ClarinetEditorState&, Project&, CommandSink&) {
     placeholder(workspace_title(Workspace::Clarinet));
 }
 
-void show_flute_editor(FluteEditorState&, CommandSink&, Project&) { placeholder(workspace_title(Workspace::Flute)); }
-
 void show_studio_panel(StudioPanelState&, StudioKind kind, CommandSink&, std::uint32_t) {
     placeholder(workspace_title(studio_workspace(kind)));
 }

@@ -18,6 +18,7 @@
 #include "ui/solar42_editor_state.h"
 #include "ui/studio_panel_state.h"
 #include "ui/wind_editor_states.h"
+#include "ui/winds/wind_editor_host.h"
 
 namespace lyrabox::ui {
 
@@ -37,7 +38,8 @@ void show_darbuka_editor(DarbukaEditorState& editor, Project& project, CommandSi
                          bool recording, float position);
 void show_solar42_editor(Solar42EditorState& editor, Project& project, Sequencer& sequencer, CommandSink& sink);
 void show_clarinet_editor(ClarinetEditorState& editor, Project& project, CommandSink& sink);
-void show_flute_editor(FluteEditorState& editor, CommandSink& sink, Project& project);
+// The flute editor's body (ui/flute); `host` lends the save step, texture upload, clock and fonts.
+void show_flute_editor(FluteEditorState& editor, CommandSink& sink, Project& project, const winds::WindEditorHost& host);
 // `tick`: the transport position in the studio's two-bar pattern, 0..3839.
 void show_studio_panel(StudioPanelState& panel, StudioKind kind, CommandSink& sink, std::uint32_t tick);
 

@@ -159,6 +159,7 @@ TEST(LiveRecording, WindAndStudioNotes) {
     EXPECT_TRUE(a.project.modified);
 
     // Two flute notes of one pitch, one released: the later gets the length.
+    a.flute_editor.notes.clear();  // the opening phrase (ids 100..109)
     a.sequencer.position = 0.0f;
     a.route_live_note_on(65, 90, 0, Workspace::Flute);
     a.sequencer.position = 100.0f;
@@ -168,7 +169,7 @@ TEST(LiveRecording, WindAndStudioNotes) {
     ASSERT_EQ(a.flute_editor.notes.size(), 2u);
     EXPECT_EQ(a.flute_editor.notes[0].duration_tick, 240u);
     EXPECT_EQ(a.flute_editor.notes[1].duration_tick, 400u);
-    EXPECT_EQ(a.flute_editor.notes[0].id, 100u);
+    EXPECT_EQ(a.flute_editor.notes[0].id, 110u);
 
     // Studio notes live in the two-bar loop.
     const struct { float on, off; std::uint32_t start, length; } studio[] = {{4000, 4100, 160, 100}, {3800, 3900, 3800, 40}};
