@@ -143,11 +143,13 @@ platform::RgbaImage make_flute_faceplate(int width, int height) {
 
     const float cy = Y(492), r = Y(40);
     const float head = X(190), foot = X(1735);
-    // Shadow under the flute.
-    p.paint({head, cy + r * 0.4f, foot, cy + r * 3.2f},
+    // A soft shadow under the flute.
+    const Point2 shade_c{(head + foot) * 0.5f, cy + r * 1.6f};
+    p.paint({head - r, cy, foot + r, cy + r * 3.4f},
             [&](Point2 q) {
-                const float t = 1.0f - std::fabs(q.y - (cy + r * 1.9f)) / (r * 1.3f);
-                return t > 0.0f ? t * t * 0.55f : 0.0f;
+                const float dx = (q.x - shade_c.x) / ((foot - head) * 0.55f), dy = (q.y - shade_c.y) / (r * 1.4f);
+                const float t = 1.0f - (dx * dx + dy * dy);
+                return t > 0.0f ? t * t * 0.6f : 0.0f;
             },
             [&](Point2) { return Colour{0, 0, 0, 1}; });
     // Rods and posts above the tube.
@@ -160,7 +162,7 @@ platform::RgbaImage make_flute_faceplate(int width, int height) {
             [&](Point2 q) { return cylinder(winds::scale(kSilver, 0.9f), (q.y - cy) / r); });
     p.fill_ellipse({foot, cy}, r * 0.3f, r * 0.96f, {14, 16, 20, 1});
     tube(p, X(560), X(588), cy, r * 1.1f, kGold);
-    tube(p, X(1412), X(1440), cy, r * 1.1f, kGold);
+    tube(p, X(1510), X(1538), cy, r * 1.1f, kGold);
     // Lip plate with the embouchure hole.
     {
         const Rect2 lip{X(360), cy - r * 1.25f, X(500), cy + r * 1.05f};
@@ -180,13 +182,13 @@ platform::RgbaImage make_flute_faceplate(int width, int height) {
     }
     key_cup(p, {X(1060), cy + r * 0.55f}, Y(18), false);  // the G# lever
     p.text({X(300), cy + r * 1.62f}, "EMBOUCHURE", Y(30), kEngrave, true, X(4));
-    p.text({X(1090), Y(700)}, "PRESS THE FACEPLATE TO PLAY THE FINGERING", Y(30), {120, 200, 240, 0.9f}, true, X(3));
+    p.text({X(960), Y(700)}, "PRESS THE FACEPLATE TO PLAY THE FINGERING", Y(30), {120, 200, 240, 0.9f}, true, X(3));
 
     // Knobs.
     const struct {
         float x, turn;
         const char* label;
-    } knobs[] = {{470, 0.62f, "BREATH"}, {960, 0.45f, "EMBOUCHURE"}, {1450, 0.7f, "LEVEL"}};
+    } knobs[] = {{470, 0.62f, "BREATH"}, {960, 0.45f, "RESONANCE"}, {1450, 0.7f, "LEVEL"}};
     for (const auto& kn : knobs) {
         knob(p, {X(kn.x), Y(878)}, Y(82), kn.turn, k);
         p.text({X(kn.x), Y(992)}, kn.label, Y(40), kEngrave, true, X(5));

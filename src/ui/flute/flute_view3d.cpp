@@ -25,6 +25,7 @@ constexpr Rgba kKeyClosed{140, 230, 255, 200};
 constexpr Rgba kKeyOpen{90, 100, 115, 120};
 constexpr Rgba kLabelClosed{140, 230, 255, 255};
 constexpr Rgba kLabelOpen{150, 160, 175, 255};
+constexpr Rgba kLabelBacking{10, 12, 16, 170};
 constexpr std::uint8_t kKeyVelocity = 105;
 constexpr std::uint8_t kBodyVelocity = 100;
 
@@ -203,7 +204,7 @@ ShapeList flute_view_frame(FluteEditorState& s, const winds::ViewInput& in, Comm
     mesh3d::append_mesh_shapes(list, mesh3d::render_meshes(objects, camera));
 
     // Embouchure hole on the lip plate.
-    const Point2 E = mesh3d::project_point(camera, {kEmbouchureX * L, 1.28f * R, 0.0f});
+    const Point2 E = mesh3d::project_point(camera, {kEmbouchureX * L, kEmbouchureHeight * R, 0.0f});
     const auto hole = winds::ellipse_points(E, 7.5f * std::clamp(std::fabs(std::cos(s.camera_yaw)), 0.25f, 1.0f) * zoom,
                                             4.2f * zoom, 20);
     list.convex(hole, {12, 14, 18, 255}, "embouchure");
@@ -264,8 +265,10 @@ ShapeList flute_view_frame(FluteEditorState& s, const winds::ViewInput& in, Comm
         const bool closed = s.keys_closed[k.index];
         list.circle_outline(S, 0.75f * k.size, closed ? kKeyClosed : kKeyOpen, 1.6f, "key:" + std::string(k.label));
         const Point2 ts = text_size(k.label, 9.0f);
-        list.text({S.x - ts.x * 0.5f, S.y + k.size + 10.0f - ts.y * 0.5f}, k.label, closed ? kLabelClosed : kLabelOpen,
-                  9.0f, "key_label:" + std::string(k.label));
+        const Point2 at{S.x - ts.x * 0.5f, S.y + k.size + 10.0f - ts.y * 0.5f};
+        // A dark backing keeps the label readable over a light body.
+        list.rect({at.x - 3.0f, at.y - 1.0f, at.x + ts.x + 3.0f, at.y + ts.y + 1.0f}, kLabelBacking, 3.0f, "key_label_backing");
+        list.text(at, k.label, closed ? kLabelClosed : kLabelOpen, 9.0f, "key_label:" + std::string(k.label));
     }
 
     // Blowing on the body.

@@ -36,9 +36,10 @@ struct FluteViewKey {
 const std::array<FluteViewKey, 9>& flute_key_labels();
 
 inline constexpr float kViewMinWidth = 420.0f;
-// Where the embouchure hole and the air jet sit along the tube (units of the length): on the lip
-// plate.
+// Where the embouchure hole and the air jet sit along the tube (units of the length), on the lip
+// plate, and the hole's height (units of the radius), on top of the tube there.
 inline constexpr float kEmbouchureX = -0.38f;
+inline constexpr float kEmbouchureHeight = 1.02f;
 
 struct FluteDimensions {
     float length = 0.0f;  // L, points
