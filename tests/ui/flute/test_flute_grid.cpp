@@ -48,8 +48,8 @@ protected:
         h.app->workspace = Workspace::Flute;
         h.app->flute_editor.view = FluteEditorTab::NoteEditor;
         h.app->flute_editor.notes.clear();
-        grid = *h.probe("flute_grid");
         h.frame();
+        grid = *h.probe("flute_grid");
         h.sink->log.clear();
         h.app->project.modified = false;
     }
