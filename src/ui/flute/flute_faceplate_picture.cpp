@@ -129,7 +129,6 @@ platform::RgbaImage make_flute_faceplate(int width, int height) {
 
     // The lit window with the flute.
     const Rect2 window{X(90), Y(262), X(1830), Y(748)};
-    p.glow({window.x0 + window.width() * 0.5f, window.y1}, X(900), {0, 0, 0, 0.35f});
     p.fill_round_rect_gradient(window, X(26), {10, 13, 20, 1}, {16, 24, 36, 1});
     p.paint(window, [&](Point2 q) { return coverage(winds::sd_round_rect(q, window, X(26))); },
             [&](Point2 q) {

@@ -105,6 +105,16 @@ void PicturePainter::blend(int x, int y, Colour c, float k) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
     std::uint8_t* px = &image_.pixels[(std::size_t(y) * std::size_t(width()) + std::size_t(x)) * 4];
     const float a = std::clamp(c.a * k, 0.0f, 1.0f);
+    if (a <= 0.0f) return;
+    if (px[3] == 255) {  // over an opaque pixel: a plain mix
+        auto ch = [a](float src, std::uint8_t dst) {
+            return std::uint8_t(std::clamp(float(dst) + (std::clamp(src, 0.0f, 255.0f) - float(dst)) * a + 0.5f, 0.0f, 255.0f));
+        };
+        px[0] = ch(c.r, px[0]);
+        px[1] = ch(c.g, px[1]);
+        px[2] = ch(c.b, px[2]);
+        return;
+    }
     const float da = float(px[3]) / 255.0f;
     const float out_a = a + da * (1.0f - a);
     if (out_a <= 0.0f) return;
@@ -130,8 +140,19 @@ void PicturePainter::fill_round_rect_gradient(Rect2 r, float radius, Colour top,
 }
 
 void PicturePainter::stroke_round_rect(Rect2 r, float radius, float w, Colour c) {
-    paint({r.x0 - w, r.y0 - w, r.x1 + w, r.y1 + w},
-          [&](Point2 p) { return coverage(std::fabs(sd_round_rect(p, r, radius)) - w * 0.5f); }, [&](Point2) { return c; });
+    // Only the bands along the four edges can be touched: top and bottom over the full width, the
+    // sides between them.
+    const float band = radius + w + 1.0f;
+    const float top = std::ceil(r.y0 + band), bottom = std::max(top, std::floor(r.y1 - band));
+    const auto cover = [&](Point2 p) { return coverage(std::fabs(sd_round_rect(p, r, radius)) - w * 0.5f); };
+    const auto shade = [&](Point2) { return c; };
+    paint({r.x0 - w, r.y0 - w, r.x1 + w, top}, cover, shade);
+    paint({r.x0 - w, bottom, r.x1 + w, r.y1 + w}, cover, shade);
+    if (bottom > top) {
+        const float left = std::ceil(r.x0 + band), right = std::max(left, std::floor(r.x1 - band));
+        paint({r.x0 - w, top, left, bottom}, cover, shade);
+        paint({right, top, r.x1 + w, bottom}, cover, shade);
+    }
 }
 
 void PicturePainter::fill_circle(Point2 c, float radius, Colour col) {
