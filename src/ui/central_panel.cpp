@@ -64,14 +64,22 @@ void StudioApp::central_panel_step() {
     }
     case WorkspaceCategory::PianoRoll:
         scroll_area("##pianoroll_scroll", [&] {
-            show_note_editor(*sink, sequencer, project, piano_panel, note_editor, pc_keyboard);
+            const NoteEditorShell shell{
+                [this] { return save_now(); },
+                [this](const std::string& text, float seconds) {
+                    note_editor_dialogs.status_text = text;
+                    note_editor_dialogs.status_until = since_start() + seconds;
+                },
+                view_fonts(),
+            };
+            show_note_editor(*sink, sequencer, project, piano_panel, note_editor, pc_keyboard, shell);
         });
         break;
     case WorkspaceCategory::Darbuka:
         scroll_area("##darbuka_scroll", [&] {
-            if (project.darbuka_settings && !(*project.darbuka_settings == darbuka_editor.applied_settings)) {
-                darbuka_editor.applied_settings = *project.darbuka_settings;
-                sink->send(cmd::SetDarbukaSettings{darbuka_editor.applied_settings});
+            if (project.darbuka_settings && !(*project.darbuka_settings == darbuka_editor.audio_settings)) {
+                darbuka_editor.audio_settings = *project.darbuka_settings;
+                sink->send(cmd::SetDarbukaSettings{darbuka_editor.audio_settings});
             }
             const auto& keys = shell_frame() ? shell_frame()->key_events : std::vector<platform::KeyEvent>{};
             const bool space =
@@ -81,8 +89,21 @@ void StudioApp::central_panel_step() {
                 if (sequencer.is_previewing(k)) sequencer.stop_preview(k, *sink);
                 else sequencer.start_preview(k);
             }
-            show_darbuka_editor(darbuka_editor, project, *sink, sequencer.running, sequencer.recording,
-                                sequencer.position);
+            const ImGuiIO& io = ImGui::GetIO();
+            DarbukaEditorFrame env{project, *sink, keys};
+            env.running = sequencer.running;
+            env.recording = sequencer.recording;
+            env.position = sequencer.position;
+            env.keys_blocked = io.WantTextInput || io.KeyCtrl || io.KeyAlt;
+            env.now = now();
+            env.save = [this]() -> std::optional<std::string> {
+                if (save_now()) return std::nullopt;
+                return save_status ? save_status->first : std::string("Autosave failed");
+            };
+            env.textures_folder = file_path("assets/textures");
+            env.fonts = font_lookup();
+            env.mono_font = mono_font();
+            show_darbuka_editor(darbuka_editor, env);
         });
         break;
     case WorkspaceCategory::Solar42:
@@ -117,12 +138,12 @@ void StudioApp::central_panel_step() {
             switch (r.instrument.variant()) {
             case TrackInstrumentVariant::Piano:
                 if (auto it = project.piano_patterns.find(r.pattern_id); it != project.piano_patterns.end())
-                    sequencer.pattern = it->second;
+                    sequencer.replace_pattern(it->second);
                 workspace = Workspace::PianoRoll;
                 break;
             case TrackInstrumentVariant::Darbuka:
                 if (auto it = project.darbuka_patterns.find(r.pattern_id); it != project.darbuka_patterns.end())
-                    darbuka_editor.load_pattern(it->second);
+                    darbuka_editor.load_pattern(it->second, it->first);
                 workspace = Workspace::Darbuka;
                 break;
             case TrackInstrumentVariant::Solar42:

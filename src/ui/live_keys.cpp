@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ui/darbuka/stroke_input.h"
 #include "ui/flute/flute_live_keys.h"
 #include "ui/studio_app.h"
 
@@ -16,16 +17,6 @@ namespace {
 
 std::uint8_t clamp_pitch(std::uint8_t n) { return std::uint8_t(std::clamp<int>(n, 21, 108)); }
 std::uint8_t clamp_velocity(std::uint8_t v) { return std::uint8_t(std::clamp<int>(v, 1, 127)); }
-
-struct StrokeLook {
-    Rgba colour;
-    float max_radius;
-    float strength;
-};
-constexpr StrokeLook kStrokeLooks[5] = {
-    {{240, 80, 60, 255}, 95.0f, 8.0f}, {{60, 190, 240, 255}, 55.0f, 3.5f}, {{140, 110, 230, 255}, 55.0f, 3.5f},
-    {{240, 180, 50, 255}, 75.0f, 6.0f}, {{80, 220, 140, 255}, 55.0f, 3.5f},
-};
 
 }  // namespace
 
@@ -71,13 +62,10 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         return;
     case WorkspaceCategory::Darbuka: {
         darbuka_hit();
-        const float x = ImGui::GetIO().DisplaySize.x * 0.5f;
-        const StrokeLook& look = kStrokeLooks[std::min<std::uint8_t>(stroke, 4)];
-        darbuka_editor.last_stroke = stroke;
-        darbuka_editor.last_hit_time = t;
-        darbuka_editor.last_hit_pos = {x, 115.0f};
-        darbuka_editor.hit_strength = look.strength;
-        darbuka_editor.ripples.push_back({x, 115.0f, look.colour, 4.0f, look.max_radius, 1.0f, stroke});
+        // On the drum where the stroke's zone is, once the drum has been painted.
+        const Point2 at = darbuka_editor.shell_feedback_point(stroke_style(stroke).key_offset,
+                                                              {ImGui::GetIO().DisplaySize.x * 0.5f, 115.0f});
+        darbuka_editor.record_hit_feedback(stroke, at.x, at.y, t);
         if (recording) darbuka_editor.set_step_hit(stroke, velocity, tick, project);
         return;
     }
@@ -207,12 +195,14 @@ void StudioApp::computer_keyboard_step(const std::vector<platform::KeyEvent>& ev
     if (pressed(SDLK_z)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave - 1, 1, 7));
     if (pressed(SDLK_x)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave + 1, 1, 7));
 
+    // The darbuka editor plays its stroke keys itself: one press, one stroke.
+    const bool darbuka_view = workspace_category(workspace) == WorkspaceCategory::Darbuka;
     struct Step { bool down; HeldPcKey key; };
     std::vector<Step> steps;
     for (int i = 0; i < int(kPcNoteKeys.size()); ++i) {
         const std::int32_t code = kPcNoteKeys[std::size_t(i)];
         auto held = pc_keyboard.held_keys.find(i);
-        if (pressed(code) && held == pc_keyboard.held_keys.end()) {
+        if (pressed(code) && held == pc_keyboard.held_keys.end() && !(darbuka_view && darbuka_claims_key(code))) {
             if (auto n = pc_key_note(i, pc_keyboard.octave)) {
                 HeldPcKey key{*n, workspace};
                 pc_keyboard.held_keys[i] = key;

@@ -11,10 +11,11 @@
 #include "sequencer/command_sink.h"
 #include "sequencer/sequencer.h"
 #include "ui/central_panel.h"
+#include "ui/darbuka/darbuka_editor.h"
 #include "ui/darbuka_editor_state.h"
 #include "ui/live_keys.h"
 #include "ui/note_editor_state.h"
-#include "ui/playlist_state.h"
+#include "ui/playlist/playlist_state.h"
 #include "ui/solar42_editor_state.h"
 #include "ui/studio_panel_state.h"
 #include "ui/wind_editor_states.h"
@@ -32,10 +33,9 @@ void note_editor_toolbar(StudioApp& app);
 void show_playlist_screen(bool running, float position, Project& project, StudioApp& app,
                           PlaylistScreenState& screen, float& picker_width, float& available_height,
                           std::optional<PatternOpenRequest>& open_request);
-void show_note_editor(CommandSink& sink, Sequencer& sequencer, Project& project, PianoPanel& piano_panel,
-                      NoteEditorState& note_editor, PcKeyboardState& pc_keyboard);
-void show_darbuka_editor(DarbukaEditorState& editor, Project& project, CommandSink& sink, bool running,
-                         bool recording, float position);
+// The piano roll (src/ui/piano_roll): edits the sequencer's working clip.
+void show_note_editor(CommandSink& sink, Sequencer& sequencer, Project& project, PianoPanelSettings& piano_panel,
+                      NoteEditorState& note_editor, VirtualKeyboardState& keyboard, const NoteEditorShell& shell);
 void show_solar42_editor(Solar42EditorState& editor, Project& project, Sequencer& sequencer, CommandSink& sink);
 void show_clarinet_editor(ClarinetEditorState& editor, Project& project, CommandSink& sink);
 // The flute editor's body (ui/flute); `host` lends the save step, texture upload, clock and fonts.

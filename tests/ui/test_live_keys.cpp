@@ -118,9 +118,25 @@ TEST(LiveMidi, DarbukaStrokesAndSustain) {
     EXPECT_EQ(h.sink->take_notes(), (std::vector<std::string>{"Hit 26 90 0 0", "Hit 26 90 1 0", "Hit 26 90 2 0",
                                                               "Hit 26 90 3 0", "Hit 26 90 4 0", "Hit 26 90 1 0",
                                                               "Hit 26 90 0 0", "Sustain on"}));
-    EXPECT_EQ(h.app->darbuka_editor.ripples.size(), 7u);
-    EXPECT_FLOAT_EQ(h.app->darbuka_editor.ripples[0].y, 115.0f);
+    // Each ring shows on the drum, at its stroke's place on the head.
+    const auto& ripples = h.app->darbuka_editor.ripples;
+    ASSERT_EQ(ripples.size(), 7u);
+    ASSERT_TRUE(h.app->darbuka_editor.drum_head);
+    const Point2 head = *h.app->darbuka_editor.drum_head;
+    EXPECT_FLOAT_EQ(ripples[0].x, head.x);
+    EXPECT_FLOAT_EQ(ripples[0].y, head.y);
+    EXPECT_FLOAT_EQ(ripples[1].x, head.x + 99.36f);
+    EXPECT_FLOAT_EQ(ripples[4].y, head.y - 30.0f);
+}
+
+TEST(LiveMidi, DarbukaStrokesBeforeTheDrumIsShownRingAtTheFixedPoint) {
+    AppHarness h;
+    settle(h, Workspace::Playlist);
+    h.app->route_live_note_on(38, 90, 1, Workspace::Darbuka);
+    ASSERT_EQ(h.app->darbuka_editor.ripples.size(), 1u);
     EXPECT_FLOAT_EQ(h.app->darbuka_editor.ripples[0].x, 640.0f);
+    EXPECT_FLOAT_EQ(h.app->darbuka_editor.ripples[0].y, 115.0f);
+    EXPECT_FLOAT_EQ(h.app->darbuka_editor.shake_amount, 3.5f);
 }
 
 TEST(LiveMidi, PlaylistWithADarbukaPatternActivePlaysTheDarbuka) {

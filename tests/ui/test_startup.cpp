@@ -88,13 +88,17 @@ TEST(Startup, StartValues) {
     ASSERT_EQ(fx.size(), 27u);
     EXPECT_EQ(fx[0].name, "Delay");
     EXPECT_EQ(fx[14].name, "Vinyl Brake");
-    EXPECT_EQ(fx[14].kind, 0);
+    EXPECT_EQ(fx[14].category, FxCategory::Beat);
     EXPECT_EQ(fx[24].name, "Vinyl Brake");
-    EXPECT_EQ(fx[24].kind, 2);
+    EXPECT_EQ(fx[24].category, FxCategory::Release);
     EXPECT_FLOAT_EQ(fx[24].depth, 0.7f);
     EXPECT_EQ(fx[17].beat_division, "1/2");
     EXPECT_EQ(fx[26].name, "Echo Out");
-    for (const auto& f : fx) EXPECT_EQ(f.scope, "Master");
+    int per_category[3] = {};
+    for (const auto& f : fx) ++per_category[static_cast<int>(f.category)];
+    EXPECT_EQ(per_category[0], 17);
+    EXPECT_EQ(per_category[1], 7);
+    EXPECT_EQ(per_category[2], 3);
 }
 
 TEST(Startup, UnreadableFilesAreKeptAsideBeforeTheDefaultsAreWritten) {

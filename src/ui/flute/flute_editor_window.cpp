@@ -190,6 +190,7 @@ void flute_editor_toolbar(FluteEditorState& s, Project& project, const winds::Wi
 }  // namespace flute
 
 void show_flute_editor(FluteEditorState& s, CommandSink& sink, Project& project, const winds::WindEditorHost& host) {
+    const winds::FontScope fonts(host.fonts);
     flute::send_flute_start_values(s, sink);
     flute::flute_status_countdown(s, host.dt);
     ImGui::PushID("flute_editor");

@@ -103,6 +103,16 @@ Shape& ShapeList::image(void* texture, Rect2 r, Point2 uv0, Point2 uv1, Rgba tin
     return s;
 }
 
+Shape& ShapeList::textured_triangles(void* texture, std::vector<Point2> pts, std::vector<Point2> uvs,
+                                     std::vector<Rgba> colours, std::string_view tag) {
+    Shape& s = add(ShapeKind::TexturedTriangles, {255, 255, 255, 255}, tag);
+    s.texture = texture;
+    s.points = std::move(pts);
+    s.uvs = std::move(uvs);
+    s.colours = std::move(colours);
+    return s;
+}
+
 void ShapeList::push_clip(Rect2 r) { add(ShapeKind::ClipPush, {}, {}).rect = r; }
 void ShapeList::pop_clip() { add(ShapeKind::ClipPop, {}, {}); }
 
@@ -184,9 +194,24 @@ void paint_shapes(const ShapeList& list, ImDrawList* dl, const FontLookup& fonts
             }
             break;
         }
+        case ShapeKind::TexturedTriangles: {
+            const std::size_t n = s.points.size() / 3 * 3;
+            if (n == 0) break;
+            const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+            if (s.texture) dl->PushTextureID(s.texture);
+            dl->PrimReserve(int(n), int(n));
+            for (std::size_t i = 0; i < n; ++i) {
+                const Rgba c = i < s.colours.size() ? s.colours[i] : s.colour;
+                const ImVec2 uv = s.texture && i < s.uvs.size() ? vec(s.uvs[i]) : white;
+                dl->PrimWriteIdx(ImDrawIdx(dl->_VtxCurrentIdx));
+                dl->PrimWriteVtx(vec(s.points[i]), uv, col(c));
+            }
+            if (s.texture) dl->PopTextureID();
+            break;
+        }
         case ShapeKind::Text: {
             if (s.points.empty() || s.text.empty()) break;
-            ImFont* f = fonts ? fonts(s.font_px, s.bold) : nullptr;
+            ImFont* f = s.font ? s.font : fonts ? fonts(s.font_px, s.bold) : nullptr;
             const float px = s.font_px > 0.0f ? s.font_px : ImGui::GetFontSize();
             dl->AddText(f, px, vec(s.points[0]), col(s.colour), s.text.data(), s.text.data() + s.text.size());
             break;
@@ -209,8 +234,8 @@ void paint_shapes(const ShapeList& list, ImDrawList* dl, const FontLookup& fonts
     while (clips-- > 0) dl->PopClipRect();
 }
 
-Point2 text_size(std::string_view s, float font_px) {
-    ImFont* f = ImGui::GetFont();
+Point2 text_size(std::string_view s, float font_px, ImFont* font) {
+    ImFont* f = font ? font : ImGui::GetFont();
     const float px = font_px > 0.0f ? font_px : ImGui::GetFontSize();
     if (!f) return {};
     const ImVec2 v = f->CalcTextSizeA(px, FLT_MAX, 0.0f, s.data(), s.data() + s.size());

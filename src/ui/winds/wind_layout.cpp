@@ -33,7 +33,19 @@ void flow_same_line(float width, float spacing) {
     if (ImGui::GetCursorScreenPos().x + width > right) ImGui::NewLine();
 }
 
-ImFont* bold_font() { return nullptr; }
+namespace {
+
+const FontLookup* g_fonts = nullptr;
+
+}  // namespace
+
+FontScope::FontScope(const FontLookup& fonts) : previous_(g_fonts) { g_fonts = &fonts; }
+FontScope::~FontScope() { g_fonts = previous_; }
+
+ImFont* bold_font() {
+    if (!g_fonts || !*g_fonts) return nullptr;
+    return (*g_fonts)(ImGui::GetFontSize(), true);
+}
 
 void coloured_text(std::string_view text, Rgba c, bool bold) {
     ImFont* font = bold ? bold_font() : nullptr;

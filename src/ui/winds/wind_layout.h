@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ui/paint/geometry.h"
+#include "ui/paint/shapes.h"
 
 struct ImFont;
 
@@ -26,8 +27,20 @@ void coloured_text(std::string_view text, Rgba colour, bool bold = false);
 // The width that coloured_text takes for `text`.
 float text_width(std::string_view text);
 
-// The bold font closest to the current size, or nullptr when the atlas has none.
+// The bold font closest to the current size, or nullptr when no fonts are lent (see FontScope).
 ImFont* bold_font();
+
+// Lends the editor's fonts to the helpers above while it draws.
+class FontScope {
+public:
+    explicit FontScope(const FontLookup& fonts);
+    ~FontScope();
+    FontScope(const FontScope&) = delete;
+    FontScope& operator=(const FontScope&) = delete;
+
+private:
+    const FontLookup* previous_;
+};
 
 // A vertical separator between two items of one line.
 void vertical_separator();
