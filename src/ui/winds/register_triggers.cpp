@@ -13,7 +13,7 @@ namespace lyrabox::ui::winds {
 namespace {
 
 constexpr char32_t kIconMuted = 0xE45A;  // speaker-slash
-constexpr float kKeyWidth = 34.0f;
+constexpr float kKeyWidth = 31.0f;
 
 ImU32 scaled(Rgba c, float k, std::uint8_t alpha = 255) {
     auto ch = [k](std::uint8_t v) { return int(std::clamp(float(v) * k, 0.0f, 255.0f)); };
