@@ -32,9 +32,6 @@ void show_clarinet_editor(ClarinetEditorState&, Project&, CommandSink&) {
     placeholder(workspace_title(Workspace::Clarinet));
 }
 
-void show_studio_panel(StudioPanelState&, StudioKind kind, CommandSink&, std::uint32_t) {
-    placeholder(workspace_title(studio_workspace(kind)));
-}
 
 // The picker column until its own files land: the title line with the collapse button, and the
 // project's patterns by name.
