@@ -19,7 +19,7 @@
 namespace lyrabox::ui {
 namespace {
 
-constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f, 9.0f, 15.0f};
+constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f, 9.0f, 15.0f, 16.0f};
 constexpr float kBoldSizes[] = {14.0f, 13.0f, 12.0f, 18.0f};  // 18: headings
 constexpr float kItalicSizes[] = {13.0f};
 constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
@@ -85,7 +85,7 @@ void StudioApp::build_fonts(platform::CreationContext& ctx) {
     }
 }
 
-StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(std::move(env)) {
+StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(std::move(env)), has_textures_(ctx.has_gl) {
     const AppEnvironment defaults = default_environment();
     if (!env_.monotonic_seconds) env_.monotonic_seconds = defaults.monotonic_seconds;
     if (!env_.wall_unix_nanos) env_.wall_unix_nanos = defaults.wall_unix_nanos;
@@ -210,15 +210,28 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 // Members go in reverse declaration order; the audio link is declared last so it goes first.
 StudioApp::~StudioApp() = default;
 
-bool StudioApp::save_now() {
+bool StudioApp::save_now() { return save_project_now().ok(); }
+
+SaveResult StudioApp::save_project_now() {
     project.modified = true;
     SaveResult r = save_project(project, project_file());
     if (!r.ok()) {
         save_status = {{"Autosave failed: " + r.error, now()}};
-        return false;
+        return r;
     }
     save_status.reset();
-    return true;
+    return r;
+}
+
+winds::WindEditorHost StudioApp::wind_editor_host() {
+    winds::WindEditorHost host;
+    host.write = [this](Project&) { return save_project_now(); };
+    if (has_textures_) host.upload_texture = [](const platform::RgbaImage& img) { return platform::upload_texture(img); };
+    host.asset_root = env_.folder.empty() ? std::filesystem::path(".") : env_.folder;
+    host.now = now();
+    host.dt = dt_;
+    host.fonts = font_lookup();
+    return host;
 }
 
 }  // namespace lyrabox::ui

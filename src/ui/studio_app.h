@@ -36,6 +36,7 @@
 #include "ui/studio_panel_state.h"
 #include "ui/updater.h"
 #include "ui/wind_editor_states.h"
+#include "ui/winds/wind_editor_host.h"
 
 struct ImFont;
 
@@ -149,6 +150,11 @@ public:
     }
     // The save step of an edit: autosave, clear `modified` on success, else keep it and show why.
     bool save_now();
+    SaveResult save_project_now();
+    // Whether the shell can make textures (a window with GL).
+    bool has_textures() const { return has_textures_; }
+    // What the wind editors are lent for the frame.
+    winds::WindEditorHost wind_editor_host();
 
     // ---- Steps of the frame (public so tests can drive single steps). ----
     void route_live_note_on(std::uint8_t note, std::uint8_t velocity, std::uint8_t stroke, Workspace target);
@@ -195,6 +201,7 @@ private:
     float since_start_ = 0.0f;
     std::map<std::uint8_t, Workspace> midi_held_;  // live MIDI notes by key: where each started
     bool solar42_loop_ran_ = false;
+    bool has_textures_ = false;
 };
 
 }  // namespace lyrabox::ui
