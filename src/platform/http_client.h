@@ -16,6 +16,7 @@ struct HttpOptions {
     uint64_t max_body_bytes = 16u * 1024 * 1024;
     std::string ca_file;        // extra trust anchor (tests use a self-signed certificate)
     std::string bearer_token;   // sent as "Authorization: Bearer ..."; never logged
+    bool follow_redirects = true;  // false: a redirect is returned as it is (its 3xx status)
     std::vector<std::string> headers;
 };
 

@@ -11,6 +11,7 @@
 
 #include "project/clock.h"
 #include "project/project.h"
+#include "ui/rgb.h"
 
 namespace lyrabox::ui {
 
@@ -18,11 +19,6 @@ inline constexpr std::string_view kSettingsFileName = "quorvane_settings.json";
 
 enum class Theme : std::uint8_t { Default = 0, Neon = 1, Cutie = 2 };
 inline constexpr std::array<std::string_view, 3> kThemeNames = {"Default", "Neon", "Cutie"};
-
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
 
 // What the settings window shows of a theme.
 struct ThemeInfo {
