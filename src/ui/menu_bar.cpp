@@ -216,12 +216,15 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
     ImGui::PopStyleColor();
 
     place(button_w(ai_label), 8.0f);
+    // The side panel stays reachable while the co-producer works: it holds the abort button.
+    ImGui::EndDisabled();
     ImGui::PushStyleColor(ImGuiCol_Text, ai.sidebar_open ? rgb(0, 0, 0) : rgb(0, 220, 255));
     ImGui::PushStyleColor(ImGuiCol_Button, ai.sidebar_open ? rgb(0, 160, 220) : rgb(20, 36, 52));
-    if (ImGui::Button(ai_label.c_str())) action = MenuAction::ToggleAiSidebar;
+    const bool toggle_ai = ImGui::Button(ai_label.c_str());
     ImGui::PopStyleColor(2);
     probe_item("controls.ai");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Toggle AI Co-Producer right sidebar");
+    ImGui::BeginDisabled(ai.generating);
 
     place(button_w(settings_label), 4.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, rgb(210, 225, 245));
@@ -243,6 +246,7 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
     ImGui::EndDisabled();
     ImGui::PopStyleVar();
     if (ai.generating) action = MenuAction::None;
+    if (toggle_ai) action = MenuAction::ToggleAiSidebar;
     ImGui::EndMainMenuBar();
 
     if (shortcuts_open) shortcut_help_window();
