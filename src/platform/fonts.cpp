@@ -9,6 +9,8 @@ namespace lyrabox::platform {
 namespace {
 
 constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kItalicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
 
 // Symbol blocks taken from the fallback font: arrows, math, technical, box drawing, shapes,
 // miscellaneous symbols, dingbats, and musical symbols of the BMP.
@@ -18,6 +20,8 @@ const ImWchar kSymbolRanges[] = {
     0x25A0, 0x25FF, 0x2600, 0x26FF, 0x2700, 0x27BF, 0,
 };
 const ImWchar kIconRanges[] = {0xE000, 0xEFFF, 0};
+// Latin text and general punctuation (the bullet, dashes, quotes) for the bold and italic faces.
+const ImWchar kFaceRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0};
 
 }  // namespace
 
@@ -49,21 +53,46 @@ void FontSet::build(std::span<const float> sizes) {
             c.MergeMode = true;
             io.Fonts->AddFontFromFileTTF(kTextFont, px, &c, kSymbolRanges);
         }
-        if (f) fonts_.push_back({px, f});
+        if (f) fonts_.push_back({px, FontFace::Regular, f});
     }
-    if (!fonts_.empty()) io.FontDefault = fonts_.front().second;
+    if (!fonts_.empty()) io.FontDefault = fonts_.front().font;
 }
 
-ImFont* FontSet::get(float px) const {
-    ImFont* best = nullptr;
-    float d = 1e9f;
-    for (auto& [size, f] : fonts_) {
-        if (std::fabs(size - px) < d) {
-            d = std::fabs(size - px);
-            best = f;
+void FontSet::build_face(FontFace face, std::span<const float> sizes) {
+    const char* file = face == FontFace::Bold ? kBoldFont : face == FontFace::Italic ? kItalicFont : kTextFont;
+    if (!std::filesystem::exists(file)) return;
+    ImGuiIO& io = ImGui::GetIO();
+    const auto icons = phosphor_font_data();
+    for (float px : sizes) {
+        ImFont* f = io.Fonts->AddFontFromFileTTF(file, px, nullptr, kFaceRanges);
+        if (!f) continue;
+        if (!icons.empty()) {
+            ImFontConfig c;
+            c.MergeMode = true;
+            c.FontDataOwnedByAtlas = false;
+            c.GlyphMinAdvanceX = px;
+            c.PixelSnapH = true;
+            io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(icons.data()), int(icons.size()), px, &c,
+                                           kIconRanges);
         }
+        fonts_.push_back({px, face, f});
     }
-    return best;
+}
+
+ImFont* FontSet::get(float px, FontFace face) const {
+    auto nearest = [&](FontFace want) {
+        ImFont* best = nullptr;
+        float d = 1e9f;
+        for (const Baked& b : fonts_) {
+            if (b.face == want && std::fabs(b.px - px) < d) {
+                d = std::fabs(b.px - px);
+                best = b.font;
+            }
+        }
+        return best;
+    };
+    ImFont* f = nearest(face);
+    return f ? f : nearest(FontFace::Regular);
 }
 
 }  // namespace lyrabox::platform

@@ -3,6 +3,7 @@
 // symbols the first two lack. ImGui 1.86 has no dynamic font sizes, so each size is baked.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -12,17 +13,27 @@ namespace lyrabox::platform {
 
 std::span<const unsigned char> phosphor_font_data();
 
+enum class FontFace : std::uint8_t { Regular, Bold, Italic };
+
 class FontSet {
 public:
     // Adds one merged font per size to the current ImGui context's atlas; the first size becomes
     // the default font. Call before the first frame.
     void build(std::span<const float> sizes);
-    // The baked font closest to `px` (nullptr before build).
-    ImFont* get(float px) const;
+    // Adds the bold or italic face (with the icons merged) at these sizes. After build.
+    void build_face(FontFace face, std::span<const float> sizes);
+    // The baked font of `face` closest to `px`; the regular face when that face has none
+    // (nullptr before build).
+    ImFont* get(float px, FontFace face = FontFace::Regular) const;
     bool has_icons() const { return icons_; }
 
 private:
-    std::vector<std::pair<float, ImFont*>> fonts_;
+    struct Baked {
+        float px;
+        FontFace face;
+        ImFont* font;
+    };
+    std::vector<Baked> fonts_;
     bool icons_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "audio/studios/studio_factory.h"
 #include "project/tempo.h"
@@ -114,9 +115,14 @@ void Sequencer::stop(CommandSink& sink) {
 
 void Sequencer::load_clip(const ImportedClip& clip, CommandSink& sink) {
     stop(sink);
-    pattern = clip.to_note_clip();
+    replace_pattern(clip.to_note_clip());
     bpm = clamp_tempo_bpm(clip.bpm);
     pattern_length = clip_length(pattern.notes);
+}
+
+void Sequencer::replace_pattern(NoteClip clip) {
+    pattern = std::move(clip);
+    ++clip_generation;
 }
 
 void Sequencer::set_recording(bool on) {

@@ -91,6 +91,9 @@ public:
     bool playing = false;
     bool metronome_enabled = false;
     std::uint8_t editor_kind = 13;  // Piano
+    // Grows each time the working clip is replaced wholesale (a preset, an import, an opened
+    // pattern), so editors know their undo history belongs to a clip that is gone.
+    std::uint64_t clip_generation = 0;
     // Where studio parameter names are looked up; the engines' static tables by default.
     StudioParamTable studio_params_table;
 
@@ -111,6 +114,8 @@ public:
     // clip's name, notes and next id, its tempo (brought into the transport's range) and sets
     // pattern_length to the clip's length.
     void load_clip(const ImportedClip& clip, CommandSink& sink);
+    // Puts `clip` in place of the working clip as a new clip (the transport is left as it is).
+    void replace_pattern(NoteClip clip);
 
     // Recording switch of the note editor's toolbar.
     void set_recording(bool on);

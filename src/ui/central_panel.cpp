@@ -65,7 +65,15 @@ void StudioApp::central_panel_step() {
     }
     case WorkspaceCategory::PianoRoll:
         scroll_area("##pianoroll_scroll", [&] {
-            show_note_editor(*sink, sequencer, project, piano_panel, note_editor, pc_keyboard);
+            const NoteEditorShell shell{
+                [this] { return save_now(); },
+                [this](const std::string& text, float seconds) {
+                    note_editor_dialogs.status_text = text;
+                    note_editor_dialogs.status_until = since_start() + seconds;
+                },
+                view_fonts(),
+            };
+            show_note_editor(*sink, sequencer, project, piano_panel, note_editor, pc_keyboard, shell);
         });
         break;
     case WorkspaceCategory::Darbuka:
@@ -118,7 +126,7 @@ void StudioApp::central_panel_step() {
             switch (r.instrument.variant()) {
             case TrackInstrumentVariant::Piano:
                 if (auto it = project.piano_patterns.find(r.pattern_id); it != project.piano_patterns.end())
-                    sequencer.pattern = it->second;
+                    sequencer.replace_pattern(it->second);
                 workspace = Workspace::PianoRoll;
                 break;
             case TrackInstrumentVariant::Darbuka:

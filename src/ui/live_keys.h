@@ -17,14 +17,14 @@ struct HeldPcKey {
     Workspace target = Workspace::Playlist;
 };
 
-struct PcKeyboardState {
+// The computer-keyboard piano's held keys and octave, and the note editor's on-screen keyboard.
+struct VirtualKeyboardState {
     std::map<int, HeldPcKey> held_keys;  // by index in the note-key table
     std::uint8_t octave = 4;              // octave of the key A, 1..7
-    // The note editor's on-screen keyboard.
-    std::uint8_t lowest_key = 21;
-    std::uint8_t highest_key = 108;
-    std::optional<std::uint8_t> mouse_key;
-    bool keys_88 = true;  // "88 Keys View"
+    std::uint8_t low_key = 21;            // the on-screen keyboard's range: 21..108 or 36..84
+    std::uint8_t high_key = 108;
+    std::optional<std::uint8_t> mouse_key;  // the key held with the mouse
+    bool full_range = true;                 // "88 Keys View"
 };
 
 // The note keys in the order they are examined, as key codes, with their semitone above C.

@@ -29,6 +29,7 @@ void StudioApp::dispatch_menu_action(MenuAction action, platform::ShellFrame& fr
         switch (c) {
         case WorkspaceCategory::PianoRoll:
             if (!sequencer.pattern.notes.empty()) {
+                note_editor.sync_history(sequencer);
                 note_editor.push_undo(sequencer.pattern.notes);
                 sequencer.pattern.notes.clear();
                 project.modified = true;

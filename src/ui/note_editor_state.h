@@ -1,35 +1,98 @@
-// State of the piano-roll note editor and of its windows, held by the application object.
+// State of the piano-roll note editor, of its piano sound panel and of its windows, held by the
+// application object for the whole run and never saved.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "project/patterns.h"
 #include "project/project.h"
 #include "sequencer/sequencer.h"
 #include "ui/editor_ripple.h"
+#include "ui/paint/geometry.h"
+#include "ui/paint/shapes.h"
 
 namespace lyrabox::ui {
+
+// The grid gesture in progress. A press on a note body moves it (with the other selected notes
+// when it is selected), a press within 9 px of its right end resizes it, a press on empty grid
+// draws a note, the middle button pans, Ctrl+drag on empty grid draws a selection rectangle.
+namespace note_drag {
+struct None {
+    friend bool operator==(const None&, const None&) = default;
+};
+struct Move {
+    std::uint64_t id = 0;
+    std::uint8_t key = 0;          // the note's pitch at the press
+    std::uint32_t start = 0;       // its start tick at the press
+    Point2 press;
+    bool group = false;            // the note was selected: every selected note moves with it
+    friend bool operator==(const Move&, const Move&) = default;
+};
+struct Resize {
+    std::uint64_t id = 0;
+    std::uint32_t length = 0;      // duration at the press
+    Point2 press;
+    friend bool operator==(const Resize&, const Resize&) = default;
+};
+struct Draw {
+    std::uint64_t id = 0;
+    std::uint8_t key = 0;
+    std::uint32_t start = 0;
+    friend bool operator==(const Draw&, const Draw&) = default;
+};
+struct Pan {
+    Point2 last;
+    friend bool operator==(const Pan&, const Pan&) = default;
+};
+struct Select {
+    Point2 origin;                 // where the rectangle started; the pointer is the other corner
+    friend bool operator==(const Select&, const Select&) = default;
+};
+}  // namespace note_drag
+
+using NoteDrag = std::variant<note_drag::None, note_drag::Move, note_drag::Resize, note_drag::Draw, note_drag::Pan,
+                              note_drag::Select>;
 
 struct NoteEditorState {
     static constexpr std::size_t kUndoLimit = 50;
 
-    std::vector<std::vector<Note>> undo_stack;
-    std::vector<std::vector<Note>> redo_stack;
+    std::vector<std::vector<Note>> undo_stack;   // oldest first
+    std::vector<std::vector<Note>> redo_stack;   // most recent last
     std::optional<std::vector<Note>> drag_snapshot;
-    std::uint8_t drag_mode = 0;  // none
-    float scroll_x = 0.0f;
-    float scroll_y = 460.0f;
-    float px_per_tick = 0.12f;
-    float row_height = 16.0f;
-    std::uint32_t snap_ticks = 120;
-    std::uint32_t new_note_length = 240;
-    bool flag = false;
+    NoteDrag drag;
+    float scroll_x = 0.0f;       // px, >= 0
+    float scroll_y = 460.0f;     // px, 0 .. maximum vertical scroll
+    float px_per_tick = 0.12f;   // 0.015 .. 1.2
+    float row_height = 16.0f;    // 10 .. 42 (wheel), 10 .. 40 (toolbar)
+    std::uint32_t snap_ticks = 120;        // 60, 120, 240 or 480
+    std::uint32_t last_note_length = 240;  // length of the last drawn or resized note
+    bool audition_active = false;
+    std::uint8_t audition_key = 0;
     std::uint8_t lowest_key = 21;
     std::uint8_t highest_key = 108;
 
+    // The working clip's generation the history belongs to (Sequencer::clip_generation).
+    std::uint64_t history_generation = 0;
+    // Mouse buttons (bit 0 primary, 1 secondary, 2 middle) whose press began on the grid.
+    std::uint8_t grid_buttons = 0;
+    // Width the toolbar's controls (title and reminder aside) took in the last frame.
+    float toolbar_width = 0.0f;
+
+    // Clears the history when the working clip was replaced wholesale since it was recorded.
+    void sync_history(const Sequencer& sequencer) {
+        if (sequencer.clip_generation == history_generation) return;
+        history_generation = sequencer.clip_generation;
+        undo_stack.clear();
+        redo_stack.clear();
+        drag_snapshot.reset();
+        drag = note_drag::None{};
+    }
     void push_undo(const std::vector<Note>& notes) {
         push_bounded(undo_stack, notes, kUndoLimit);
         redo_stack.clear();
@@ -38,14 +101,28 @@ struct NoteEditorState {
     void redo(Sequencer& sequencer, Project& project) { step(redo_stack, undo_stack, sequencer, project); }
 
 private:
-    static void step(std::vector<std::vector<Note>>& from, std::vector<std::vector<Note>>& to,
-                     Sequencer& sequencer, Project& project) {
+    void step(std::vector<std::vector<Note>>& from, std::vector<std::vector<Note>>& to, Sequencer& sequencer,
+              Project& project) {
+        sync_history(sequencer);
         if (from.empty()) return;
-        to.push_back(sequencer.pattern.notes);
-        sequencer.pattern.notes = std::move(from.back());
+        NoteClip& clip = sequencer.pattern;
+        to.push_back(std::move(clip.notes));
+        clip.notes = std::move(from.back());
         from.pop_back();
+        // A restored note may carry an id handed out again since; new notes start above every id.
+        for (const Note& n : clip.notes) clip.next_id = std::max(clip.next_id, n.id + 1);
         project.modified = true;
     }
+};
+
+// The piano sound panel's copy of the values it sent; the engine keeps its own start values until
+// a control is used.
+struct PianoPanelSettings {
+    float master_volume = 0.85f;     // 0 .. 1.2
+    float lid_position = 1.0f;       // 0.1 .. 1
+    float acoustic_reverb = 0.28f;   // 0 .. 0.8
+    float string_resonance = 0.65f;  // 0 .. 1
+    std::uint8_t model = 0;          // index into the piano model table, 0 .. 9
 };
 
 struct NoteEditorDialogs {
@@ -61,12 +138,20 @@ struct NoteEditorDialogs {
     bool flag_b = false;
     bool preset_window_open = false;
     std::string preset_name, preset_id, preset_path;
+    // The note editor's one status line under the transport toolbar, shown while
+    // `status_until` is later than the frame's seconds since start.
+    std::optional<std::string> status_text;
+    float status_until = 0.0f;
 };
 
-// The four piano sound values and the flag the note editor is handed.
-struct PianoPanel {
-    float values[4] = {0.85f, 1.0f, 0.28f, 0.65f};
-    bool flag = false;
+// What the note editor asks of the shell besides the records it edits.
+struct NoteEditorShell {
+    // The save step of an edit: autosave, clearing `modified` on success; a failure keeps it
+    // and is shown by the shell.
+    std::function<bool()> save;
+    // Writes the note editor's status line, shown for that many seconds.
+    std::function<void(const std::string& text, float seconds)> status;
+    ViewFonts fonts;
 };
 
 }  // namespace lyrabox::ui

@@ -31,10 +31,6 @@ void show_playlist_screen(bool, float, Project&, StudioApp&, PlaylistScreenState
     probe_item("view");
 }
 
-void show_note_editor(CommandSink&, Sequencer&, Project&, PianoPanel&, NoteEditorState&, PcKeyboardState&) {
-    placeholder(workspace_title(Workspace::PianoRoll));
-}
-
 void show_darbuka_editor(DarbukaEditorState&, Project&, CommandSink&, bool, bool, float) {
     placeholder(workspace_title(Workspace::Darbuka));
 }
@@ -75,6 +71,17 @@ void note_editor_toolbar(StudioApp& app) {
     ImGui::SameLine();
     const std::uint32_t tick = seq.position_tick();
     ImGui::Text("%u:%u  %.1f BPM", tick / 1920 + 1, tick % 1920 / 480 + 1, double(seq.bpm));
+    // The note editor's status line, while its time lasts.
+    const NoteEditorDialogs& panel = app.note_editor_dialogs;
+    if (panel.status_text && panel.status_until > app.since_start()) {
+        ImGui::Dummy(ImVec2(0.0f, 2.0f));
+        if (ImFont* bold = app.font(StudioApp::kDefaultFontPx, true)) ImGui::PushFont(bold);
+        ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(100, 230, 255, 255));
+        ImGui::TextUnformatted(panel.status_text->c_str());
+        ImGui::PopStyleColor();
+        if (app.font(StudioApp::kDefaultFontPx, true)) ImGui::PopFont();
+        probe_item("transport.status");
+    }
     ImGui::EndGroup();
 }
 

@@ -18,7 +18,9 @@
 namespace lyrabox::ui {
 namespace {
 
-constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f};
+constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f};
+constexpr float kBoldSizes[] = {14.0f, 13.0f, 12.0f};
+constexpr float kItalicSizes[] = {13.0f};
 constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 }  // namespace
@@ -64,6 +66,8 @@ double StudioApp::now() const { return env_.monotonic_seconds(); }
 void StudioApp::build_fonts(platform::CreationContext& ctx) {
     if (!env_.build_fonts || !ImGui::GetCurrentContext()) return;
     fonts_.build(kFontSizes);
+    fonts_.build_face(platform::FontFace::Bold, kBoldSizes);
+    fonts_.build_face(platform::FontFace::Italic, kItalicSizes);
     ImGuiIO& io = ImGui::GetIO();
     if (std::filesystem::exists(kMonoFont)) mono_font_ = io.Fonts->AddFontFromFileTTF(kMonoFont, 10.0f);
     // Without GL the atlas is baked here; the renderer bakes it at its first frame otherwise.

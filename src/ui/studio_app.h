@@ -84,7 +84,7 @@ public:
     std::optional<std::string> ai_access_token;  // 20
     std::string ai_server_base;                // 19
     AiLink ai;                                 // 18
-    PcKeyboardState pc_keyboard;               // 17
+    VirtualKeyboardState pc_keyboard;          // 17
     NoteEditorState note_editor;               // 16
     NoteEditorDialogs note_editor_dialogs;     // 15
     std::optional<PatternPreview> pattern_preview;  // 14
@@ -114,7 +114,7 @@ public:
     bool close_dialog_open = false;
     double last_frame = 0.0;
     double started = 0.0;
-    PianoPanel piano_panel;
+    PianoPanelSettings piano_panel;
     float picker_width = 210.0f;
     // "Autosave failed: {error}" after a failed save, with the time it was set.
     std::optional<std::pair<std::string, double>> save_status;
@@ -127,11 +127,20 @@ public:
     float since_start() const { return since_start_; }
     float frame_dt() const { return dt_; }
     platform::ShellFrame* shell_frame() { return frame_; }
-    ImFont* font(float px) const { return fonts_.get(px); }
+    static constexpr float kDefaultFontPx = 14.0f;
+    ImFont* font(float px, bool bold = false) const {
+        return fonts_.get(px, bold ? platform::FontFace::Bold : platform::FontFace::Regular);
+    }
     ImFont* mono_font() const { return mono_font_; }
-    // Fonts for paint_shapes: the baked size closest to a text shape's size.
+    // Fonts for paint_shapes: the baked size and weight closest to a text shape's.
     FontLookup font_lookup() const {
-        return [this](float px, bool) -> ImFont* { return px > 0.0f ? font(px) : nullptr; };
+        return [this](float px, bool bold) -> ImFont* {
+            if (px > 0.0f) return font(px, bold);
+            return bold ? font(kDefaultFontPx, true) : nullptr;  // the current size: the default font's
+        };
+    }
+    ViewFonts view_fonts() const {
+        return {font_lookup(), mono_font_, fonts_.get(13.0f, platform::FontFace::Italic)};
     }
     // The save step of an edit: autosave, clear `modified` on success, else keep it and show why.
     bool save_now();

@@ -31,8 +31,9 @@ void note_editor_toolbar(StudioApp& app);
 void show_playlist_screen(bool running, float position, Project& project, StudioApp& app,
                           PlaylistScreenState& screen, float& picker_width, float& available_height,
                           std::optional<PatternOpenRequest>& open_request);
-void show_note_editor(CommandSink& sink, Sequencer& sequencer, Project& project, PianoPanel& piano_panel,
-                      NoteEditorState& note_editor, PcKeyboardState& pc_keyboard);
+// The piano roll (src/ui/piano_roll): edits the sequencer's working clip.
+void show_note_editor(CommandSink& sink, Sequencer& sequencer, Project& project, PianoPanelSettings& piano_panel,
+                      NoteEditorState& note_editor, VirtualKeyboardState& keyboard, const NoteEditorShell& shell);
 void show_darbuka_editor(DarbukaEditorState& editor, Project& project, CommandSink& sink, bool running,
                          bool recording, float position);
 void show_solar42_editor(Solar42EditorState& editor, Project& project, Sequencer& sequencer, CommandSink& sink);

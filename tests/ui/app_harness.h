@@ -62,6 +62,7 @@ inline std::string describe(const AudioCommand& c) {
     if (auto* v = std::get_if<cmd::StudioAllNotesOff>(&c)) return "StudioAllNotesOff " + std::string(variant_name(v->kind));
     if (auto* v = std::get_if<cmd::PianoSustain>(&c)) return std::string("Sustain ") + (v->on ? "on" : "off");
     if (std::holds_alternative<cmd::SetDarbukaSettings>(c)) return "SetDarbukaSettings";
+    if (auto* v = std::get_if<cmd::SetPianoModel>(&c)) return "PianoModel " + std::to_string(int(v->model));
     return seqtest::describe(c);
 }
 

@@ -242,7 +242,7 @@ private:
         set_play_style(p_, track_id, (three_minutes <= length || end >= 15360) ? PlayStyle::PlayOnce : PlayStyle::Loop);
         p_.clips.push_back(PlaylistClip{advance_clip_id(p_), track_id, 0, duration, id, false});
 
-        seq_.pattern = std::move(clip);
+        seq_.replace_pattern(std::move(clip));  // the note editor drops its history of the old clip
         p_.active_pattern_id = id;
         out_.working_clip_replaced = true;
         p_.modified = true;

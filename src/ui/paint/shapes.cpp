@@ -186,7 +186,7 @@ void paint_shapes(const ShapeList& list, ImDrawList* dl, const FontLookup& fonts
         }
         case ShapeKind::Text: {
             if (s.points.empty() || s.text.empty()) break;
-            ImFont* f = fonts ? fonts(s.font_px, s.bold) : nullptr;
+            ImFont* f = s.font ? s.font : fonts ? fonts(s.font_px, s.bold) : nullptr;
             const float px = s.font_px > 0.0f ? s.font_px : ImGui::GetFontSize();
             dl->AddText(f, px, vec(s.points[0]), col(s.colour), s.text.data(), s.text.data() + s.text.size());
             break;
@@ -209,8 +209,8 @@ void paint_shapes(const ShapeList& list, ImDrawList* dl, const FontLookup& fonts
     while (clips-- > 0) dl->PopClipRect();
 }
 
-Point2 text_size(std::string_view s, float font_px) {
-    ImFont* f = ImGui::GetFont();
+Point2 text_size(std::string_view s, float font_px, ImFont* font) {
+    ImFont* f = font ? font : ImGui::GetFont();
     const float px = font_px > 0.0f ? font_px : ImGui::GetFontSize();
     if (!f) return {};
     const ImVec2 v = f->CalcTextSizeA(px, FLT_MAX, 0.0f, s.data(), s.data() + s.size());

@@ -47,6 +47,7 @@ struct Shape {
     std::string text;
     float font_px = 0.0f;
     bool bold = false;
+    ImFont* font = nullptr;  // a face of its own (monospace, italic); nullptr: looked up by size and weight
     void* texture = nullptr;
     Point2 uv0{0.0f, 0.0f}, uv1{1.0f, 1.0f};
     // What the shape stands for, for tests and hit lookups ("clip:3", "note:12"); may be empty.
@@ -92,10 +93,20 @@ private:
 // Font for a text shape: its pixel size and weight; nullptr means the current font.
 using FontLookup = std::function<ImFont*(float px, bool bold)>;
 
+// The faces a view paints with: by size and weight, and the monospace and italic faces (each
+// may be missing: the current font stands in).
+struct ViewFonts {
+    FontLookup lookup;
+    ImFont* mono = nullptr;
+    ImFont* italic = nullptr;
+    ImFont* get(float px, bool bold = false) const { return lookup ? lookup(px, bold) : nullptr; }
+};
+
 // Draws the list in order onto `dl`. Text is drawn unformatted.
 void paint_shapes(const ShapeList& list, ImDrawList* dl, const FontLookup& fonts = {});
 
-// Width and height of `s` as the current ImGui font draws it at `font_px` (0: the current size).
-Point2 text_size(std::string_view s, float font_px = 0.0f);
+// Width and height of `s` as `font` (nullptr: the current ImGui font) draws it at `font_px`
+// (0: the current size).
+Point2 text_size(std::string_view s, float font_px = 0.0f, ImFont* font = nullptr);
 
 }  // namespace lyrabox::ui

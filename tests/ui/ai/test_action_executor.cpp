@@ -65,6 +65,7 @@ TEST(ApplyDawAction, SinglePianoNotesOpenTheEditorOnTheNewPattern) {
     EXPECT_EQ(d.project.active_pattern_id, "pat_ai_2");
     const NoteClip& pat = d.project.piano_patterns.at("pat_ai_2");
     EXPECT_EQ(d.sequencer.pattern, pat);
+    EXPECT_EQ(d.sequencer.clip_generation, 1u);  // the note editor's history of the old clip goes
     // Clamps: duration at least 30, pitch 21..108, velocity 1..127; ids in tuple order.
     const std::vector<Note> want = {{1, 64, 0, 30, 1, false}, {2, 108, 480, 480, 127, false}, {3, 21, 960, 30, 127, false}};
     EXPECT_EQ(pat.notes, want);
