@@ -49,13 +49,9 @@ void serve_requests(StudioApp& app, AiSidebarRequests& r, const std::string& bas
     }
     if (r.apply_action) {
         std::optional<Workspace> requested;
-        const ActionOutcome out = apply_daw_action(*r.apply_action, app.project, app.sequencer, requested, app.ai.status_text);
-        if (out.working_clip_replaced) {
-            // The piano roll's history belongs to the clip that was replaced.
-            app.note_editor.undo_stack.clear();
-            app.note_editor.redo_stack.clear();
-            app.note_editor.drag_snapshot.reset();
-        }
+        // A replaced working clip bumps the transport's clip generation; the note editor drops its
+        // history of the old clip when it sees that.
+        apply_daw_action(*r.apply_action, app.project, app.sequencer, requested, app.ai.status_text);
         if (requested) app.workspace = *requested;
         app.save_now();
     }
@@ -97,7 +93,7 @@ void StudioApp::ai_step() {
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x - width, vp->Pos.y + top));
     ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, width), std::max(1.0f, vp->Size.y - top)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10.0f, 8.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 8.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, panel_fill());
     ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(34, 42, 56, 255));

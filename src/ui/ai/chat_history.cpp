@@ -41,12 +41,8 @@ void show_sidebar_header(SidebarPainter& p, AiLink& link, std::size_t chat_count
                          float width) {
     const ImVec2 row = ImGui::GetCursorScreenPos();
     const float h = kHeaderButtonHeight;
-    const std::string title = with_icon(kSparkleGlyph, std::string(kSidebarTitle));
-    const Point2 ts = p.measure(title, kHeaderTitlePx, true);
-    p.label_at(ImVec2(row.x, row.y + std::floor((h - ts.y) * 0.5f)), title, kTitleColour, kHeaderTitlePx, true,
-               "header.title");
 
-    // Right to left: close, the chat count, new.
+    // Right to left: close, the chat count, new; the title takes what they leave.
     float x = row.x + width;
     const ButtonLook close_look{{28, 36, 48}, {200, 210, 225}};
     x -= h;
@@ -66,6 +62,12 @@ void show_sidebar_header(SidebarPainter& p, AiLink& link, std::size_t chat_count
     x -= 4.0f + nw;
     if (p.button_at(ImVec2(x, row.y), "ai.new", fresh, ImVec2(nw, h), new_look)) requests.new_chat = true;
     p.tooltip("Start a fresh chat conversation");
+
+    const std::string title = p.fit(with_icon(kSparkleGlyph, std::string(kSidebarTitle)), x - row.x - 6.0f,
+                                    kHeaderTitlePx, true);
+    const Point2 ts = p.measure(title, kHeaderTitlePx, true);
+    p.label_at(ImVec2(row.x, row.y + std::floor((h - ts.y) * 0.5f)), title, kTitleColour, kHeaderTitlePx, true,
+               "header.title");
 
     ImGui::SetCursorScreenPos(row);
     ImGui::Dummy(ImVec2(width, h));

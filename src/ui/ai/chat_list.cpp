@@ -198,11 +198,38 @@ void busy_line(SidebarPainter& p, float width) {
     const ImVec2 row = ImGui::GetCursorScreenPos();
     const float h = ImGui::GetFrameHeight();
     p.spinner_at(ImVec2(row.x + h * 0.5f, row.y + h * 0.5f), h * 0.5f - 2.0f, kCoProducerColour);
-    const Point2 ts = p.measure(kBusyText, 0.0f, true);
-    p.label_at(ImVec2(row.x + h + 6.0f, row.y + std::floor((h - ts.y) * 0.5f)), kBusyText, kCoProducerColour, 0.0f,
-               true, "busy.text");
-    ImGui::Dummy(ImVec2(p.frame_inner_width(), h));
+    const float tx = h + 8.0f;
+    const std::vector<std::string> lines = p.wrap(kBusyText, p.frame_inner_width() - tx, 0.0f, true);
+    const float lh = p.line_height();
+    float y = row.y + std::max(0.0f, std::floor((h - lh * float(lines.size())) * 0.5f));
+    for (const std::string& line : lines) {
+        p.label_at(ImVec2(row.x + tx, y), line, kCoProducerColour, 0.0f, true, "busy.text");
+        y += lh;
+    }
+    ImGui::Dummy(ImVec2(p.frame_inner_width(), std::max(h, y - row.y)));
     p.end_frame();
+}
+
+// A four-pointed star with a small one beside it, as triangles fanned from each centre.
+void add_sparkle(ShapeList& s, Point2 c, float r, Rgba colour) {
+    auto star = [&](Point2 m, float outer) {
+        const float inner = outer * 0.26f;
+        std::vector<Point2> ring;
+        for (int i = 0; i < 8; ++i) {
+            const float a = float(i) * 0.785398163f - 1.570796327f;
+            const float d = (i % 2 == 0) ? outer : inner;
+            ring.push_back({m.x + std::cos(a) * d, m.y + std::sin(a) * d});
+        }
+        std::vector<Point2> tris;
+        for (int i = 0; i < 8; ++i) {
+            tris.push_back(m);
+            tris.push_back(ring[std::size_t(i)]);
+            tris.push_back(ring[std::size_t((i + 1) % 8)]);
+        }
+        s.triangles(std::move(tris), colour, "welcome.icon");
+    };
+    star({c.x - r * 0.12f, c.y + r * 0.1f}, r * 0.88f);
+    star({c.x + r * 0.62f, c.y - r * 0.6f}, r * 0.34f);
 }
 
 ChatSession* shown_chat(Project& project) {
@@ -223,7 +250,15 @@ void show_chat_welcome(SidebarPainter& p, float width) {
         p.label_at(ImVec2(std::floor(start.x + (width - ts.x) * 0.5f), pos.y), text, colour, px, bold, tag);
         ImGui::Dummy(ImVec2(width, ts.y));
     };
-    centred(glyph(kSparkleGlyph), {0, 200, 255}, kWelcomeIconPx, false, "welcome.icon");
+    {
+        // The co-producer's sparkle, painted so it stays sharp at its large size.
+        const ImVec2 pos = ImGui::GetCursorScreenPos();
+        const float r = kWelcomeIconPx * 0.5f;
+        ShapeList s;
+        add_sparkle(s, {std::floor(start.x + width * 0.5f), pos.y + r}, r, rgba({0, 200, 255}));
+        p.paint(s);
+        ImGui::Dummy(ImVec2(width, kWelcomeIconPx));
+    }
     p.space(6.0f);
     centred(kWelcomeTitle, kStrongText, 0.0f, true, "welcome.title");
     p.space(4.0f);

@@ -31,10 +31,10 @@ inline constexpr FrameLook kActiveHistoryCard{8.0f, 6.0f, {22, 32, 46}, 1.5f, {0
 inline constexpr FrameLook kHistoryCard{8.0f, 6.0f, {16, 20, 28}, 1.0f, {40, 48, 62}};
 
 // Text sizes in points. The body text is the font's default size.
-inline constexpr float kSmallPx = 11.0f;  // small text: message headers, the offline notice
+inline constexpr float kSmallPx = 11.0f;  // small text: message headers, notes, quick prompts
 inline constexpr float kMetaPx = 10.0f;   // time stamps, token counts, the status line
 inline constexpr float kHistoryTitlePx = 13.0f;
-inline constexpr float kHeaderTitlePx = 15.0f;
+inline constexpr float kHeaderTitlePx = 14.0f;
 inline constexpr float kWelcomeIconPx = 28.0f;
 
 // Glyphs of the icon font.

@@ -151,7 +151,7 @@ float SidebarPainter::wrapped(std::string_view text, Rgb colour, float width, fl
 }
 
 float SidebarPainter::button_width(std::string_view caption, const ButtonLook& look) const {
-    return std::ceil(measure(caption, look.font_px, look.bold).x) + 2.0f * ImGui::GetStyle().FramePadding.x + 4.0f;
+    return std::ceil(measure(caption, look.font_px, look.bold).x) + 12.0f;
 }
 
 bool SidebarPainter::button_at(ImVec2 pos, const std::string& id, std::string_view caption, ImVec2 size,
