@@ -60,6 +60,20 @@ bool chat_title_replaceable(const ChatSession& chat) {
     return chat.messages.empty() || chat.title == "New Chat" || chat.title.rfind("Chat ", 0) == 0;
 }
 
+AiRequest ai_request_from_project(const Project& project, std::string prompt, const std::string& base_url,
+                                  const std::optional<std::string>& access_token) {
+    AiRequest r;
+    r.base_url = base_url;
+    r.prompt = std::move(prompt);
+    for (const PlaylistTrack& t : project.tracks) r.track_names.push_back(t.name);
+    r.active_pattern_id = project.active_pattern_id;
+    r.access_token = access_token;
+    if (auto it = project.piano_patterns.find(project.active_pattern_id); it != project.piano_patterns.end())
+        r.note_count = it->second.notes.size();
+    r.bpm = project.bpm;
+    return r;
+}
+
 bool send_ai_prompt(AiLink& link, std::string prompt, Project& project, const std::string& base_url,
                     const std::optional<std::string>& access_token, const AiServices& services) {
     std::string text = trim_prompt(prompt);
@@ -83,17 +97,9 @@ bool send_ai_prompt(AiLink& link, std::string prompt, Project& project, const st
     link.status_text = std::string(kGeneratingStatus);
     link.cancel = std::make_shared<std::atomic<bool>>(false);
 
-    AiRequest r;
+    AiRequest r = ai_request_from_project(project, std::move(text), base_url, access_token);
     r.sender = link.results;
-    r.base_url = base_url;
-    r.prompt = std::move(text);
-    for (const PlaylistTrack& t : project.tracks) r.track_names.push_back(t.name);
-    r.active_pattern_id = project.active_pattern_id;
-    r.access_token = access_token;
     r.cancel = link.cancel;
-    if (auto it = project.piano_patterns.find(project.active_pattern_id); it != project.piano_patterns.end())
-        r.note_count = it->second.notes.size();
-    r.bpm = project.bpm;
     r.serial = ++link.last_request;
     r.config = link.worker;
     r.running = link.running_workers;

@@ -34,6 +34,11 @@ std::string first_letters(std::string_view text, std::size_t letters);
 // of a chat without messages.
 bool chat_title_replaceable(const ChatSession& chat);
 
+// The request context taken from the project: the track names in arrangement order, the active
+// pattern id, the note count of the piano pattern under that id (0 when there is none) and the tempo.
+AiRequest ai_request_from_project(const Project& project, std::string prompt, const std::string& base_url,
+                                  const std::optional<std::string>& access_token);
+
 // Sends a prompt: a blank one does nothing (false). Otherwise the active chat (made when needed)
 // gets the user's message with the snapshot of the project as it was (without its chats), is titled
 // by the prompt when its title allows, the project is saved, the link shows that it is generating,

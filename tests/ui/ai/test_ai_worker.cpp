@@ -189,38 +189,47 @@ TEST(AiWorker, FailedJobGivesTheServiceTextOrItsOwn) {
 }
 
 TEST(AiWorker, UnusableSubmitRepliesGoOfflineWithoutPolling) {
-    const json submits[] = {
-        reply(500, R"({"jobId":"j"})"),
-        reply(200, "<html>not json</html>"),
-        ok({{"jobId", 17}}),
-        ok(json::array({"j"})),
-        ok({{"id", "j"}}),
-        {{"redirect", "/api/ai/request2"}},
+    struct Case {
+        json submit;
+        bool tls = false;
     };
-    for (const json& submit : submits) {
+    const Case cases[] = {
+        {reply(500, R"({"jobId":"j"})")},
+        {reply(200, "<html>not json</html>")},
+        {ok({{"jobId", 17}})},
+        {ok(json::array({"j"}))},
+        {ok({{"id", "j"}})},
+        // Over https a redirect could be followed; the token must not travel along it.
+        {{{"redirect", "/api/ai/request2"}}, true},
+    };
+    for (const Case& c : cases) {
         testkit::LocalServer server(
-            route({{"/api/ai/request", submit}, {"/api/ai/request2", ok({{"jobId", "j"}})}, {"/api/ai/job/j", ok({})}}),
-            false);
+            route({{"/api/ai/request", c.submit}, {"/api/ai/request2", ok({{"jobId", "j"}})}, {"/api/ai/job/j", ok({})}}),
+            c.tls);
         ASSERT_TRUE(server.ok());
-        SCOPED_TRACE(submit.dump());
-        expect_offline_answer(run(request_for(server.base(false))));
+        SCOPED_TRACE(c.submit.dump());
+        AiRequest r = request_for(server.base(c.tls));
+        r.config.ca_file = server.cert();
+        expect_offline_answer(run(r));
         const auto log = requests_of(server);
-        ASSERT_EQ(log.size(), 1u);  // the redirect is not followed with the token
+        ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0]["method"], "POST");
     }
 }
 
 TEST(AiWorker, PollsThatEndNothingCountAndThenGoOffline) {
     // A failed request, a body that is not an object, a status in capitals, a missing status and a
-    // redirect each count as one attempt; after the last the worker answers offline.
+    // redirect (not followed) each count as one attempt; after the last the worker answers offline.
     const json polls = json::array({reply(503, ""), reply(200, "[1,2]"), ok({{"status", "FAILED"}}),
                                     {{"redirect", "/api/ai/job/other"}}});
     testkit::LocalServer server(route({{"/api/ai/request", ok({{"jobId", "j"}})},
                                        {"/api/ai/job/j", polls},
                                        {"/api/ai/job/other", ok({{"status", "failed"}})}}),
-                                false);
+                                true);
     ASSERT_TRUE(server.ok());
-    expect_offline_answer(run(request_for(server.base(false))));
+    AiRequest r = request_for(server.base(true));
+    r.config.ca_file = server.cert();
+    expect_offline_answer(run(r));
     const auto log = requests_of(server);
     ASSERT_EQ(log.size(), 5u);
     for (std::size_t i = 1; i < log.size(); ++i) EXPECT_EQ(log[i]["path"], "/api/ai/job/j");
