@@ -63,7 +63,10 @@ void resize_edge(AiLink& link, float window_width) {
     const float h = ImGui::GetWindowHeight();
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(pos);
+    // The edge lies in the window's padding, outside its usual clip rectangle.
+    ImGui::PushClipRect(pos, ImVec2(pos.x + 6.0f, pos.y + h), false);
     ImGui::InvisibleButton("##ai_resize", ImVec2(6.0f, std::max(1.0f, h)));
+    ImGui::PopClipRect();
     probe_item("ai.resize");
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
     if (ImGui::IsItemActive()) {
