@@ -237,6 +237,32 @@ TEST_F(SidebarView, EmptyChatShowsTheWelcomeAndTheBusyLineBelowIt) {
     EXPECT_EQ(shape("busy"), nullptr);
 }
 
+TEST_F(SidebarView, ListFollowsNewMessagesOnlyWhileScrolledToItsEnd) {
+    std::vector<ChatMessage> many;
+    for (int i = 0; i < 30; ++i) many.push_back(user_msg("m" + std::to_string(i), "message " + std::to_string(i), false));
+    project = project_with(many);
+    frames(3);
+    const float list_bottom = WidgetProbe::instance().find("ai.input_area")->min.y;
+    EXPECT_LE(shape("bubble.user:29")->rect.y1, list_bottom);  // at the end at first
+    auto add = [&](int i) { project.ai_chats[0].messages.push_back(user_msg("n" + std::to_string(i), "new", false)); };
+
+    add(30);
+    frames(3);
+    EXPECT_LE(shape("bubble.user:30")->rect.y1, list_bottom);  // followed
+
+    // Scrolled up, a new message leaves the view where it is.
+    gui.io().MousePos = ImVec2(150, 300);
+    gui.io().MouseWheel = 5.0f;
+    frame();
+    gui.io().MouseWheel = 0.0f;
+    frames(2);
+    const float top_before = shape("bubble.user:10")->rect.y0;
+    add(31);
+    frames(3);
+    EXPECT_FLOAT_EQ(shape("bubble.user:10")->rect.y0, top_before);
+    EXPECT_GT(shape("bubble.user:31")->rect.y0, list_bottom);
+}
+
 TEST_F(SidebarView, SendTakesThePromptOutOfTheBoxUnlessBlankOrAQuestionWaits) {
     project = project_with({});
     struct Case {
