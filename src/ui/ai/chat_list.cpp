@@ -34,14 +34,14 @@ void glyph_row(SidebarPainter& p, char32_t g, Rgb glyph_colour, std::string_view
     ImGui::EndGroup();
 }
 
-// The left label and the right-to-left items of a bubble's header row. Returns the row height.
-float header_left(SidebarPainter& p, ImVec2 row, char32_t g, std::string_view caption, Rgb colour, float h) {
-    const std::string text = with_icon(g, std::string(caption));
+// The label at the left of a bubble's header row, centred in its height.
+void header_left(SidebarPainter& p, ImVec2 row, char32_t g, std::string_view caption, Rgb colour, float h) {
+    const std::string text = glyph(g) + std::string(caption);
     const Point2 ts = p.measure(text, kSmallPx, true);
     p.label_at(ImVec2(row.x, row.y + std::floor((h - ts.y) * 0.5f)), text, colour, kSmallPx, true, "bubble.header");
-    return h;
 }
 
+// A weak meta text of a header row ending at `right`; `x` becomes its left edge.
 void meta_at(SidebarPainter& p, float right, float y, float h, const std::string& text, float& x) {
     if (text.empty()) return;
     const Point2 ts = p.measure(text, kMetaPx);

@@ -201,7 +201,7 @@ TEST(AiShell, NewSelectAndDeleteChats) {
     EXPECT_FALSE(a.app().ai.show_history);
     EXPECT_EQ(a.saved().active_ai_chat_id, p.ai_chats[2].id);  // a selection is not saved by itself
 
-    const std::string first = p.ai_chats[0].id, second = p.ai_chats[1].id, third = p.ai_chats[2].id;
+    const std::string first = p.ai_chats[0].id, third = p.ai_chats[2].id;
     ASSERT_TRUE(a.h.click("ai.chats"));
     ASSERT_TRUE(a.h.click("ai.history.delete:1"));  // not the active one
     ASSERT_EQ(p.ai_chats.size(), 2u);
@@ -211,7 +211,6 @@ TEST(AiShell, NewSelectAndDeleteChats) {
     ASSERT_EQ(p.ai_chats.size(), 1u);
     EXPECT_EQ(p.active_ai_chat_id, third);
     EXPECT_EQ(a.saved().ai_chats.size(), 1u);
-    (void)second;
 }
 
 TEST(AiShell, ApplyAllRunsTheActionEachTimeAndShowsItsWorkspace) {
