@@ -36,6 +36,8 @@ bool write_png(const std::string& path, const RgbaImage& image) {
     return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) != 0;
 }
 
+bool can_upload_textures() { return SDL_GL_GetCurrentContext() != nullptr; }
+
 unsigned upload_texture(const RgbaImage& image) {
     if (!SDL_GL_GetCurrentContext() || image.width <= 0 || image.height <= 0) return 0;
     GLuint tex = 0;

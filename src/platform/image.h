@@ -19,6 +19,9 @@ std::optional<RgbaImage> decode_image(std::span<const uint8_t> bytes);
 std::optional<RgbaImage> load_image_file(const std::string& path);
 bool write_png(const std::string& path, const RgbaImage& image);
 
+// Whether a GL context is current, so textures can be made.
+bool can_upload_textures();
+
 // GL texture name for the image (linear filtering, clamped); 0 when no GL context is current.
 unsigned upload_texture(const RgbaImage& image);
 void free_texture(unsigned texture);

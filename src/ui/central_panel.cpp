@@ -78,9 +78,9 @@ void StudioApp::central_panel_step() {
         break;
     case WorkspaceCategory::Darbuka:
         scroll_area("##darbuka_scroll", [&] {
-            if (project.darbuka_settings && !(*project.darbuka_settings == darbuka_editor.applied_settings)) {
-                darbuka_editor.applied_settings = *project.darbuka_settings;
-                sink->send(cmd::SetDarbukaSettings{darbuka_editor.applied_settings});
+            if (project.darbuka_settings && !(*project.darbuka_settings == darbuka_editor.audio_settings)) {
+                darbuka_editor.audio_settings = *project.darbuka_settings;
+                sink->send(cmd::SetDarbukaSettings{darbuka_editor.audio_settings});
             }
             const auto& keys = shell_frame() ? shell_frame()->key_events : std::vector<platform::KeyEvent>{};
             const bool space =
@@ -90,8 +90,21 @@ void StudioApp::central_panel_step() {
                 if (sequencer.is_previewing(k)) sequencer.stop_preview(k, *sink);
                 else sequencer.start_preview(k);
             }
-            show_darbuka_editor(darbuka_editor, project, *sink, sequencer.running, sequencer.recording,
-                                sequencer.position);
+            const ImGuiIO& io = ImGui::GetIO();
+            DarbukaEditorFrame env{project, *sink, keys};
+            env.running = sequencer.running;
+            env.recording = sequencer.recording;
+            env.position = sequencer.position;
+            env.keys_blocked = io.WantTextInput || io.KeyCtrl || io.KeyAlt;
+            env.now = now();
+            env.save = [this]() -> std::optional<std::string> {
+                if (save_now()) return std::nullopt;
+                return save_status ? save_status->first : std::string("Autosave failed");
+            };
+            env.textures_folder = file_path("assets/textures");
+            env.fonts = font_lookup();
+            env.mono_font = mono_font();
+            show_darbuka_editor(darbuka_editor, env);
         });
         break;
     case WorkspaceCategory::Solar42:
@@ -106,7 +119,10 @@ void StudioApp::central_panel_step() {
     case WorkspaceCategory::Studio: {
         const auto kind = static_cast<StudioKind>(workspace);
         const std::string id = "studio_scroll_" + std::string(variant_name(kind));
-        scroll_area(id.c_str(), [&] { show_studio_panel(studio_panel, kind, *sink, studio_view_tick(sequencer.position)); });
+        const StudioPanelServices services{now(), font_lookup(), mono_font()};
+        scroll_area(id.c_str(), [&] {
+            show_studio_panel(studio_panel, kind, *sink, studio_view_tick(sequencer.position), services);
+        });
         break;
     }
     }
@@ -131,7 +147,7 @@ void StudioApp::central_panel_step() {
                 break;
             case TrackInstrumentVariant::Darbuka:
                 if (auto it = project.darbuka_patterns.find(r.pattern_id); it != project.darbuka_patterns.end())
-                    darbuka_editor.load_pattern(it->second);
+                    darbuka_editor.load_pattern(it->second, it->first);
                 workspace = Workspace::Darbuka;
                 break;
             case TrackInstrumentVariant::Solar42:

@@ -153,27 +153,20 @@ std::vector<FiredHit> StudioApp::transport_tick_step() {
         darbuka.heat_lamp = 26.0f;
     }
     StudioPatterns studio_patterns;
-    for (const auto& [kind, state] : studio_panel.states) studio_patterns[static_cast<StudioKind>(kind)] = state.notes;
+    for (const auto& [kind, state] : studio_panel.studio_states) studio_patterns[static_cast<StudioKind>(kind)] = state.notes;
     return sequencer.tick(dt_, song_mode, project, darbuka, studio_patterns, *sink);
 }
 
 void StudioApp::darbuka_feedback_step(const std::vector<FiredHit>& hits) {
     if (hits.empty()) return;
-    struct Place { float dx, y, max_radius, strength; Rgba colour; };
-    static constexpr Place kPlaces[5] = {
-        {0.0f, 110.0f, 95.0f, 8.0f, {240, 80, 60, 255}},   {90.0f, 110.0f, 55.0f, 3.5f, {60, 190, 240, 255}},
-        {-90.0f, 110.0f, 55.0f, 3.5f, {140, 110, 230, 255}}, {0.0f, 126.0f, 75.0f, 6.0f, {240, 180, 50, 255}},
-        {0.0f, 80.0f, 55.0f, 3.5f, {80, 220, 140, 255}},
-    };
+    // Offsets from a head centred at (screen centre, 110).
+    static constexpr Point2 kPlaces[5] = {{0.0f, 0.0f}, {90.0f, 0.0f}, {-90.0f, 0.0f}, {0.0f, 16.0f}, {0.0f, -30.0f}};
     const float x0 = ImGui::GetIO().DisplaySize.x * 0.5f;
     const double t = now();
     for (const FiredHit& h : hits) {
-        const Place& p = kPlaces[std::min<std::uint8_t>(h.stroke, 4)];
-        darbuka_editor.last_stroke = h.stroke;
-        darbuka_editor.last_hit_time = t;
-        darbuka_editor.last_hit_pos = {x0 + p.dx, p.y};
-        darbuka_editor.hit_strength = p.strength;
-        darbuka_editor.ripples.push_back({x0 + p.dx, p.y, p.colour, 4.0f, p.max_radius, 1.0f, h.stroke});
+        const Point2 d = kPlaces[std::min<std::uint8_t>(h.stroke, 4)];
+        const Point2 at = darbuka_editor.shell_feedback_point(d, {x0 + d.x, 110.0f + d.y});
+        darbuka_editor.record_hit_feedback(h.stroke, at.x, at.y, t);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ui/darbuka/stroke_input.h"
 #include "ui/studio_app.h"
 
 namespace lyrabox::ui {
@@ -16,15 +17,8 @@ namespace {
 std::uint8_t clamp_pitch(std::uint8_t n) { return std::uint8_t(std::clamp<int>(n, 21, 108)); }
 std::uint8_t clamp_velocity(std::uint8_t v) { return std::uint8_t(std::clamp<int>(v, 1, 127)); }
 
-struct StrokeLook {
-    Rgba colour;
-    float max_radius;
-    float strength;
-};
-constexpr StrokeLook kStrokeLooks[5] = {
-    {{240, 80, 60, 255}, 95.0f, 8.0f}, {{60, 190, 240, 255}, 55.0f, 3.5f}, {{140, 110, 230, 255}, 55.0f, 3.5f},
-    {{240, 180, 50, 255}, 75.0f, 6.0f}, {{80, 220, 140, 255}, 55.0f, 3.5f},
-};
+// The clarinet's and the flute's patterns loop over two bars.
+constexpr std::uint32_t kWindLoopTicks = 3840;
 
 }  // namespace
 
@@ -70,13 +64,10 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         return;
     case WorkspaceCategory::Darbuka: {
         darbuka_hit();
-        const float x = ImGui::GetIO().DisplaySize.x * 0.5f;
-        const StrokeLook& look = kStrokeLooks[std::min<std::uint8_t>(stroke, 4)];
-        darbuka_editor.last_stroke = stroke;
-        darbuka_editor.last_hit_time = t;
-        darbuka_editor.last_hit_pos = {x, 115.0f};
-        darbuka_editor.hit_strength = look.strength;
-        darbuka_editor.ripples.push_back({x, 115.0f, look.colour, 4.0f, look.max_radius, 1.0f, stroke});
+        // On the drum where the stroke's zone is, once the drum has been painted.
+        const Point2 at = darbuka_editor.shell_feedback_point(stroke_style(stroke).key_offset,
+                                                              {ImGui::GetIO().DisplaySize.x * 0.5f, 115.0f});
+        darbuka_editor.record_hit_feedback(stroke, at.x, at.y, t);
         if (recording) darbuka_editor.set_step_hit(stroke, velocity, tick, project);
         return;
     }
@@ -88,6 +79,7 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         sink->send(cmd::ClarinetNoteOn{note, velocity});
         wind_feedback(clarinet_editor, clarinet_ripple_colour(note), 320.0f);
         if (recording) {
+            // Held at the unreduced tick so the length is right across a wrap; stored folded.
             hold_note(clarinet_editor.held_notes, note, tick, velocity);
             wind_feedback(clarinet_editor, clarinet_ripple_colour(note), 300.0f);
         }
@@ -97,9 +89,10 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         wind_feedback(flute_editor, flute_ripple_colour(note), 320.0f);
         if (recording) {
             flute_editor.push_undo();
+            hold_note(flute_editor.held_notes, note, tick, velocity);
             Note n;
             n.id = flute_editor.next_note_id++;
-            n.start_tick = tick;
+            n.start_tick = fold_into_loop(tick, kWindLoopTicks);
             n.duration_tick = 240;  // placeholder until the note-off
             n.pitch = clamp_pitch(note);
             n.velocity = clamp_velocity(velocity);
@@ -137,7 +130,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
                 clarinet_editor.push_undo();
                 Note n;
                 n.id = clarinet_editor.next_note_id++;
-                n.start_tick = held->start_tick;
+                n.start_tick = fold_into_loop(held->start_tick, kWindLoopTicks);
                 n.duration_tick = duration;
                 n.pitch = clamp_pitch(note);
                 n.velocity = clamp_velocity(held->velocity);
@@ -149,10 +142,15 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
     case WorkspaceCategory::Flute:
         sink->send(cmd::FluteNoteOff{note});
         if (recording) {
+            // The length counts unreduced ticks from the press; a placeholder whose press was not
+            // held here is measured inside the loop.
+            const std::optional<HeldNote> held = take_held_note(flute_editor.held_notes, note);
             auto& notes = flute_editor.notes;
             for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
                 if (it->pitch == note && it->duration_tick == 240) {
-                    if (end > it->start_tick) it->duration_tick = std::max<std::uint32_t>(end - it->start_tick, 60);
+                    const std::uint32_t start = held ? held->start_tick : it->start_tick;
+                    const std::uint32_t stop = held ? end : fold_into_loop(end, kWindLoopTicks);
+                    if (stop > start) it->duration_tick = std::max<std::uint32_t>(stop - start, 60);
                     break;
                 }
             }
@@ -162,19 +160,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);
         sink->send(cmd::StudioNoteOff{static_cast<StudioKind>(k), note});
-        if (!recording) return;
-        auto st = studio_panel.states.find(k);
-        if (st == studio_panel.states.end()) return;
-        const std::uint32_t loop_end = end % 3840;
-        auto& notes = st->second.notes;
-        for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
-            if (it->pitch != note) continue;
-            const std::uint32_t s = it->start_tick;
-            const std::uint32_t len = std::max<std::uint32_t>(loop_end > s ? loop_end - s : 0, 60);
-            const std::uint32_t room = s < 3840 ? 3840 - s : 0;
-            it->duration_tick = std::min(len, room);
-            break;
-        }
+        if (recording) finish_studio_note(studio_panel, k, note, end);
         return;
     }
     }
@@ -227,12 +213,14 @@ void StudioApp::computer_keyboard_step(const std::vector<platform::KeyEvent>& ev
     if (pressed(SDLK_z)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave - 1, 1, 7));
     if (pressed(SDLK_x)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave + 1, 1, 7));
 
+    // The darbuka editor plays its stroke keys itself: one press, one stroke.
+    const bool darbuka_view = workspace_category(workspace) == WorkspaceCategory::Darbuka;
     struct Step { bool down; HeldPcKey key; };
     std::vector<Step> steps;
     for (int i = 0; i < int(kPcNoteKeys.size()); ++i) {
         const std::int32_t code = kPcNoteKeys[std::size_t(i)];
         auto held = pc_keyboard.held_keys.find(i);
-        if (pressed(code) && held == pc_keyboard.held_keys.end()) {
+        if (pressed(code) && held == pc_keyboard.held_keys.end() && !(darbuka_view && darbuka_claims_key(code))) {
             if (auto n = pc_key_note(i, pc_keyboard.octave)) {
                 HeldPcKey key{*n, workspace};
                 pc_keyboard.held_keys[i] = key;

@@ -140,7 +140,7 @@ TEST(DarbukaFeedback, TransportHitsMakeRipplesAtTheirStrokePlaces) {
     EXPECT_FLOAT_EQ(a.darbuka_editor.ripples[0].max_radius, 55.0f);
     EXPECT_FLOAT_EQ(a.darbuka_editor.ripples[1].y, 80.0f);
     EXPECT_EQ(a.darbuka_editor.last_stroke, 4);
-    EXPECT_FLOAT_EQ(a.darbuka_editor.hit_strength, 3.5f);
+    EXPECT_FLOAT_EQ(a.darbuka_editor.shake_amount, 3.5f);
 }
 
 TEST(CentralPanel, DarbukaViewSyncsSettingsAndSpaceTogglesThePreview) {

@@ -103,6 +103,16 @@ Shape& ShapeList::image(void* texture, Rect2 r, Point2 uv0, Point2 uv1, Rgba tin
     return s;
 }
 
+Shape& ShapeList::textured_triangles(void* texture, std::vector<Point2> pts, std::vector<Point2> uvs,
+                                     std::vector<Rgba> colours, std::string_view tag) {
+    Shape& s = add(ShapeKind::TexturedTriangles, {255, 255, 255, 255}, tag);
+    s.texture = texture;
+    s.points = std::move(pts);
+    s.uvs = std::move(uvs);
+    s.colours = std::move(colours);
+    return s;
+}
+
 void ShapeList::push_clip(Rect2 r) { add(ShapeKind::ClipPush, {}, {}).rect = r; }
 void ShapeList::pop_clip() { add(ShapeKind::ClipPop, {}, {}); }
 
@@ -182,6 +192,21 @@ void paint_shapes(const ShapeList& list, ImDrawList* dl, const FontLookup& fonts
                 dl->PrimWriteIdx(ImDrawIdx(dl->_VtxCurrentIdx));
                 dl->PrimWriteVtx(vec(s.points[i]), uv, col(c));
             }
+            break;
+        }
+        case ShapeKind::TexturedTriangles: {
+            const std::size_t n = s.points.size() / 3 * 3;
+            if (n == 0) break;
+            const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+            if (s.texture) dl->PushTextureID(s.texture);
+            dl->PrimReserve(int(n), int(n));
+            for (std::size_t i = 0; i < n; ++i) {
+                const Rgba c = i < s.colours.size() ? s.colours[i] : s.colour;
+                const ImVec2 uv = s.texture && i < s.uvs.size() ? vec(s.uvs[i]) : white;
+                dl->PrimWriteIdx(ImDrawIdx(dl->_VtxCurrentIdx));
+                dl->PrimWriteVtx(vec(s.points[i]), uv, col(c));
+            }
+            if (s.texture) dl->PopTextureID();
             break;
         }
         case ShapeKind::Text: {

@@ -29,6 +29,7 @@ enum class ShapeKind : std::uint8_t {
     Image,         // `texture` over `rect` with `uv0`..`uv1`, tinted `colour`
     ClipPush,      // clip what follows to `rect` (intersected with the current clip)
     ClipPop,
+    TexturedTriangles,  // `texture` on triangles, three `points` each, with per-vertex `uvs` and `colours`
 };
 
 struct Shape {
@@ -50,6 +51,7 @@ struct Shape {
     ImFont* font = nullptr;  // a face of its own (monospace, italic); nullptr: looked up by size and weight
     void* texture = nullptr;
     Point2 uv0{0.0f, 0.0f}, uv1{1.0f, 1.0f};
+    std::vector<Point2> uvs;  // TexturedTriangles: one per point
     // What the shape stands for, for tests and hit lookups ("clip:3", "note:12"); may be empty.
     std::string tag;
 };
@@ -75,6 +77,9 @@ public:
     Shape& text(Point2 top_left, std::string_view s, Rgba c, float font_px = 0.0f, std::string_view tag = {});
     Shape& image(void* texture, Rect2 r, Point2 uv0 = {0, 0}, Point2 uv1 = {1, 1}, Rgba tint = {255, 255, 255, 255},
                  std::string_view tag = {});
+    // Without a texture the triangles are drawn in their colours alone.
+    Shape& textured_triangles(void* texture, std::vector<Point2> pts, std::vector<Point2> uvs, std::vector<Rgba> colours,
+                              std::string_view tag = {});
     void push_clip(Rect2 r);
     void pop_clip();
     void append(const ShapeList& other);

@@ -54,3 +54,31 @@ TEST(ShapeList, PaintsEveryKindOntoTheDrawList) {
     EXPECT_GT(idx, 100);
     EXPECT_GT(text_size("%s%n").x, 0.0f);
 }
+
+// Textured triangles draw with their own texture and uvs; without a texture they fall back to
+// their colours on the font atlas's white pixel.
+TEST(ShapeList, TexturedTrianglesCarryTheirTextureAndUvs) {
+    testkit::HeadlessImGui gui;
+    static int picture = 0;
+    ShapeList list;
+    list.textured_triangles(&picture, {{0, 0}, {10, 0}, {5, 8}}, {{0, 0}, {1, 0}, {0.5f, 1}},
+                            {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255)}, "body");
+    list.textured_triangles(nullptr, {{0, 0}, {10, 0}, {5, 8}}, {}, {}, "flat");
+    ASSERT_EQ(list.find("body")->uvs.size(), 3u);
+    gui.frame([&] {
+        ImGui::Begin("probe");
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const int cmds = dl->CmdBuffer.Size;
+        const int vtx = dl->VtxBuffer.Size;
+        paint_shapes(list, dl);
+        EXPECT_EQ(dl->VtxBuffer.Size - vtx, 6);
+        bool found = false;
+        for (int i = cmds - 1; i < dl->CmdBuffer.Size; ++i)
+            if (i >= 0 && dl->CmdBuffer[i].TextureId == static_cast<ImTextureID>(&picture)) found = true;
+        EXPECT_TRUE(found);
+        EXPECT_FLOAT_EQ(dl->VtxBuffer[vtx + 1].uv.x, 1.0f);
+        EXPECT_EQ(dl->VtxBuffer[vtx + 2].col, IM_COL32(0, 0, 255, 255));
+        EXPECT_EQ(dl->VtxBuffer[vtx + 3].uv.x, ImGui::GetFontTexUvWhitePixel().x);
+        ImGui::End();
+    });
+}

@@ -1,0 +1,59 @@
+#include "ui/darbuka/stroke_input.h"
+
+#include <SDL_keycode.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lyrabox::ui {
+
+std::optional<HeadStroke> head_stroke_at(Point2 p, Point2 head) {
+    const float dx = p.x - head.x, dy = p.y - head.y;
+    const float e = std::hypot(dx / 138.0f, dy / 46.0f);
+    if (!(e <= 1.05f)) return std::nullopt;
+    std::uint8_t stroke;
+    if (e < 0.42f) stroke = dy > 5.0f ? 3 : 0;
+    else if (dx > 28.0f) stroke = 1;
+    else if (dx < -28.0f) stroke = 2;
+    else if (dy < -10.0f) stroke = 4;
+    else stroke = 0;
+    const float v = std::clamp((1.0f - 0.22f * e) * 127.0f, 75.0f, 127.0f);
+    return HeadStroke{stroke, std::uint8_t(v)};
+}
+
+std::uint8_t stroke_of_key(std::int32_t keycode) {
+    switch (keycode) {
+    case SDLK_d: case SDLK_1: return 0;
+    case SDLK_t: case SDLK_2: return 1;
+    case SDLK_k: case SDLK_3: return 2;
+    case SDLK_s: case SDLK_4: return 3;
+    case SDLK_r: case SDLK_5: return 4;
+    default: return kNoStroke;
+    }
+}
+
+std::uint8_t hotkey_stroke(const std::vector<platform::KeyEvent>& keys, bool keys_blocked) {
+    if (keys_blocked) return kNoStroke;
+    std::uint8_t best = kNoStroke;
+    for (const platform::KeyEvent& e : keys) {
+        if (!e.pressed || (e.mods & (KMOD_CTRL | KMOD_ALT))) continue;
+        best = std::min(best, stroke_of_key(e.keycode));
+    }
+    return best;
+}
+
+void send_stroke(const DarbukaEditorState& editor, CommandSink& sink, std::uint8_t stroke, std::uint8_t velocity) {
+    sink.send(cmd::DarbukaHit{editor.heat_lamp, velocity, stroke, static_cast<std::uint8_t>(editor.darbuka_type)});
+}
+
+std::uint8_t handle_stroke_keys(DarbukaEditorState& editor, const std::vector<platform::KeyEvent>& keys,
+                                bool keys_blocked, CommandSink& sink, Point2 head, double now) {
+    const std::uint8_t stroke = hotkey_stroke(keys, keys_blocked);
+    if (stroke == kNoStroke) return kNoStroke;
+    send_stroke(editor, sink, stroke, 112);
+    const Point2 off = stroke_style(stroke).key_offset;
+    editor.record_hit_feedback(stroke, head.x + off.x, head.y + off.y, now);
+    return stroke;
+}
+
+}  // namespace lyrabox::ui
