@@ -60,10 +60,8 @@ void StudioApp::update(platform::ShellFrame& frame) {
     presence_step();
     trace("close request");
     close_request_step(frame);
-    if (ai.sidebar_open) {
-        trace("ai");
-        ai_step();
-    }
+    trace("ai");
+    ai_step();  // the workers' results every frame; the side panel while it is open
     trace("central panel");
     central_panel_step();
     trace("windows");

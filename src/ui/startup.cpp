@@ -180,8 +180,8 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     // 13. AI link.
     trace("ai");
     ai = AiLink{};
-    ai_server_base = default_service_base();
-    ai_access_token.reset();
+    ai_server_base = ai_base_url_setting(settings);
+    ai_access_token = ai_access_token_setting(settings);
 
     // 14. Splash length.
     trace("splash");
