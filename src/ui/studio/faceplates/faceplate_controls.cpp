@@ -211,13 +211,14 @@ bool faceplate_trigger(PadTarget& t, std::uint8_t note, Point2 ripple_centre, Rg
     return true;
 }
 
-void faceplate_pad_release(StudioState& st, CommandSink& sink, StudioKind kind, bool held) {
+bool faceplate_pad_release(StudioState& st, CommandSink& sink, StudioKind kind, bool held) {
     // The note sounds from press to release; only the faceplate's own note ends here.
-    if (held || !st.pad_active || st.pad_owner != NoteSlotOwner::FaceplatePad) return;
+    if (held || !st.pad_active || st.pad_owner != NoteSlotOwner::FaceplatePad) return false;
     st.pad_active = false;
     st.pad_owner = NoteSlotOwner::None;
     sink.send(cmd::StudioNoteOff{kind, st.pad_note});
     st.last_pad_note.reset();
+    return true;
 }
 
 namespace {
@@ -232,7 +233,8 @@ PadLook pad_step(FaceplatePainter& p, Rect2 box, std::uint8_t note, Point2 centr
     PadLook look;
     look.hovered = p.hovered(box) || (p.in.layer_hovered && t.pointer && inside(box, *t.pointer));
     if (look.hovered) p.cursor = FaceplateCursor::Hand;
-    const bool pressing = look.hovered && (t.held || p.in.clicked);
+    // A click plays only a press that no frame saw held (its note was not just released).
+    const bool pressing = look.hovered && (t.held || (p.in.clicked && !t.released_now));
     if (pressing) faceplate_trigger(t, note, centre, accent, ripple_end, p.now);
     const StudioState& st = t.state;
     look.lit = pressing || (st.last_pad_note && *st.last_pad_note == note) ||

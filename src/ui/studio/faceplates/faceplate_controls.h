@@ -74,6 +74,7 @@ struct PadTarget {
     StudioKind kind;
     std::optional<Point2> pointer;  // the pointer snapshot of the faceplate frame
     bool held = false;              // the primary button at the start of the faceplate frame
+    bool released_now = false;      // this frame's release step ended the faceplate's note
 };
 // Pressing sounds the note at once; sliding onto another pad ends the old note first; pressing
 // the sounding pad again changes nothing. The release is the faceplate's (faceplate_pad_release).
@@ -86,7 +87,8 @@ void paint_round_pad(FaceplatePainter& p, Point2 c, float r, std::string_view la
 bool faceplate_trigger(PadTarget& target, std::uint8_t note, Point2 ripple_centre, Rgba colour, float ripple_end,
                        double now);
 // Once a frame before any control: with the button up, the note a faceplate control started ends.
-void faceplate_pad_release(StudioState& state, CommandSink& sink, StudioKind kind, bool held);
+// Returns whether it ended one.
+bool faceplate_pad_release(StudioState& state, CommandSink& sink, StudioKind kind, bool held);
 
 bool paint_push_button(FaceplatePainter& p, Rect2 r, std::string_view label, Rgba accent);
 bool paint_toggle_switch(FaceplatePainter& p, Point2 c, float s, bool& state, std::string_view on_label,

@@ -300,7 +300,7 @@ FaceplateResult paint_studio_faceplate(ShapeList& out, ImFont* mono, Rect2 f, co
     // 1. The pointer snapshot every pad and string is handed.
     PadTarget pads{st, sink, kind, in.pointer, in.held};
     // 2. The release of a note a faceplate control started.
-    faceplate_pad_release(st, sink, kind, in.held);
+    pads.released_now = faceplate_pad_release(st, sink, kind, in.held);
     // 3. The kind's layout in table order, between its displays.
     FaceplateFrame fr{p, f, kind, st, skin, sink, pads};
     display_before(fr);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../studio_fixture.h"
+#include "common/imgui_headless.h"
 #include "ui/studio/faceplates/faceplate_controls.h"
 
 namespace {
@@ -31,6 +32,7 @@ struct Frame {
 const Point2 kCentre{100.0f, 100.0f};
 
 TEST(FaceplateKnob, DragAndWheel) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
     struct Case {
         Point2 pointer, delta;
         bool held;
@@ -70,6 +72,7 @@ TEST(FaceplateKnob, DragAndWheel) {
 }
 
 TEST(FaceplateKnob, LedArcPointerAndTooltip) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
     struct Case {
         float value;
         int segments;
@@ -120,6 +123,7 @@ TEST(FaceplateKnob, LedArcPointerAndTooltip) {
 }
 
 TEST(FaceplateFader, VerticalTravelOnly) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
     const float h = 100.0f;  // 80 points of travel
     struct Case {
         Point2 delta;
@@ -153,10 +157,11 @@ TEST(FaceplateFader, VerticalTravelOnly) {
 }
 
 TEST(FaceplatePad, PressHoldSlideAndRelease) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
     TypedSink sink;
     StudioState st;
     const StudioKind k = StudioKind::Fluxa;
-    const Rect2 a{0, 0, 50, 30}, b{60, 0, 110, 30}, c{120, 0, 170, 30};
+    const Rect2 a{0, 0, 50, 30}, b{60, 0, 110, 30};
     auto frame = [&](std::optional<Point2> pointer, bool held, bool clicked = false) {
         FaceplateInput in;
         in.pointer = pointer;
@@ -165,8 +170,8 @@ TEST(FaceplatePad, PressHoldSlideAndRelease) {
         in.layer_hovered = pointer.has_value();
         ShapeList out;
         FaceplatePainter p{in, out, nullptr, 5.0};
-        faceplate_pad_release(st, sink, k, held);
-        PadTarget t{st, sink, k, pointer, held};
+        const bool released = faceplate_pad_release(st, sink, k, held);
+        PadTarget t{st, sink, k, pointer, held, released};
         paint_pad_button(p, a, "A", 36, rgb(255, 0, 0), t);
         paint_pad_button(p, b, "B", 48, rgb(0, 255, 0), t);
         paint_round_pad(p, {145, 15}, 12.0f, "C", 60, rgb(0, 0, 255), t);
@@ -196,6 +201,10 @@ TEST(FaceplatePad, PressHoldSlideAndRelease) {
     frame(Point2{300, 15}, false);
     frame(Point2{300, 15}, false);
     EXPECT_EQ(sink.take(), cmds(cmd::StudioNoteOff{k, 60}));
+    // Released over the pad that sounds, the release's click does not play it again.
+    frame(Point2{25, 15}, true);
+    frame(Point2{25, 15}, false, true);
+    EXPECT_EQ(sink.take(), cmds(cmd::StudioNoteOn{k, 36, 115}, cmd::StudioNoteOff{k, 36}));
     EXPECT_FALSE(st.pad_active);
     EXPECT_FALSE(st.last_pad_note.has_value());
 
@@ -216,6 +225,7 @@ TEST(FaceplatePad, PressHoldSlideAndRelease) {
 }
 
 TEST(FaceplatePad, TheReleaseEndsOnlyTheFaceplatesOwnNote) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
     TypedSink sink;
     StudioState st;
     st.pad_active = true;
@@ -227,6 +237,7 @@ TEST(FaceplatePad, TheReleaseEndsOnlyTheFaceplatesOwnNote) {
 }
 
 TEST(FaceplateSwitches, ClickFlipsAndCaptionShowsTheNewState) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
     FaceplateInput in = over(kCentre);
     in.clicked = true;
     {
@@ -268,6 +279,7 @@ TEST(FaceplateSwitches, ClickFlipsAndCaptionShowsTheNewState) {
 }
 
 TEST(FaceplateMeter, BacklightAndNeedle) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
     struct Case {
         float level;
         bool lit;
@@ -280,7 +292,9 @@ TEST(FaceplateMeter, BacklightAndNeedle) {
         paint_vu_meter(f.p, kCentre, 100.0f, 60.0f, c.level, rgb(255, 200, 90));
         const Shape* light = f.out.find("meter.backlight");
         EXPECT_EQ(light != nullptr, c.lit) << c.level;
-        if (light) EXPECT_EQ(light->colour.a, c.alpha);
+        if (light) {
+            EXPECT_EQ(light->colour.a, c.alpha);
+        }
         EXPECT_EQ(f.out.find("meter.needle")->colour, c.needle);
     }
 }

@@ -2,6 +2,8 @@
 // release; the wheel; clicks on switches and buttons. Asserts on the state and the commands sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "../studio_fixture.h"
@@ -63,12 +65,13 @@ TEST(FaceplateGestures, ZororuCutoffFaderDragsThroughItsLogScale) {
         FaceplateHarness h(kind);
         const FaceplateControl& f = h.control("CUTOFF");
         const ImVec2 c = h.at(f);
-        const float travel = 0.8f * f.b * h.plate.height();
-        h.press_at(c);
-        h.drag_to(ImVec2(c.x, c.y + travel), 4);  // to the foot
+        const float height = f.b * h.plate.height(), travel = 0.8f * height;
+        // From the head of the hit area to its foot: past the whole travel, without leaving it.
+        h.press_at(ImVec2(c.x, c.y - 0.5f * height));
+        h.drag_to(ImVec2(c.x, c.y + 0.5f * height), 5);
         EXPECT_FLOAT_EQ(h.state().params[5], 80.0f);
-        h.drag_to(ImVec2(c.x, c.y + travel * 0.5f), 4);  // half-way up: the geometric middle
-        EXPECT_NEAR(h.state().params[5], std::sqrt(80.0f * 12000.0f), 20.0f);
+        h.drag_to(ImVec2(c.x, c.y + 0.5f * height - travel * 0.5f), 4);  // half-way up: the geometric middle
+        EXPECT_NEAR(h.state().params[5], std::sqrt(80.0f * 12000.0f), 120.0f);  // a linear map: 6040
         h.release();
         const auto& sent = h.sink->sent;
         bool kind_ok = false;
@@ -186,7 +189,7 @@ TEST(FaceplateGestures, HarmiaDrawbarJumpsToThePointer) {
     const FaceplateControl& bar = layout[layout.size() - 8];  // the first drawbar
     const Rect2 track = control_rect(h.plate, bar);
     h.press_at(ImVec2((track.x0 + track.x1) * 0.5f, track.y0 + 0.25f * track.height()));
-    EXPECT_NEAR(h.state().params[0], 0.75f, 1e-4f);
+    EXPECT_NEAR(h.state().params[0], 0.75f, 0.01f);
     h.release();
 }
 

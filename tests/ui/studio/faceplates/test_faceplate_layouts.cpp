@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../studio_fixture.h"
+#include "common/imgui_headless.h"
 #include "common/signal_analysis.h"
 #include "ui/studio/faceplates/faceplate_binding.h"
 #include "ui/studio/faceplates/faceplate_frame.h"
@@ -59,6 +60,7 @@ int count(const std::vector<AudioCommand>& cs) {
 class EveryControl : public testing::TestWithParam<StudioKind> {};
 
 TEST_P(EveryControl, ReachesWhatItDrivesWithinRange) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
     const StudioKind kind = GetParam();
     const auto specs = studio_param_specs(kind);
     const auto& layout = faceplate_layout(kind);
@@ -173,6 +175,7 @@ TEST_P(EveryControl, ReachesWhatItDrivesWithinRange) {
 INSTANTIATE_TEST_SUITE_P(AllStudios, EveryControl, testing::ValuesIn(all_kinds()), kind_name);
 
 TEST(FaceplateBinding, FrequencyControlsMapLogarithmically) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
     // Zororu's 0..1 CUTOFF fader over 80..12000 Hz: the middle of the travel is the geometric middle.
     const ParamSpec& cutoff = studio_param_specs(StudioKind::Zororu)[5];
     EXPECT_TRUE(control_is_logarithmic(cutoff, 0.0f, 1.0f));
@@ -208,6 +211,7 @@ TEST(FaceplateBinding, FrequencyControlsMapLogarithmically) {
 
 // The Zororu CUTOFF fader, moved on the faceplate, opens and closes the filter the engine plays.
 TEST(FaceplateRender, ZororuCutoffFaderMovesTheSpectrum) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
     // The fader pulled to the foot of its travel, then raised by `travel` of it.
     auto centroid = [](float travel) {
         Bench b(StudioKind::Zororu);
@@ -248,6 +252,7 @@ TEST(FaceplateRender, ZororuCutoffFaderMovesTheSpectrum) {
 }
 
 TEST(FaceplateLayouts, ZororuExoSendsItsOwnKind) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
     Bench zororu(StudioKind::Zororu), exo(StudioKind::ZororuExo);
     const Point2 key = control_centre(kPlate, faceplate_layout(StudioKind::Zororu).back());
     EXPECT_EQ(zororu.frame(key, {}, true), cmds(cmd::StudioNoteOn{StudioKind::Zororu, 69, 115}));
