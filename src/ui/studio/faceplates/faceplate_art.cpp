@@ -71,8 +71,10 @@ struct Art {
     }
     float s(float px) const { return px * W / 1280.0f; }  // a size given for the 1280-wide picture
     // Text that reads on this chassis.
-    Col ink() const { return light_chassis ? Col{40, 42, 48} : lighten(trim, 0.25f); }
-    Col faint_ink() const { return light_chassis ? Col{90, 92, 98} : mul(trim, 0.75f); }
+    bool dark_ink() const { return light_chassis || kind == StudioKind::Riffer; }  // Riffer's controls sit on a light plate
+    Col ink() const { return dark_ink() ? Col{40, 36, 30} : lighten(trim, 0.25f); }
+    Col faint_ink() const { return dark_ink() ? Col{90, 84, 76} : mul(trim, 0.75f); }
+    Col plate_ink() const { return light_chassis ? Col{40, 42, 48} : lighten(trim, 0.25f); }
 };
 
 void chassis(Art& a) {
@@ -128,9 +130,9 @@ void name_plate(Art& a) {
     for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
     a.cv.caption({a.s(48), band * 0.48f}, name, a.s(27), a.accent, TextAlign::Left);
     const float nw = a.cv.text_width(name, a.s(27));
-    a.cv.caption({a.s(60) + nw, band * 0.52f}, "STUDIO SERIES", a.s(11), a.faint_ink(), TextAlign::Left);
+    a.cv.caption({a.s(60) + nw, band * 0.52f}, "STUDIO SERIES", a.s(11), mul(a.plate_ink(), 0.75f), TextAlign::Left);
     a.cv.caption({a.W - a.s(48), band * 0.5f}, studio_subtitle(a.kind == StudioKind::ZororuExo ? StudioKind::Zororu : a.kind),
-                 a.s(13), a.ink(), TextAlign::Right, false);
+                 a.s(13), a.plate_ink(), TextAlign::Right, false);
     const float r = a.s(7);
     screw(a, {a.s(20), band * 0.5f}, r, 0.6f);
     screw(a, {a.W - a.s(20), band * 0.5f}, r, 2.1f);
@@ -159,7 +161,7 @@ void meter_face(Art& a, Rect2 r) {
     const Rect2 inner{r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3};
     a.cv.box_gradient(inner, a.s(3), {240, 230, 200}, {205, 190, 150});
     const Point2 pivot{(r.x0 + r.x1) * 0.5f, inner.y1 + 4.0f};
-    const float len = r.height() * 0.86f;
+    const float len = std::min(r.height() * 0.8f, r.width() * 0.5f);
     const char* labels[5] = {"-20", "-7", "-3", "0", "+3"};
     for (int i = 0; i <= 20; ++i) {
         const float g = float(i) / 20.0f;
@@ -336,7 +338,8 @@ void pointer_knob_skirt(Art& a, Point2 c, float r) {
     static const char* const numbers[10] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     for (int i = 0; i < 10; ++i) {
         const float ang = knob_angle(float(i) / 9.0f);
-        a.cv.text({c.x + std::cos(ang) * r * 1.38f, c.y + std::sin(ang) * r * 1.38f}, numbers[i], a.s(9.5f), a.ink(), 0.9f);
+        if (i == 0 || i == 9)
+            a.cv.text({c.x + std::cos(ang) * r * 1.32f, c.y + std::sin(ang) * r * 1.32f}, numbers[i], a.s(9.5f), a.ink(), 0.9f);
         a.cv.line({c.x + std::cos(ang) * r * 1.08f, c.y + std::sin(ang) * r * 1.08f}, {c.x + std::cos(ang) * r * 1.18f, c.y + std::sin(ang) * r * 1.18f},
                   a.s(1.4f), a.ink(), 0.7f);
     }
@@ -407,7 +410,7 @@ void wheel_well(Art& a, const FaceplateControl& c) {
 }
 
 void sazra_neck(Art& a) {
-    const Rect2 neck{.035f * a.W, .49f * a.H, .705f * a.W, .652f * a.H};
+    const Rect2 neck{.035f * a.W, .49f * a.H, .705f * a.W, .648f * a.H};
     const Col wood = col(a.skin.colour(2));
     a.cv.box_shadow(neck, a.s(6), a.s(10), 0.55f);
     for (int y = int(neck.y0); y < int(neck.y1); ++y)
@@ -459,11 +462,6 @@ void riffer_front(Art& a) {
     a.cv.box_gradient(plate, a.s(4), lighten(col(a.skin.colour(5)), 0.15f), mul(col(a.skin.colour(5)), 0.6f));
     for (int y = int(plate.y0); y < int(plate.y1); y += 2) a.cv.line({plate.x0 + 2, float(y)}, {plate.x1 - 2, float(y)}, 1.0f, {255, 255, 255}, 0.04f);
     a.cv.box_outline(plate, a.s(4), 1.0f, {0, 0, 0}, 0.6f);
-    // The guitar's strings under the pads.
-    for (int i = 0; i < 6; ++i) {
-        const float y = (.64f + .018f * float(i)) * a.H + .075f * a.H;
-        a.cv.line({.08f * a.W, y}, {.92f * a.W, y}, a.s(0.8f + 0.25f * float(i)), {200, 196, 186}, 0.25f);
-    }
 }
 
 void control_art(Art& a, const FaceplateControl& c) {
@@ -561,14 +559,14 @@ std::vector<FaceplateSection> faceplate_sections(StudioKind kind) {
                 {"ENVELOPE / FILTER", .775f, .37f, .975f, .8f}, {"OPERATOR TRIGGERS", .3f, .82f, .75f, .97f}};
     case StudioKind::Harmia:
         return {{"HARMONICS", .04f, .21f, .235f, .92f}, {"DRAWBARS", .24f, .56f, .75f, .94f},
-                {"ENVELOPE / FORMANT", .775f, .23f, .975f, .8f}, {"", .775f, .09f, .975f, .205f}};
+                {"ENVELOPE / FORMANT", .775f, .245f, .975f, .8f}, {"", .775f, .09f, .975f, .24f}};
     case StudioKind::Savor:
         return {{"OUTPUT METERS", .09f, .28f, .465f, .59f}, {"CHARACTER", .09f, .6f, .465f, .8f},
                 {"LADDER FILTER", .475f, .19f, .8f, .82f}, {"OUTPUT", .805f, .39f, .895f, .7f},
                 {"VOICES", .07f, .805f, .81f, .94f}};
     case StudioKind::Phazor: return {{"PHASE DISTORTION CONTROL", .06f, .68f, .94f, .96f}};
     case StudioKind::Biotox:
-        return {{"CULTURE TANKS", .135f, .2f, .54f, .6f}, {"TRIGGERS", .2f, .84f, .48f, .97f}};
+        return {{"CULTURE TANKS", .135f, .2f, .525f, .6f}, {"TRIGGERS", .2f, .84f, .48f, .97f}};
     case StudioKind::Zororu:
     case StudioKind::ZororuExo:
         return {{"", .05f, .37f, .18f, .66f},       {"DCO", .185f, .33f, .418f, .535f},
@@ -599,7 +597,29 @@ platform::RgbaImage faceplate_picture(StudioKind kind, const StudioSkin& skin, i
     name_plate(a);
     if (kind == StudioKind::Riffer) riffer_front(a);
     for (const FaceplateSection& s : faceplate_sections(kind)) section(a, s);
-    if (kind == StudioKind::Sazra) sazra_neck(a);
+    if (kind == StudioKind::Sazra) {
+        sazra_neck(a);
+        // An inlaid rosette and the maker's line on the empty upper panel.
+        const Point2 c = a.at(.16f, .22f);
+        const float r = .075f * a.W;
+        a.cv.disc({c.x + 2, c.y + 3}, r, {0, 0, 0}, 0.35f);
+        a.cv.disc_shaded(c, r, lighten(a.deep, 0.2f), mul(a.deep, 0.5f));
+        for (int i = 0; i < 16; ++i) {
+            const float ang = float(i) / 16.0f * 2.0f * kPi;
+            a.cv.line(c, {c.x + std::cos(ang) * r * 0.92f, c.y + std::sin(ang) * r * 0.92f}, a.s(2), a.accent, 0.35f);
+        }
+        for (float k : {0.35f, 0.62f, 0.92f}) a.cv.ring(c, r * k, a.s(2.5f), a.accent, 0.55f);
+        a.cv.disc(c, r * 0.3f, {14, 9, 6});
+        a.cv.caption(a.at(.33f, .2f), "BA\xC4\x9ELAMA \xC2\xB7 LONG NECK", a.s(16), a.accent, TextAlign::Left);
+        a.cv.caption(a.at(.33f, .25f), "six courses \xC2\xB7 makam tuned \xC2\xB7 hand played", a.s(12), a.ink(), TextAlign::Left, false);
+    }
+    if (kind == StudioKind::Zororu || kind == StudioKind::ZororuExo) {
+        a.cv.caption(a.at(.06f, .16f), "POLYPHONIC SYNTHESIZER", a.s(20), a.accent, TextAlign::Left);
+        a.cv.caption(a.at(.06f, .215f), "6 VOICE \xC2\xB7 DCO \xC2\xB7 CHORUS", a.s(12), a.ink(), TextAlign::Left, false);
+        for (int i = 0; i < 3; ++i)
+            a.cv.box({.55f * a.W, (.15f + .03f * float(i)) * a.H, .95f * a.W, (.162f + .03f * float(i)) * a.H}, a.s(2),
+                     i == 0 ? a.accent : i == 1 ? a.accent2 : a.trim, 0.8f);
+    }
     for (const ScreenArea& s : screens(kind)) screen(a, s);
     for (const FaceplateControl& c : faceplate_layout(kind)) control_art(a, c);
     return cv.image();

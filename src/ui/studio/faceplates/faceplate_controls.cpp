@@ -333,8 +333,11 @@ void paint_vu_meter(FaceplatePainter& p, Point2 c, float w, float h, float level
     const Point2 pivot{c.x, inner.y1 + 4.0f};
     const float ang = g * 1.8151424f - 2.4783676f;
     const Point2 tip = along(pivot, ang, 1.05f * h);
+    // The needle shows through the meter's window only.
+    p.out.push_clip(inner);
     p.out.line({pivot.x + 1.5f, pivot.y + 1.5f}, {tip.x + 1.5f, tip.y + 1.5f}, rgb(0, 0, 0, 80), 1.6f);
     p.out.line(pivot, tip, g > 0.85f ? rgb(230, 45, 45) : rgb(25, 25, 30), 1.5f, "meter.needle");
+    p.out.pop_clip();
     p.out.circle(pivot, 4.0f, rgb(30, 32, 38));
 }
 
