@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "project/builtin_clips.h"
 #include "project/clock.h"
 #include "project/project.h"
 
@@ -20,14 +21,18 @@ struct StartupProject {
   std::optional<std::filesystem::path> kept_as;
 };
 
-// The project the run starts with:
+// The project the run starts with (temporary files an interrupted save left are removed first):
 // - `file` exists and reads: that project; the file is not written.
 // - `file` is missing: the demo project, written to `file` at once.
-// - `file` exists but cannot be read: it is renamed aside (see keep_unreadable_file) with one
+// - `file` exists but cannot be read (also a FIFO, a device or a dangling link, none of which is
+//   ever waited on): it is renamed aside (see keep_unreadable_file) with one
 //   standard-error line naming the new file, then the demo project is written. When it cannot
 //   be renamed, the demo project is not written either, so the old file stays as it was.
 StartupProject load_startup_project(const std::filesystem::path& file = kAutosaveFileName,
                                     const WallClock& clock = system_clock_unix_ms);
+// The same, with `dreamer` as the demo project's piano pattern and tempo (default_project).
+StartupProject load_startup_project(const std::filesystem::path& file, const WallClock& clock,
+                                    const ImportedClip& dreamer);
 
 struct KeptFile {
   std::filesystem::path path;  // the new name, when renamed

@@ -113,7 +113,7 @@ void StudioApp::central_panel_step() {
         scroll_area("##clarinet_scroll", [&] { show_clarinet_editor(clarinet_editor, project, *sink); });
         break;
     case WorkspaceCategory::Flute:
-        scroll_area("##flute_scroll", [&] { show_flute_editor(flute_editor, *sink, project); });
+        scroll_area("##flute_scroll", [&] { show_flute_editor(flute_editor, *sink, project, wind_editor_host()); });
         break;
     case WorkspaceCategory::Studio: {
         const auto kind = static_cast<StudioKind>(workspace);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/darbuka/stroke_input.h"
+#include "ui/flute/flute_live_keys.h"
 #include "ui/studio_app.h"
 
 namespace lyrabox::ui {
@@ -16,6 +17,9 @@ namespace {
 
 std::uint8_t clamp_pitch(std::uint8_t n) { return std::uint8_t(std::clamp<int>(n, 21, 108)); }
 std::uint8_t clamp_velocity(std::uint8_t v) { return std::uint8_t(std::clamp<int>(v, 1, 127)); }
+
+// The clarinet's and the flute's patterns loop over two bars.
+constexpr std::uint32_t kWindLoopTicks = 3840;
 
 }  // namespace
 
@@ -76,23 +80,13 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         sink->send(cmd::ClarinetNoteOn{note, velocity});
         wind_feedback(clarinet_editor, clarinet_ripple_colour(note), 320.0f);
         if (recording) {
+            // Held at the unreduced tick so the length is right across a wrap; stored folded.
             hold_note(clarinet_editor.held_notes, note, tick, velocity);
             wind_feedback(clarinet_editor, clarinet_ripple_colour(note), 300.0f);
         }
         return;
     case WorkspaceCategory::Flute:
-        sink->send(cmd::FluteNoteOn{note, velocity});
-        wind_feedback(flute_editor, flute_ripple_colour(note), 320.0f);
-        if (recording) {
-            flute_editor.push_undo();
-            Note n;
-            n.id = flute_editor.next_note_id++;
-            n.start_tick = tick;
-            n.duration_tick = 240;  // placeholder until the note-off
-            n.pitch = clamp_pitch(note);
-            n.velocity = clamp_velocity(velocity);
-            flute_editor.notes.push_back(n);
-        }
+        flute::flute_live_note_on(flute_editor, *sink, note, velocity, recording, tick, t);
         return;
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);
@@ -125,7 +119,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
                 clarinet_editor.push_undo();
                 Note n;
                 n.id = clarinet_editor.next_note_id++;
-                n.start_tick = held->start_tick;
+                n.start_tick = fold_into_loop(held->start_tick, kWindLoopTicks);
                 n.duration_tick = duration;
                 n.pitch = clamp_pitch(note);
                 n.velocity = clamp_velocity(held->velocity);
@@ -135,17 +129,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
         }
         return;
     case WorkspaceCategory::Flute:
-        sink->send(cmd::FluteNoteOff{note});
-        if (recording) {
-            auto& notes = flute_editor.notes;
-            for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
-                if (it->pitch == note && it->duration_tick == 240) {
-                    if (end > it->start_tick) it->duration_tick = std::max<std::uint32_t>(end - it->start_tick, 60);
-                    break;
-                }
-            }
-            project.modified = true;
-        }
+        flute::flute_live_note_off(flute_editor, *sink, note, recording, end, project.modified);
         return;
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);

@@ -1,10 +1,8 @@
 #include "ui/settings.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
+#include "project/file_io.h"
 #include "project/json_reader.h"
 #include "project/json_record.h"
 #include "project/project_json.h"
@@ -89,27 +87,30 @@ SaveResult save_settings(const AppSettings& settings, const std::filesystem::pat
 
 SettingsLoad load_settings(const std::filesystem::path& file, const WallClock& clock) {
     SettingsLoad out;
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (exists && in) {
-        std::ostringstream buf;
-        buf << in.rdbuf();
-        SettingsParse parsed = parse_settings(buf.str());
+    remove_stale_temp_files(file);
+    // A settings file is two keys; anything this large is not one.
+    const FileText text = read_regular_file(file, 1u << 20);
+    if (text.state == FileState::Readable) {
+        SettingsParse parsed = parse_settings(text.text);
         if (parsed.ok()) {
             out.settings = parsed.settings;
             out.from_file = true;
             return out;
         }
     }
-    in.close();
-    if (std::filesystem::exists(file, ec)) {
+    if (text.state != FileState::Missing) {
         KeptFile kept = keep_unreadable_file(file, clock());
-        if (!kept.ok()) return out;  // keep what the user had; run on the defaults
+        if (!kept.ok()) {
+            // Keep what the user had; run on the defaults.
+            std::fprintf(stderr, "[Settings] %s is unreadable and was left in place: %s\n", file.string().c_str(),
+                         kept.error.c_str());
+            return out;
+        }
         out.kept_as = kept.path;
         std::fprintf(stderr, "[Settings] Unreadable settings file kept as %s\n", kept.path.string().c_str());
     }
-    save_settings(out.settings, file);
+    out.save = save_settings(out.settings, file);
+    if (!out.save.ok()) std::fprintf(stderr, "[Settings] Cannot write the settings: %s\n", out.save.error.c_str());
     return out;
 }
 

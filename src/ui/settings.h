@@ -60,11 +60,14 @@ struct SettingsLoad {
     AppSettings settings;
     bool from_file = false;
     std::optional<std::filesystem::path> kept_as;  // an unreadable file renamed aside
+    SaveResult save;                               // writing the defaults, when they were written
 };
 
 // Start-up: the settings read from `file`; when it is missing or unreadable the defaults, written
-// back at once. An unreadable file is first renamed aside (with one standard-error line); when it
-// cannot be renamed, the defaults are used without writing, so the file stays as it was.
+// back at once (a failed write says so on standard error). An unreadable file (also a FIFO, a
+// device or a dangling link) is first renamed aside with one standard-error line; when it cannot
+// be renamed, the defaults are used without writing, so the file stays as it was, and the line
+// says why. Temporary files an interrupted save left are removed first.
 SettingsLoad load_settings(const std::filesystem::path& file = kSettingsFileName,
                            const WallClock& clock = system_clock_unix_ms);
 

@@ -36,6 +36,7 @@
 #include "ui/studio_panel_state.h"
 #include "ui/updater.h"
 #include "ui/wind_editor_states.h"
+#include "ui/winds/wind_editor_host.h"
 
 struct ImFont;
 
@@ -54,6 +55,7 @@ struct AppEnvironment {
     bool open_midi = true;
     bool build_fonts = true;
     bool skip_splash = false;
+    bool play_song = false;  // start the transport in SONG mode at once (end-to-end sound tests)
     // Names each start-up and frame step as it runs (for tests); may be empty.
     std::function<void(std::string_view)> trace;
 };
@@ -63,6 +65,10 @@ AppEnvironment default_environment();
 // The shown instrument of a clip: a clip counts when its track (the first with its id) has this
 // kind, neither is muted and start <= tick < end. Solo flags are not consulted.
 bool instrument_clip_at(const Project& project, TrackInstrument kind, std::uint32_t tick);
+
+// The demo project's piano pattern and tempo: the clip the sequencer started from, its tempo in the
+// project's range. Start-up and File > New Project build the demo from it.
+ImportedClip demo_clip(const Sequencer& sequencer);
 
 class StudioApp final : public platform::ShellApp {
 public:
@@ -144,6 +150,11 @@ public:
     }
     // The save step of an edit: autosave, clear `modified` on success, else keep it and show why.
     bool save_now();
+    SaveResult save_project_now();
+    // Whether the shell can make textures (a window with GL).
+    bool has_textures() const { return has_textures_; }
+    // What the wind editors are lent for the frame.
+    winds::WindEditorHost wind_editor_host();
 
     // ---- Steps of the frame (public so tests can drive single steps). ----
     void route_live_note_on(std::uint8_t note, std::uint8_t velocity, std::uint8_t stroke, Workspace target);
@@ -190,6 +201,7 @@ private:
     float since_start_ = 0.0f;
     std::map<std::uint8_t, Workspace> midi_held_;  // live MIDI notes by key: where each started
     bool solar42_loop_ran_ = false;
+    bool has_textures_ = false;
 };
 
 }  // namespace lyrabox::ui

@@ -126,7 +126,7 @@ TEST_F(ShellWindows, TheSplashIsTheWholeFrameAndItsCrossCloses) {
     AppHarness h(opt);
     frames(h, 2);
     EXPECT_TRUE(probed("splash.percent"));
-    EXPECT_TRUE(h.last.drag_area.has_value());
+    EXPECT_EQ(h.last.drag_areas.size(), 1u);
     EXPECT_FALSE(probed("close.save"));
     ASSERT_TRUE(h.click("splash.close"));
     EXPECT_TRUE(h.last.close);
