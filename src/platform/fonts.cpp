@@ -25,6 +25,10 @@ const ImWchar kFaceRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0};
 
 }  // namespace
 
+const char* font_file(FontFace face) {
+    return face == FontFace::Bold ? kBoldFont : face == FontFace::Italic ? kItalicFont : kTextFont;
+}
+
 void FontSet::build(std::span<const float> sizes) {
     ImGuiIO& io = ImGui::GetIO();
     const bool have_text = std::filesystem::exists(kTextFont);
@@ -59,7 +63,7 @@ void FontSet::build(std::span<const float> sizes) {
 }
 
 void FontSet::build_face(FontFace face, std::span<const float> sizes) {
-    const char* file = face == FontFace::Bold ? kBoldFont : face == FontFace::Italic ? kItalicFont : kTextFont;
+    const char* file = font_file(face);
     if (!std::filesystem::exists(file)) return;
     ImGuiIO& io = ImGui::GetIO();
     const auto icons = phosphor_font_data();

@@ -15,6 +15,9 @@ std::span<const unsigned char> phosphor_font_data();
 
 enum class FontFace : std::uint8_t { Regular, Bold, Italic };
 
+// The TrueType file of a face (it may be missing on a machine without the font package).
+const char* font_file(FontFace face);
+
 class FontSet {
 public:
     // Adds one merged font per size to the current ImGui context's atlas; the first size becomes

@@ -31,10 +31,6 @@ void show_playlist_screen(bool, float, Project&, StudioApp&, PlaylistScreenState
     probe_item("view");
 }
 
-void show_solar42_editor(Solar42EditorState&, Project&, Sequencer&, CommandSink&) {
-    placeholder(workspace_title(Workspace::Solar42));
-}
-
 void show_clarinet_editor(ClarinetEditorState&, Project&, CommandSink&) {
     placeholder(workspace_title(Workspace::Clarinet));
 }
