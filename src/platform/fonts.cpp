@@ -83,6 +83,13 @@ void FontSet::build_face(FontFace face, std::span<const float> sizes) {
     }
 }
 
+void FontSet::build_display(FontFace face, float px) {
+    const char* file = font_file(face);
+    if (!std::filesystem::exists(file)) return;
+    static const ImWchar kAscii[] = {0x0020, 0x007E, 0};
+    if (ImFont* f = ImGui::GetIO().Fonts->AddFontFromFileTTF(file, px, nullptr, kAscii)) fonts_.push_back({px, face, f});
+}
+
 ImFont* FontSet::get(float px, FontFace face) const {
     auto nearest = [&](FontFace want) {
         ImFont* best = nullptr;

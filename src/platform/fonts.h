@@ -25,6 +25,8 @@ public:
     void build(std::span<const float> sizes);
     // Adds the bold or italic face (with the icons merged) at these sizes. After build.
     void build_face(FontFace face, std::span<const float> sizes);
+    // Adds a large size of a face for display lettering (a logo): printable ASCII only.
+    void build_display(FontFace face, float px);
     // The baked font of `face` closest to `px`; the regular face when that face has none
     // (nullptr before build).
     ImFont* get(float px, FontFace face = FontFace::Regular) const;

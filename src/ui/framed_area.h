@@ -63,12 +63,15 @@ public:
         if (!done_) finish();
     }
     float inner_width() const { return width_ - 2.0f * look_.pad_x; }
+    // Where the frame would end for its contents alone (after finish).
+    float content_bottom() const { return content_bottom_; }
     // Ends the group, paints the frame behind it (at least down to `min_bottom`) and returns its
     // bottom edge.
     float finish(float min_bottom = 0.0f) {
         done_ = true;
         ImGui::EndGroup();
-        const float bottom = std::max(ImGui::GetItemRectMax().y + look_.pad_y, min_bottom);
+        content_bottom_ = ImGui::GetItemRectMax().y + look_.pad_y;
+        const float bottom = std::max(content_bottom_, min_bottom);
         splitter_.SetCurrentChannel(dl_, 0);
         ShapeList frame;
         const Rect2 r{at_.x, at_.y, at_.x + width_, bottom};
@@ -85,6 +88,7 @@ private:
     float width_;
     ImDrawList* dl_ = nullptr;
     ImDrawListSplitter splitter_;
+    float content_bottom_ = 0.0f;
     bool done_ = false;
 };
 

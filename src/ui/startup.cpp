@@ -68,6 +68,7 @@ void StudioApp::build_fonts(platform::CreationContext& ctx) {
     fonts_.build(kFontSizes);
     fonts_.build_face(platform::FontFace::Bold, kBoldSizes);
     fonts_.build_face(platform::FontFace::Italic, kItalicSizes);
+    fonts_.build_display(platform::FontFace::Bold, 56.0f);  // the Solar 42 faceplate's name
     ImGuiIO& io = ImGui::GetIO();
     // Latin and Cyrillic: the Solar 42 faceplate's switches are captioned in Russian.
     if (std::filesystem::exists(kMonoFont))

@@ -207,6 +207,17 @@ void paint_painted_panel(const FaceplateLayout& lay, const FaceplateEnv& env, Sh
         out.circle_outline(p, 4.5f, {36, 38, 44, 255}, 1.0f);
         out.line({p.x - 3.0f, p.y + 1.5f}, {p.x + 3.0f, p.y - 1.5f}, {30, 32, 36, 255}, 1.2f);
     }
+    // The sun beside the name.
+    const Point2 sun = lay.at(0.345f, 0.122f);
+    const float sr = 0.012f * lay.w();
+    for (int i = 0; i < 16; ++i) {
+        const float a = float(i) * 3.14159265f / 8.0f;
+        const float r1 = (i % 2 == 0 ? 1.75f : 1.45f) * sr;
+        out.line({sun.x + std::cos(a) * 1.2f * sr, sun.y + std::sin(a) * 1.2f * sr}, {sun.x + std::cos(a) * r1, sun.y + std::sin(a) * r1},
+                 {255, 170, 50, 255}, 1.6f);
+    }
+    out.circle(sun, sr, {246, 160, 44, 255}, "faceplate.sun");
+    out.circle({sun.x - 0.25f * sr, sun.y - 0.25f * sr}, 0.6f * sr, {255, 206, 100, 255});
     for (const PanelLegend& l : solar42_panel_legends()) {
         const float px = std::max(8.0f, std::round(l.size * lay.h()));
         Shape& s = centred_text(out, l.text, lay.at(l.fx, l.fy), px, l.colour, env.fonts.lookup ? env.fonts.lookup(px, l.bold) : nullptr,
@@ -340,9 +351,9 @@ const std::vector<PanelLegend>& solar42_panel_legends() {
         {"ELTA MUSIC", 0.19f, 0.058f, 0.026f, true, kAmber},
         {"SOLAR 42", 0.19f, 0.122f, 0.082f, true, {236, 228, 212, 255}},
         {"AMBIENT DRONE SYNTHESIZER", 0.19f, 0.188f, 0.022f, false, kDim},
-        {"POLIVOKS FILTERS", 0.5f, 0.07f, 0.022f, true, kLegend},
-        {"LEFT", 0.4425f, 0.098f, 0.017f, false, kDim},
-        {"RIGHT", 0.5575f, 0.098f, 0.017f, false, kDim},
+        {"POLIVOKS FILTERS", 0.5f, 0.066f, 0.022f, true, kLegend},
+        {"LEFT", 0.4425f, 0.094f, 0.016f, false, kDim},
+        {"RIGHT", 0.5575f, 0.094f, 0.016f, false, kDim},
         {"FV-1 DSP CARTRIDGE", 0.72f, 0.07f, 0.022f, true, kLegend},
         {"PRESS: PREVIEW / NEXT FX", 0.72f, 0.19f, 0.016f, false, kDim},
         {"OUTPUTS", 0.893f, 0.07f, 0.022f, true, kLegend},
@@ -350,9 +361,10 @@ const std::vector<PanelLegend>& solar42_panel_legends() {
         {"OUT R", 0.893f, 0.178f, 0.016f, false, kDim},
         {"PHONES", 0.933f, 0.178f, 0.016f, false, kDim},
         {"ROUTING", 0.13f, 0.248f, 0.019f, true, kLegend},
-        {"VCA & TUNE", 0.13f, 0.392f, 0.019f, true, kLegend},
+        {"VCA & TUNE", 0.13f, 0.381f, 0.019f, true, kLegend},
         {"VCF L", 0.468f, 0.296f, 0.017f, true, kLegend},
         {"VCF R", 0.596f, 0.296f, 0.017f, true, kLegend},
+        {"FILTER MODE", 0.532f, 0.37f, 0.015f, false, kDim},
         {"PULSER", 0.713f, 0.328f, 0.019f, true, kLegend},
         {"1", 0.653f, 0.424f, 0.016f, false, kDim},
         {"2", 0.683f, 0.424f, 0.016f, false, kDim},
@@ -361,7 +373,7 @@ const std::vector<PanelLegend>& solar42_panel_legends() {
         {"5", 0.773f, 0.424f, 0.016f, false, kDim},
         {"JOYSTICK X / Y", 0.875f, 0.462f, 0.017f, true, kLegend},
         {"SOUND UNITS", 0.304f, 0.494f, 0.019f, true, kLegend},
-        {"MIXER CH 1", 0.6615f, 0.545f, 0.019f, true, kLegend},
+        {"MIXER CH 1", 0.6615f, 0.528f, 0.019f, true, kLegend},
         {"SOLAR 42", 0.872f, 0.575f, 0.03f, true, {200, 192, 176, 255}},
         {"20 OSCILLATORS", 0.872f, 0.616f, 0.016f, false, kDim},
         {"2 POLIVOKS VCF", 0.872f, 0.642f, 0.016f, false, kDim},
@@ -380,10 +392,10 @@ const std::vector<PanelFrame>& solar42_panel_frames() {
         {0.385f, 0.045f, 0.615f, 0.232f, kFrameLine},  // filters
         {0.632f, 0.045f, 0.808f, 0.215f, kFrameLine},  // display
         {0.828f, 0.045f, 0.958f, 0.215f, kFrameLine},  // outputs
-        {0.043f, 0.232f, 0.218f, 0.478f, kFrameLine},  // routing, tune
+        {0.043f, 0.232f, 0.218f, 0.368f, kFrameLine},  // routing
         {0.43f, 0.272f, 0.8f, 0.452f, kFrameLine},     // modes, pulser
-        {0.555f, 0.522f, 0.768f, 0.672f, kFrameLine},  // mixer
-        {0.79f, 0.522f, 0.958f, 0.672f, kFrameLine},   // badge
+        {0.555f, 0.508f, 0.768f, 0.672f, kFrameLine},  // mixer
+        {0.79f, 0.508f, 0.958f, 0.672f, kFrameLine},   // badge
     };
     return frames;
 }

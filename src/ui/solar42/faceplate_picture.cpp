@@ -169,16 +169,15 @@ struct Painter {
             canvas.circle(c, 1.3f * r, {20, 20, 22});
         }
         const Rect2 d = lay.display();
-        const Rect2 glass = grow(d, 7.0f);
-        canvas.round_rect(grow(glass, 2.0f), 7.0f, {130, 134, 142});
-        canvas.round_rect(glass, 6.0f, {6, 7, 9});
-        canvas.cover(glass, [&](float x, float y) { return sd_round_rect({x, y}, glass, 6.0f); },
+        const Rect2 glass = grow(d, 3.0f);
+        canvas.round_rect(grow(glass, 2.0f), 6.0f, {130, 134, 142});
+        canvas.round_rect(glass, 5.0f, {6, 7, 9});
+        canvas.cover(glass, [&](float x, float y) { return sd_round_rect({x, y}, glass, 5.0f); },
                      [&](float x, float y, Colour c) {
                          const float sheen = clamp01(1.0f - (y - glass.y0) / (glass.height() * 0.5f)) *
                                              clamp01((x - glass.x0) / glass.width() * 1.4f);
                          return mix(c, Colour{70, 76, 86}, 0.18f * sheen);
                      });
-        dome(lay.display_lamp(), 0.009f * lay.w(), {190, 194, 202}, {70, 72, 80});
         const Point2 j = lay.joystick();
         const float jr = lay.joystick_radius();
         canvas.circle({j.x + 2.0f, j.y + 3.0f}, 1.2f * jr, {0, 0, 0}, 0.45f);

@@ -22,10 +22,11 @@ FramedGroup::Look group_look() {
             {std::uint8_t(b.x * 255), std::uint8_t(b.y * 255), std::uint8_t(b.z * 255), 255}};
 }
 
-// Framed groups laid side by side, a new row when the next one does not fit.
+// Framed groups laid side by side, a new row when the next one does not fit. The groups of a
+// row are as tall as its tallest was in the last frame, so their frames line up.
 class GroupFlow {
 public:
-    explicit GroupFlow(float gap) : gap_(gap) {
+    GroupFlow(const char* id, float gap) : id_(ImGui::GetID(id)), gap_(gap) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         left_ = x_ = at.x;
         top_ = bottom_ = at.y;
@@ -33,30 +34,49 @@ public:
     }
     template <class Body>
     void group(float width, const Body& body) {
-        if (x_ > left_ && x_ + width > right_) {
-            x_ = left_;
-            top_ = bottom_ + gap_;
-        }
+        if (x_ > left_ && x_ + width > right_) next_row();
+        const float tallest = *ImGui::GetStateStorage()->GetFloatRef(id_ + ImGuiID(row_), 0.0f);
         FramedGroup g(group_look(), {x_, top_}, width);
         ImGui::PushItemWidth(g.inner_width());
         body(g.inner_width());
         ImGui::PopItemWidth();
-        bottom_ = std::max(bottom_, g.finish());
+        bottom_ = std::max(bottom_, g.finish(top_ + tallest));
+        row_tallest_ = std::max(row_tallest_, g.content_bottom() - top_);
         x_ += width + gap_;
     }
-    void end() { advance_to(left_, bottom_ + gap_, right_ - left_); }
+    void next_row() {
+        *ImGui::GetStateStorage()->GetFloatRef(id_ + ImGuiID(row_), 0.0f) = row_tallest_;
+        ++row_;
+        row_tallest_ = 0.0f;
+        x_ = left_;
+        top_ = bottom_ + gap_;
+    }
+    void end() {
+        *ImGui::GetStateStorage()->GetFloatRef(id_ + ImGuiID(row_), 0.0f) = row_tallest_;
+        advance_to(left_, bottom_ + gap_, right_ - left_);
+    }
     float available() const { return right_ - left_; }
 
 private:
+    ImGuiID id_;
     float gap_;
     float left_, right_, top_, bottom_, x_;
+    int row_ = 0;
+    float row_tallest_ = 0.0f;
 };
 
-// A horizontal slider as wide as `width` with its label after it.
-bool slider(const char* label, float* v, float min, float max, const char* format, float width,
+// The widest of a group's slider labels, so its sliders line up.
+float label_column(std::initializer_list<const char*> labels) {
+    float w = 0.0f;
+    for (const char* l : labels) w = std::max(w, ImGui::CalcTextSize(l, nullptr, true).x);
+    return w;
+}
+
+// A horizontal slider filling `width` less the label column, its label after it.
+bool slider(const char* label, float* v, float min, float max, const char* format, float width, float label_col,
             ImGuiSliderFlags flags = 0) {
-    const float label_w = ImGui::CalcTextSize(label, nullptr, true).x;
-    ImGui::SetNextItemWidth(std::max(60.0f, width - label_w - ImGui::GetStyle().ItemInnerSpacing.x));
+    const float col = label_col > 0.0f ? label_col : ImGui::CalcTextSize(label, nullptr, true).x;
+    ImGui::SetNextItemWidth(std::max(60.0f, width - col - ImGui::GetStyle().ItemInnerSpacing.x));
     const bool changed = ImGui::SliderFloat(label, v, min, max, format, flags | ImGuiSliderFlags_AlwaysClamp);
     probe_item(label);
     return changed;
@@ -100,7 +120,7 @@ void solar42_parameters_header(const ViewFonts& fonts) {
 void solar42_matrix_header(float& pitch_drift, const ViewFonts& fonts) {
     title("20 MICRO-OSCILLATORS MATRIX", fonts.get(14.0f, true), {255, 185, 50, 255});
     vspace(16.0f - ImGui::GetStyle().ItemSpacing.y);
-    slider("Analog Pitch Drift", &pitch_drift, 0.0f, 1.0f, "%.2f", std::min(420.0f, ImGui::CalcItemWidth()));
+    slider("Analog Pitch Drift", &pitch_drift, 0.0f, 1.0f, "%.2f", std::min(420.0f, ImGui::CalcItemWidth()), 0.0f);
 }
 
 void solar42_oscillator_bank(int bank, std::string_view heading, std::array<float, kSolar42Oscillators>& offsets,
@@ -109,12 +129,12 @@ void solar42_oscillator_bank(int bank, std::string_view heading, std::array<floa
     for (int k = 0; k < 5; ++k) {
         char label[32];
         std::snprintf(label, sizeof label, "Osc %d##b%d", k + 1, bank);
-        slider(label, &offsets[std::size_t(5 * bank + k)], -600.0f, 600.0f, "%.1f\xC2\xA2", 220.0f - 12.0f);
+        slider(label, &offsets[std::size_t(5 * bank + k)], -600.0f, 600.0f, "%.1f\xC2\xA2", 220.0f - 12.0f, 0.0f);
     }
 }
 
 void solar42_oscillator_banks(std::array<float, kSolar42Oscillators>& offsets, const ViewFonts& fonts) {
-    GroupFlow flow(4.0f);
+    GroupFlow flow("banks", 4.0f);
     for (int b = 0; b < 4; ++b) {
         ImGui::PushID(b);
         flow.group(220.0f, [&](float) { solar42_oscillator_bank(b, kSolar42BankNames[std::size_t(b)], offsets, fonts); });
@@ -141,9 +161,9 @@ void solar42_mixer_header(float& level, float& mix, const ViewFonts& fonts) {
     title("10-CHANNEL STEREO MIXER CONSOLE", fonts.get(14.0f, true), {130, 240, 160, 255});
     vspace(16.0f - ImGui::GetStyle().ItemSpacing.y);
     const float w = std::min(360.0f, ImGui::CalcItemWidth());
-    slider("Master LVL", &level, 0.0f, 1.5f, "%.2f", w);
+    slider("Master LVL", &level, 0.0f, 1.5f, "%.2f", w, 0.0f);
     ImGui::SameLine(0.0f, 24.0f);
-    slider("Master MIX", &mix, 0.0f, 1.0f, "%.2f", w);
+    slider("Master MIX", &mix, 0.0f, 1.0f, "%.2f", w, 0.0f);
 }
 
 void solar42_channel_buttons(int i, std::array<bool, kSolar42Channels>& mutes, std::array<bool, kSolar42Channels>& fx) {
@@ -162,22 +182,20 @@ void solar42_channel_buttons(int i, std::array<bool, kSolar42Channels>& mutes, s
 void solar42_mixer_channels(std::array<float, kSolar42Channels>& levels, std::array<float, kSolar42Channels>& pans,
                             std::array<bool, kSolar42Channels>& mutes, std::array<bool, kSolar42Channels>& fx,
                             const ViewFonts& fonts) {
-    GroupFlow flow(4.0f);
+    GroupFlow flow("channels", 4.0f);
     // As many strips a row as fit, the rows as even as they can be.
     const int fit = std::max(1, int((flow.available() + 4.0f) / 124.0f));
     const int rows = (kSolar42Channels + fit - 1) / fit;
     const int per_row = (kSolar42Channels + rows - 1) / rows;
     for (int i = 0; i < kSolar42Channels; ++i) {
-        if (i > 0 && i % per_row == 0) {
-            flow.end();
-            flow = GroupFlow(4.0f);
-        }
+        if (i > 0 && i % per_row == 0) flow.next_row();
         ImGui::PushID(i);
         const auto k = std::size_t(i);
         flow.group(120.0f, [&](float inner) {
             title(std::string(kSolar42ChannelNames[k]).c_str(), fonts.get(12.0f, true), {215, 212, 204, 255});
-            slider("Vol", &levels[k], 0.0f, 1.5f, "%.2f", inner);
-            slider("Pan", &pans[k], -1.0f, 1.0f, "%.2f", inner);
+            const float col = label_column({"Vol", "Pan"});
+            slider("Vol", &levels[k], 0.0f, 1.5f, "%.2f", inner, col);
+            slider("Pan", &pans[k], -1.0f, 1.0f, "%.2f", inner, col);
             solar42_channel_buttons(i, mutes, fx);
         });
         ImGui::PopID();
@@ -199,7 +217,8 @@ void solar42_filter_mode_selector(std::uint64_t& mode, const char* id) {
 void solar42_filter_panel(std::array<float, 2>& cutoff, std::array<float, 2>& resonance, bool& link_cutoffs,
                           std::array<std::uint64_t, 2>& modes, float& op_amp_drive, float& vcf_fm_depth,
                           const ViewFonts& fonts) {
-    GroupFlow flow(6.0f);
+    GroupFlow flow("filters", 6.0f);
+    const float col = label_column({"Cutoff Hz", "Resonance"});
     for (int side = 0; side < 2; ++side) {
         const auto k = std::size_t(side);
         ImGui::PushID(side);
@@ -207,15 +226,16 @@ void solar42_filter_panel(std::array<float, 2>& cutoff, std::array<float, 2>& re
             title(side == 0 ? "POLIVOKS FILTER L" : "POLIVOKS FILTER R", fonts.get(12.0f, true), {100, 200, 240, 255});
             solar42_filter_mode_selector(modes[k], side == 0 ? "left" : "right");
             slider(side == 0 ? "Cutoff Hz##left" : "Cutoff Hz##right", &cutoff[k], 40.0f, 12000.0f, "%.0f", inner,
-                   ImGuiSliderFlags_Logarithmic);
-            slider(side == 0 ? "Resonance##left" : "Resonance##right", &resonance[k], 0.0f, 0.98f, "%.2f", inner);
+                   col, ImGuiSliderFlags_Logarithmic);
+            slider(side == 0 ? "Resonance##left" : "Resonance##right", &resonance[k], 0.0f, 0.98f, "%.2f", inner, col);
         });
         ImGui::PopID();
     }
     flow.group(260.0f, [&](float inner) {
         title("SATURATION & MODULATION", fonts.get(12.0f, true), {255, 140, 100, 255});
-        slider("Op-Amp Drive", &op_amp_drive, 0.0f, 1.0f, "%.2f", inner);
-        slider("VCF FM Depth", &vcf_fm_depth, 0.0f, 1.0f, "%.2f", inner);
+        const float sat = label_column({"Op-Amp Drive", "VCF FM Depth"});
+        slider("Op-Amp Drive", &op_amp_drive, 0.0f, 1.0f, "%.2f", inner, sat);
+        slider("VCF FM Depth", &vcf_fm_depth, 0.0f, 1.0f, "%.2f", inner, sat);
         ImGui::Checkbox("Link Stereo Cutoffs", &link_cutoffs);
         probe_item("solar42.link");
     });
@@ -223,20 +243,22 @@ void solar42_filter_panel(std::array<float, 2>& cutoff, std::array<float, 2>& re
 }
 
 void solar42_cartridge_panel(std::uint8_t& cartridge, float& x, float& y, float& z, float& mix, const ViewFonts& fonts) {
-    GroupFlow flow(6.0f);
-    flow.group(260.0f, [&](float) {
+    GroupFlow flow("cartridge", 6.0f);
+    flow.group(260.0f, [&](float inner) {
         title("Active Cartridge:", fonts.get(12.0f, true), {215, 212, 204, 255});
         for (int c = 0; c < kSolar42CartridgeCount; ++c) {
-            if (ImGui::Selectable(kSolar42CartridgeNames[std::size_t(c)], cartridge == c)) cartridge = std::uint8_t(c);
+            if (ImGui::Selectable(kSolar42CartridgeNames[std::size_t(c)], cartridge == c, 0, ImVec2(inner, 0.0f)))
+                cartridge = std::uint8_t(c);
             probe_item(("solar42.panel_cartridge." + std::to_string(c)).c_str());
         }
     });
     flow.group(320.0f, [&](float inner) {
         title("DSP Parameter Controls", fonts.get(12.0f, true), {215, 212, 204, 255});
-        slider("Wet Blend", &mix, 0.0f, 1.0f, "%.2f", inner);
-        slider("Param X (Size / Time)", &x, 0.0f, 1.0f, "%.2f", inner);
-        slider("Param Y (Decay / Damp)", &y, 0.0f, 1.0f, "%.2f", inner);
-        slider("Param Z (Mod / Tone)", &z, 0.0f, 1.0f, "%.2f", inner);
+        const float col = label_column({"Wet Blend", "Param X (Size / Time)", "Param Y (Decay / Damp)", "Param Z (Mod / Tone)"});
+        slider("Wet Blend", &mix, 0.0f, 1.0f, "%.2f", inner, col);
+        slider("Param X (Size / Time)", &x, 0.0f, 1.0f, "%.2f", inner, col);
+        slider("Param Y (Decay / Damp)", &y, 0.0f, 1.0f, "%.2f", inner, col);
+        slider("Param Z (Mod / Tone)", &z, 0.0f, 1.0f, "%.2f", inner, col);
     });
     flow.end();
 }
@@ -256,11 +278,12 @@ void solar42_octave_row(int& octave, bool quick) {
 
 void solar42_plates_panel(int& octave, bool& joystick_return, float& portamento_ms, float& touch_sensitivity,
                           const ViewFonts& fonts) {
-    GroupFlow flow(6.0f);
+    GroupFlow flow("plates", 6.0f);
     flow.group(280.0f, [&](float inner) {
         title("TOUCH PLATES & GLIDE", fonts.get(12.0f, true), {215, 212, 204, 255});
-        slider("Portamento (ms)", &portamento_ms, 0.0f, 800.0f, "%.0f", inner);
-        slider("Touch Sens", &touch_sensitivity, 0.2f, 2.0f, "%.2f", inner);
+        const float col = label_column({"Portamento (ms)", "Touch Sens"});
+        slider("Portamento (ms)", &portamento_ms, 0.0f, 800.0f, "%.0f", inner, col);
+        slider("Touch Sens", &touch_sensitivity, 0.2f, 2.0f, "%.2f", inner, col);
     });
     flow.group(280.0f, [&](float) {
         title("OCTAVE TRANSPOSE", fonts.get(12.0f, true), {215, 212, 204, 255});
@@ -273,7 +296,7 @@ void solar42_plates_panel(int& octave, bool& joystick_return, float& portamento_
 
 void solar42_quick_controls(Solar42EditorState& ed, const ViewFonts& fonts) {
     ImGui::PushID("quick");
-    GroupFlow flow(8.0f);
+    GroupFlow flow("quick", 8.0f);
     const float width = std::max(230.0f, std::floor((flow.available() - 3.0f * 8.0f) / 4.0f));
     ImFont* small_bold = fonts.get(12.0f, true);
     flow.group(width, [&](float) {
@@ -282,20 +305,22 @@ void solar42_quick_controls(Solar42EditorState& ed, const ViewFonts& fonts) {
     });
     flow.group(width, [&](float inner) {
         title("POLIVOKS FILTER", small_bold, {120, 210, 240, 255});
-        slider("Cutoff Hz", &ed.filter_cutoff[0], 40.0f, 12000.0f, "%.0f", inner, ImGuiSliderFlags_Logarithmic);
-        slider("Res", &ed.filter_resonance[0], 0.0f, 0.98f, "%.2f", inner);
+        const float col = label_column({"Cutoff Hz", "Res"});
+        slider("Cutoff Hz", &ed.filter_cutoff[0], 40.0f, 12000.0f, "%.0f", inner, col, ImGuiSliderFlags_Logarithmic);
+        slider("Res", &ed.filter_resonance[0], 0.0f, 0.98f, "%.2f", inner, col);
         ImGui::Checkbox("Link L/R", &ed.link_cutoffs);
         probe_item("solar42.quick.link");
     });
     flow.group(width, [&](float inner) {
         title("FV-1 EFFECTOR", small_bold, {160, 230, 160, 255});
-        slider("Blend", &ed.fx_mix, 0.0f, 1.0f, "%.2f", inner);
-        slider("X", &ed.fx_param_x, 0.0f, 1.0f, "%.2f", inner);
-        slider("Y", &ed.fx_param_y, 0.0f, 1.0f, "%.2f", inner);
+        const float col = label_column({"Blend", "X", "Y"});
+        slider("Blend", &ed.fx_mix, 0.0f, 1.0f, "%.2f", inner, col);
+        slider("X", &ed.fx_param_x, 0.0f, 1.0f, "%.2f", inner, col);
+        slider("Y", &ed.fx_param_y, 0.0f, 1.0f, "%.2f", inner, col);
     });
     flow.group(width, [&](float inner) {
         title("SEQUENCER & JOYSTICK", small_bold, {255, 180, 120, 255});
-        slider("Pulser Hz", &ed.pulser_rate, 0.2f, 25.0f, "%.1f", inner);
+        slider("Pulser Hz", &ed.pulser_rate, 0.2f, 25.0f, "%.1f", inner, 0.0f);
         ImGui::Checkbox("Joy Center", &ed.joystick_return);
         probe_item("solar42.quick.joy_center");
     });

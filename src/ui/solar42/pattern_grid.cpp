@@ -60,6 +60,17 @@ void paint_solar42_grid(const std::vector<Note>& notes, std::uint32_t loop_posit
         out.line({x, r.y0}, {x, r.y1}, bar ? Rgba{80, 85, 100, 255} : Rgba{45, 50, 60, 255}, bar ? 1.5f : 0.8f,
                  bar ? "grid.bar" : "grid.beat");
     }
+    // Octave names on the C rows and bar numbers along the bottom, faint, for orientation.
+    for (int i = 0; i < kSolar42GridRows; ++i) {
+        const int key = kSolar42GridTop - i;
+        if (key % 12 != 0) continue;
+        out.text({r.x0 + 4.0f, r.y0 + float(i) * row + row * 0.5f - 5.5f}, "C" + std::to_string(key / 12 - 1),
+                 {96, 102, 118, 255}, 10.0f, "grid.octave");
+    }
+    for (int bar = 0; bar < 2; ++bar)
+        out.text({r.x0 + float(bar) * 0.5f * w + (bar == 0 ? 26.0f : 5.0f), r.y1 - row - 1.5f}, "BAR " + std::to_string(bar + 1),
+                 {96, 102, 118, 255}, 10.0f, "grid.bar_number");
+    out.push_clip(r);
     for (const Note& n : notes) {
         if (n.pitch < kSolar42GridBottom || n.pitch > kSolar42GridTop) continue;
         const float x = r.x0 + float(n.start_tick) / 3840.0f * w;
@@ -69,6 +80,7 @@ void paint_solar42_grid(const std::vector<Note>& notes, std::uint32_t loop_posit
         out.rect(box, {255, 175, 40, 255}, 3.0f, "grid.note." + std::to_string(n.id));
         out.rect_outline(box, {255, 220, 120, 255}, 1.0f, 3.0f);
     }
+    out.pop_clip();
     const float px = r.x0 + float(loop_position) / 3840.0f * w;
     out.line({px, r.y0}, {px, r.y1}, {255, 100, 100, 255}, 2.0f, "grid.playhead");
 }
