@@ -65,7 +65,7 @@ struct Project {
   std::uint64_t take_track_id();
 
   // Splits the clip at `tick` when start < tick < end: the clip keeps the left
-  // part, an unmuted right part with the next clip id is appended. Saves the
+  // part, a right part with the next clip id and the same mute is appended. Saves the
   // project when it split. Returns whether it split; `save_result` (optional)
   // receives the outcome of the save.
   bool split_clip(std::uint64_t clip_id, std::uint32_t tick,

@@ -114,7 +114,7 @@ bool Project::split_clip(std::uint64_t clip_id, std::uint32_t tick,
   right.pattern_id = it->pattern_id;
   right.start_tick = tick;
   right.duration_tick = static_cast<std::uint32_t>(end - tick);
-  right.is_muted = false;
+  right.is_muted = it->is_muted;  // a muted clip stays muted on both sides of the cut
   it->duration_tick = static_cast<std::uint32_t>(tick - start);
   clips.push_back(std::move(right));  // invalidates `it`
 

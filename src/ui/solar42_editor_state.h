@@ -135,9 +135,4 @@ struct Solar42EditorState {
 // The start state; `now` is the monotonic time of the first frame's clock.
 Solar42EditorState default_solar42_editor_state(double now = 0.0);
 
-// The pattern tick of a transport tick (the loop repeats every 3840 ticks).
-inline std::uint32_t solar42_loop_tick(std::uint32_t transport_tick) {
-    return transport_tick % Solar42EditorState::kLoopTicks;
-}
-
 }  // namespace lyrabox::ui

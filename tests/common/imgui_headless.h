@@ -18,6 +18,8 @@ public:
         io.LogFilename = nullptr;
         io.DisplaySize = ImVec2(width, height);
         io.DeltaTime = 1.0f / 60.0f;
+        // As the OpenGL 3 renderer does: a draw list may pass 65,536 vertices (a zoomed-out song).
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         for (int k = 0; k < ImGuiKey_COUNT; ++k) io.KeyMap[k] = k;  // ImGuiKey_X indexes KeysDown directly
         unsigned char* px = nullptr;
         int w = 0, h = 0;

@@ -85,7 +85,7 @@ TEST_F(SplitClip, OutsideOrAtTheEndsChangesNothingAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(SplitClip, LeftPartStaysAndRightPartIsAppendedUnmutedWithTheNextClipId) {
+TEST_F(SplitClip, LeftPartStaysAndRightPartIsAppendedWithTheNextClipIdAndTheSameMute) {
   Project p;
   p.clips = {{1, 4, 0, 15360, "pat_a", true}, {2, 5, 0, 100, "pat_b", false}};
   p.next_clip_id = 9;
@@ -96,7 +96,7 @@ TEST_F(SplitClip, LeftPartStaysAndRightPartIsAppendedUnmutedWithTheNextClipId) {
   ASSERT_EQ(p.clips.size(), 3u);
   EXPECT_EQ(p.clips[0], (PlaylistClip{1, 4, 0, 7680, "pat_a", true}));
   EXPECT_EQ(p.clips[1].id, 2u);
-  EXPECT_EQ(p.clips[2], (PlaylistClip{9, 4, 7680, 7680, "pat_a", false}));
+  EXPECT_EQ(p.clips[2], (PlaylistClip{9, 4, 7680, 7680, "pat_a", true}));
   EXPECT_EQ(p.next_clip_id, 10u);
   EXPECT_FALSE(p.modified);
   EXPECT_EQ(model_test::read_file(file), project_to_json(p, JsonLayout::Pretty));

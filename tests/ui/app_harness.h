@@ -78,6 +78,13 @@ inline std::string describe(const AudioCommand& c) {
     if (std::holds_alternative<cmd::Solar42Joystick>(c)) return "Solar42Joystick";
     if (auto* v = std::get_if<cmd::PianoSustain>(&c)) return std::string("Sustain ") + (v->on ? "on" : "off");
     if (std::holds_alternative<cmd::SetDarbukaSettings>(c)) return "SetDarbukaSettings";
+    if (auto* v = std::get_if<cmd::StudioLoadPreset>(&c))
+        return "StudioPreset " + std::string(variant_name(v->kind)) + " " + std::to_string(v->preset);
+    if (auto* v = std::get_if<cmd::SetStudioGain>(&c)) {
+        std::ostringstream o;
+        o << "StudioGain " << variant_name(v->kind) << " " << v->gain;
+        return o.str();
+    }
     if (auto* v = std::get_if<cmd::SetPianoModel>(&c)) return "PianoModel " + std::to_string(int(v->model));
     return seqtest::describe(c);
 }
@@ -85,7 +92,11 @@ inline std::string describe(const AudioCommand& c) {
 class Recorder final : public CommandSink {
 public:
     std::vector<std::string> log;
-    void send(const AudioCommand& c) override { log.push_back(describe(c)); }
+    std::vector<AudioCommand> sent;  // the same commands as values
+    void send(const AudioCommand& c) override {
+        log.push_back(describe(c));
+        sent.push_back(c);
+    }
     void send_track_fx(std::uint64_t id, const std::optional<TrackFxInstance>&) override {
         log.push_back("TrackFx " + std::to_string(id));
     }

@@ -3,6 +3,8 @@
 #include "app_harness.h"
 #include "project/demo_project.h"
 #include "project/project_json.h"
+#include "sequencer/midi_export.h"
+#include "sequencer/presets.h"
 #include "ui/settings.h"
 #include "ui/theme.h"
 
@@ -54,6 +56,43 @@ TEST(Startup, FirstRunWritesTheThreeFilesAndASecondRunWritesNone) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator{}), 3);
 }
 
+// With a Dreamer MIDI file present, the demo project (at start-up and for File > New Project) is
+// built from the clip the sequencer resolved from it: its notes and its tempo, not the built-in ones.
+TEST(Startup, DemoProjectIsBuiltFromTheDreamerClipTheSequencerResolved) {
+    TempDir dir;
+    struct RestorePath {
+        fs::path saved = dreamer_midi_path();
+        ~RestorePath() { dreamer_midi_path() = saved; }
+    } restore;
+    dreamer_midi_path() = dir.path / "dreamer.mid";
+    Note n;
+    n.id = 1;
+    n.pitch = 62;
+    n.start_tick = 480;
+    n.duration_tick = 960;
+    n.velocity = 90;
+    ASSERT_EQ(export_midi_file({n}, 100.0f, "x", dreamer_midi_path().string()), "");
+    const ImportedClip file_clip = dreamer_clip();
+    ASSERT_EQ(file_clip.bpm, 100.0f);
+    ASSERT_NE(file_clip.notes, builtin_dreamer_clip().notes);
+
+    fs::create_directories(dir.path / "run");
+    AppHarness h({.folder = dir.path / "run"});
+    StudioApp& a = *h.app;
+    EXPECT_EQ(a.sequencer.bpm, 100.0f);
+    EXPECT_EQ(a.sequencer.pattern.notes, file_clip.notes);
+    EXPECT_EQ(a.project, default_project(file_clip));
+    EXPECT_EQ(a.project.bpm, 100.0f);
+    EXPECT_EQ(a.project.piano_patterns.at("pat_piano_1").notes, file_clip.notes);
+    EXPECT_EQ(read_file(h.folder() / "project_autosave.json"), project_to_json(default_project(file_clip), JsonLayout::Pretty));
+
+    a.project.name = "Edited";
+    h.frame();
+    ASSERT_TRUE(h.click("menu.file"));
+    ASSERT_TRUE(h.click("menu.file.new"));
+    EXPECT_EQ(a.project, default_project(file_clip));
+}
+
 TEST(Startup, StartValues) {
     AppHarness h;
     StudioApp& a = *h.app;
@@ -88,13 +127,17 @@ TEST(Startup, StartValues) {
     ASSERT_EQ(fx.size(), 27u);
     EXPECT_EQ(fx[0].name, "Delay");
     EXPECT_EQ(fx[14].name, "Vinyl Brake");
-    EXPECT_EQ(fx[14].kind, 0);
+    EXPECT_EQ(fx[14].category, FxCategory::Beat);
     EXPECT_EQ(fx[24].name, "Vinyl Brake");
-    EXPECT_EQ(fx[24].kind, 2);
+    EXPECT_EQ(fx[24].category, FxCategory::Release);
     EXPECT_FLOAT_EQ(fx[24].depth, 0.7f);
     EXPECT_EQ(fx[17].beat_division, "1/2");
     EXPECT_EQ(fx[26].name, "Echo Out");
-    for (const auto& f : fx) EXPECT_EQ(f.scope, "Master");
+    int per_category[3] = {};
+    for (const auto& f : fx) ++per_category[static_cast<int>(f.category)];
+    EXPECT_EQ(per_category[0], 17);
+    EXPECT_EQ(per_category[1], 7);
+    EXPECT_EQ(per_category[2], 3);
 }
 
 TEST(Startup, UnreadableFilesAreKeptAsideBeforeTheDefaultsAreWritten) {

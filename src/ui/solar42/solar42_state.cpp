@@ -46,13 +46,13 @@ void Solar42EditorState::redo() { swap_top(redo_stack, undo_stack, notes); }
 void Solar42EditorState::record_note_off(std::uint8_t key, std::uint32_t release_tick, Project& project) {
     const auto held = take_held_note(held_notes, key);
     if (!held) return;
-    const std::uint32_t start = solar42_loop_tick(held->start_tick);
+    const std::uint32_t start = fold_into_loop(held->start_tick, kLoopTicks);
     std::uint32_t length;
     if (release_tick >= held->start_tick) {
         length = release_tick - held->start_tick;
     } else {
         // The transport jumped back (its loop or a seek): measure within the pattern's loop.
-        const std::uint32_t p = solar42_loop_tick(release_tick);
+        const std::uint32_t p = fold_into_loop(release_tick, kLoopTicks);
         length = p >= start ? p - start : p + kLoopTicks - start;
     }
     length = std::clamp<std::uint32_t>(length, 120, kLoopTicks);
