@@ -75,8 +75,8 @@ struct Solar42EditorState {
     float mix = 0.7f;    // 0..1
     std::array<bool, 3> switches{};
     std::array<std::uint64_t, 2> filter_modes{};  // 0 low-pass, 1 band-pass, 2 high-pass
-    // What the engine was last told (its start values until then), so a change from any panel
-    // is sent once.
+    // What the engine was last told, so a change from any panel is sent once.
+    bool engine_primed = false;  // the shown values went to the engine at the first show
     int sent_octave = 0;
     std::array<std::uint64_t, 2> sent_filter_modes{};
 

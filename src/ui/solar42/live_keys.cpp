@@ -101,6 +101,19 @@ void release_solar42_hands(Solar42EditorState& ed, CommandSink& sink) {
     }
 }
 
+void prime_solar42_engine(Solar42EditorState& ed, CommandSink& sink) {
+    if (ed.engine_primed) return;
+    ed.engine_primed = true;
+    sink.send(cmd::Solar42LoadPreset{ed.factory_preset});
+    sink.send(cmd::Solar42SetLevel{ed.level});
+    sink.send(cmd::Solar42SetPitchMix{ed.pitch, ed.mix});
+    sink.send(cmd::Solar42SetSwitches{std::uint8_t(ed.switches[0]), std::uint8_t(ed.switches[1]), std::uint8_t(ed.switches[2])});
+    sink.send(cmd::Solar42SetFilters{ed.filter_modes[0], ed.filter_modes[1]});
+    sink.send(cmd::Solar42SetOctave{ed.octave});
+    ed.sent_filter_modes = ed.filter_modes;
+    ed.sent_octave = ed.octave;
+}
+
 void sync_solar42_engine(Solar42EditorState& ed, CommandSink& sink) {
     if (ed.octave != ed.sent_octave) {
         sink.send(cmd::Solar42SetOctave{ed.octave});

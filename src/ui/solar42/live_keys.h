@@ -50,6 +50,11 @@ void handle_solar42_keys(Solar42EditorState& editor, const Solar42KeyInput& in, 
 // gates. Latches stay; held recording entries stay too, as after any release past the recording.
 void release_solar42_hands(Solar42EditorState& editor, CommandSink& sink);
 
+// The first time the editor is shown: the engine gets every value the editor shows for it (the
+// factory preset, level, pitch and mix, switches, filter modes, octave), so what is shown is what
+// plays.
+void prime_solar42_engine(Solar42EditorState& editor, CommandSink& sink);
+
 // Sends the plate octave and the filter modes when they differ from what the engine was last
 // told, whichever panel changed them.
 void sync_solar42_engine(Solar42EditorState& editor, CommandSink& sink);

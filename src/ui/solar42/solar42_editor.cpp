@@ -153,6 +153,7 @@ void parameters_page(Solar42EditorState& ed, Solar42EditorFrame& f) {
 void show_solar42_editor(Solar42EditorState& ed, Solar42EditorFrame& f) {
     ImGui::PushID("solar42_editor");
     load_solar42_faceplate(ed, f.picture_folders);
+    prime_solar42_engine(ed, f.sink);
     ed.begin_frame(f.now);
     const Solar42KeyInput keys{f.keys, f.keys_blocked, f.sequencer.recording, as_tick(f.sequencer.position)};
     handle_solar42_keys(ed, keys, f.sink, f.project);

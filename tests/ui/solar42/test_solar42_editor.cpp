@@ -126,6 +126,26 @@ TEST(Solar42Editor, TheKeysPlayOnEveryPageAndEndWhenTheWorkspaceIsLeft) {
     }
 }
 
+// What the editor shows at its first show, the engine is told once: the preset named in the
+// toolbar, the faceplate's level, pitch, mix and switches, the filter modes and the octave.
+TEST(Solar42Editor, TheFirstShowTellsTheEngineWhatTheEditorShows) {
+    AppHarness h;
+    h.frame();
+    h.sink->log.clear();
+    h.app->workspace = Workspace::Solar42;
+    h.frame();
+    EXPECT_EQ(h.sink->take_notes(),
+              (std::vector<std::string>{"Solar42Preset 0", "Solar42Level 1", "Solar42PitchMix 0 0.7", "Solar42Switches 000",
+                                        "Solar42Filters 0 0", "Solar42Octave 0"}));
+    h.app->workspace = Workspace::Playlist;
+    h.frame();
+    h.app->workspace = Workspace::Solar42;
+    h.frame();
+    h.frame();
+    const auto again = h.sink->take_notes();
+    EXPECT_EQ(std::count(again.begin(), again.end(), "Solar42Preset 0"), 0);
+}
+
 TEST(Solar42Editor, AnIdleFrameSendsNothing) {
     for (std::uint8_t page : {0, 1, 2}) {
         Solar42View v(page);
