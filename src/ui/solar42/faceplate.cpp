@@ -172,7 +172,11 @@ void run_display(Solar42EditorState& ed, const FaceplateLayout& lay, const Panel
     if (env.playing) {
         for (float y = d.y0 + 1.5f; y < d.y1; y += 3.0f) out.line({d.x0 + 1.0f, y}, {d.x1 - 1.0f, y}, {120, 235, 255, 14}, 1.0f);
         const std::string name = kSolar42CartridgeNames[std::min<std::size_t>(ed.cartridge, kSolar42CartridgeCount - 1)];
-        centred_text(out, "FV-1: " + name, centre_of(d), 9.5f, {120, 235, 255, 255}, env.fonts.mono, "display.text");
+        // The longest name is narrowed to fit the screen of a small faceplate.
+        const std::string text = "FV-1: " + name;
+        const float wide = text_width(text, 9.5f, env.fonts.mono);
+        const float px = wide > d.width() - 6.0f ? 9.5f * (d.width() - 6.0f) / wide : 9.5f;
+        centred_text(out, text, centre_of(d), px, {120, 235, 255, 255}, env.fonts.mono, "display.text");
     } else {
         centred_text(out, "[POWER OFF]", centre_of(d), 9.0f, {50, 55, 62, 255}, env.fonts.mono, "display.text");
     }

@@ -46,6 +46,8 @@ bool PanelPointer::clicked(Rect2 b) const {
     return press_pos->x >= b.x0 && press_pos->x < b.x1 && press_pos->y >= b.y0 && press_pos->y < b.y1;
 }
 
+float text_width(std::string_view text, float px, ImFont* font) { return measure(text, px, font).x; }
+
 Shape& centred_text(ShapeList& out, std::string_view text, Point2 centre, float px, Rgba colour, ImFont* font,
                     std::string_view tag) {
     const Point2 sz = measure(text, px, font);

@@ -70,6 +70,8 @@ bool solar42_toggle_switch(ShapeList& out, const PanelPointer& in, Point2 c, flo
 bool solar42_mode_switch(ShapeList& out, const PanelPointer& in, Point2 c, float w, float h, std::uint64_t& mode,
                          bool accent, const PainterFonts& fonts, PainterHover* hover);
 
+// The width of `text` in `font` at `px` (estimated without a GUI context).
+float text_width(std::string_view text, float px, ImFont* font);
 // Text centred on `centre` in `font` at `px`: measured with the font when there is a GUI
 // context, estimated without one.
 Shape& centred_text(ShapeList& out, std::string_view text, Point2 centre, float px, Rgba colour, ImFont* font,
