@@ -12,7 +12,7 @@
 #include "sequencer/presets.h"
 #include "ui/icons.h"
 #include "ui/piano_roll/midi_inspection.h"
-#include "ui/piano_roll/row_widgets.h"
+#include "ui/row_widgets.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/studio_app.h"
 #include "ui/widget_probe.h"
