@@ -130,6 +130,8 @@ void metronome_popup(Sequencer& seq, CommandSink& sink, const ViewFonts& fonts, 
     ImGui::SetNextWindowPos(ImVec2(button_min.x, button_max.y + 2.0f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(190.0f, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
     if (!ImGui::BeginPopup(id)) return;
+    // The toolkit leaves Escape to keyboard navigation, which the application does not turn on.
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
     probe_item("metronome.popup");
     face_text(with_icon(kMetronomeGlyph, "Metronome Settings"), fonts.get(14.0f, true), {100, 220, 255, 255});
     ImGui::Separator();

@@ -187,6 +187,11 @@ TEST(TransportToolbar, LoopToggleAndMetronomePopup) {
     ASSERT_TRUE(t.click("transport.metronome"));
     EXPECT_FALSE(t.shown("metronome.popup"));
     EXPECT_TRUE(s.metronome_enabled);
+    // Escape closes it too.
+    ASSERT_TRUE(t.click("transport.metronome"));
+    ASSERT_TRUE(t.shown("metronome.popup"));
+    t.unfocus();
+    EXPECT_FALSE(t.shown("metronome.popup"));
     // The popup names the pitches the engine clicks at.
     EXPECT_EQ(metronome_pitch_text(), "Bar 1: 1760Hz (Hi)\nBeats 2-4: 1100Hz (Lo)");
 }
