@@ -204,6 +204,8 @@ public:
             p.enable(true);
             frame();
         }
+        // A harness starts with no rectangles: one frame draws them.
+        if (!p.find(name)) frame();
         return p.find(name);
     }
     void move_to(ImVec2 p) {
