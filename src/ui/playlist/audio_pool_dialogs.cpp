@@ -29,7 +29,9 @@ void bold_text(const PickerEnv& env, const std::string& s, float px = 13.0f) {
 
 void grey_text(const std::string& s) {
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(160, 160, 160, 255));
+    ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(s.c_str());
+    ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
 }
 

@@ -75,13 +75,19 @@ void slider_row(const char* text, const char* caption, float& v, float lo, float
     ImGui::PopID();
 }
 
+// Labels in a row after the row's label; a label that does not fit goes on under the first.
 void toggle_labels(const char* id, const std::string_view* names, std::size_t n, int selected, auto&& on_click) {
     ImGui::PushID(id);
     for (std::size_t i = 0; i < n; ++i) {
-        if (i) ImGui::SameLine(0.0f, 4.0f);
         const std::string text(names[i]);
-        const float w = ImGui::CalcTextSize(text.c_str()).x + 10.0f;
-        if (ImGui::GetContentRegionAvail().x < w && i) ImGui::NewLine();
+        const float w = ImGui::CalcTextSize(text.c_str()).x + 8.0f;
+        if (i) {
+            ImGui::SameLine(0.0f, 3.0f);
+            if (ImGui::GetContentRegionAvail().x < w) {
+                ImGui::NewLine();
+                ImGui::SetCursorPosX(kLabelWidth);
+            }
+        }
         if (ImGui::Selectable(text.c_str(), int(i) == selected, 0, ImVec2(w, 0.0f))) on_click(i);
         probe_item((std::string(id) + "." + text).c_str());
     }

@@ -42,13 +42,17 @@ void heading(const PickerEnv& env, const std::string& text, Rgba c, float px = 1
 }
 
 // A scroll area that fills the rest of the column.
+// Rows stand 2 px apart.
 bool begin_list(const char* id) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 8.0f);
-    return ImGui::BeginChild(id, ImVec2(0.0f, std::max(ImGui::GetContentRegionAvail().y, 20.0f)), false);
+    const bool shown = ImGui::BeginChild(id, ImVec2(0.0f, std::max(ImGui::GetContentRegionAvail().y, 20.0f)), false);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2.0f));
+    return shown;
 }
 
 void end_list() {
+    ImGui::PopStyleVar();
     ImGui::EndChild();
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
@@ -66,7 +70,6 @@ void fx_list(const PickerEnv& env, PlaylistScreenState& screen) {
         for (std::size_t i : rows) {
             const BuiltinFx& fx = screen.fx_presets[i];
             show_fx_row(env, screen, fx, screen.selected_fx && *screen.selected_fx == fx.name);
-            space(2.0f - ImGui::GetStyle().ItemSpacing.y);
         }
         if (rows.empty()) ImGui::TextDisabled("No effect matches the search.");
     }
@@ -123,7 +126,6 @@ void audio_list(const PickerEnv& env, PlaylistScreenState& screen, Project& proj
                         std::max(st.FrameRounding, 4.0f));
             ImGui::SetCursorScreenPos(ImVec2(top.x, bottom.y));
             ImGui::Dummy(ImVec2(w, 0.0f));
-            space(2.0f - st.ItemSpacing.y);
             probe_row_rect("sample:" + item.id, top, bottom);
             ImGui::PopID();
             ImGui::PopID();
@@ -139,7 +141,7 @@ void pattern_list(const PickerEnv& env, PlaylistScreenState& screen, Project& pr
     if (begin_list("##pattern_list")) {
         bool first = true;
         for (const PatternSection& section : pattern_sections()) {
-            if (!first) space(8.0f);
+            if (!first) space(8.0f - ImGui::GetStyle().ItemSpacing.y);
             first = false;
             heading(env, with_icon(section.icon, std::string(section.header)), section.colour);
             for (const std::string& id : section_ids(project, section.kind)) {

@@ -53,6 +53,7 @@ void draw_text(const PickerEnv& env, ImVec2 at, const std::string& text, Rgba c,
 }
 
 // Places the next item on this line when `width` still fits, else on a new one.
+[[maybe_unused]]
 void flow(bool& first, float width) {
     if (first) {
         first = false;
@@ -398,25 +399,50 @@ void show_pattern_row(const PickerEnv& env, PlaylistScreenState& screen, Project
 }
 
 void show_fx_category_tabs(const PickerEnv& env, const std::vector<BuiltinFx>& presets, FxCategory& category) {
-    PickerFont font(env, 11.0f, true);
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
-    bool first = true;
+    // A segmented control: each label as wide as its text, the spare width shared out; a smaller
+    // face when the column is too narrow for the three.
+    std::string labels[3];
+    for (int i = 0; i < 3; ++i) labels[i] = fx_tab_label(presets, FxCategory(i));
+    const float avail = ImGui::GetContentRegionAvail().x, gap = 2.0f;
+    float px = 11.0f;
+    ImFont* font = env.fonts ? env.fonts(px, false) : nullptr;
+    auto widths = [&](float size, ImFont* f) {
+        std::array<float, 3> w{};
+        for (int i = 0; i < 3; ++i) w[std::size_t(i)] = text_size(labels[i], size, f).x + 10.0f;
+        return w;
+    };
+    std::array<float, 3> w = widths(px, font);
+    if (w[0] + w[1] + w[2] + 2.0f * gap > avail) {
+        px = 10.0f;
+        font = env.fonts ? env.fonts(px, false) : nullptr;
+        w = widths(px, font);
+    }
+    const float spare = std::max(avail - (w[0] + w[1] + w[2] + 2.0f * gap), 0.0f) / 3.0f;
+    const float h = px + 8.0f;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    static const char* kProbes[3] = {"picker.fxcat.beat", "picker.fxcat.color", "picker.fxcat.release"};
     for (int i = 0; i < 3; ++i) {
         const FxCategory c = FxCategory(i);
-        const std::string label = fx_tab_label(presets, c);
-        const Rgba tint = fx_category_style(c).colour;
-        const float w = ImGui::CalcTextSize(label.c_str()).x + 10.0f;
-        flow(first, w);
-        const bool on = category == c;
-        ImGui::PushStyleColor(ImGuiCol_Header, IM_COL32(tint.r / 4, tint.g / 4, tint.b / 4, 255));
-        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, IM_COL32(tint.r / 3, tint.g / 3, tint.b / 3, 255));
-        ImGui::PushStyleColor(ImGuiCol_Text, on ? colf(tint) : ImVec4(0.62f, 0.64f, 0.68f, 1.0f));
-        if (ImGui::Selectable((label + "##fxcat").c_str(), on, 0, ImVec2(w, 0.0f))) category = c;
-        ImGui::PopStyleColor(3);
-        static const char* kProbes[3] = {"picker.fxcat.beat", "picker.fxcat.color", "picker.fxcat.release"};
+        const float bw = w[std::size_t(i)] + spare;
+        if (i) ImGui::SameLine(0.0f, gap);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::PushID(i);
+        if (ImGui::InvisibleButton("##fxcat", ImVec2(bw, h))) category = c;
+        ImGui::PopID();
         probe_item(kProbes[i]);
+        const bool on = category == c, hot = ImGui::IsItemHovered();
+        const Rgba tint = fx_category_style(c).colour;
+        const ImVec2 q(at.x + bw, at.y + h);
+        if (on) {
+            dl->AddRectFilled(at, q, IM_COL32(tint.r / 4, tint.g / 4, tint.b / 4, 255), 3.0f);
+            dl->AddRect(at, q, IM_COL32(tint.r, tint.g, tint.b, 160), 3.0f);
+        } else {
+            dl->AddRectFilled(at, q, hot ? IM_COL32(44, 48, 58, 255) : IM_COL32(30, 33, 40, 255), 3.0f);
+        }
+        const Point2 ts = text_size(labels[i], px, font);
+        dl->AddText(font ? font : ImGui::GetFont(), px, ImVec2(at.x + (bw - ts.x) * 0.5f, at.y + (h - ts.y) * 0.5f),
+                    on ? col(tint) : IM_COL32(150, 156, 168, 255), labels[i].c_str());
     }
-    ImGui::PopStyleVar();
 }
 
 void show_fx_search(const PickerEnv& env, std::string& search) {

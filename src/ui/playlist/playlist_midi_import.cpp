@@ -47,6 +47,25 @@ std::optional<std::string> keyword_in(const std::string& text) {
     return std::nullopt;
 }
 
+// The bold face at the default size while it lives.
+class BoldFont {
+public:
+    explicit BoldFont(const FontLookup& fonts) {
+        if (ImFont* f = fonts ? fonts(0.0f, true) : nullptr) {
+            ImGui::PushFont(f);
+            pushed_ = true;
+        }
+    }
+    ~BoldFont() {
+        if (pushed_) ImGui::PopFont();
+    }
+    BoldFont(const BoldFont&) = delete;
+    BoldFont& operator=(const BoldFont&) = delete;
+
+private:
+    bool pushed_ = false;
+};
+
 void space(float px) { ImGui::Dummy(ImVec2(0.0f, std::max(px - ImGui::GetStyle().ItemSpacing.y, 0.0f))); }
 
 void separated_block() {
@@ -302,10 +321,14 @@ void import_midi_to_playlist(PlaylistViewState& v, Project& p, const PlaylistSav
     probe_item("midi_import.cancel");
 }
 
-void midi_playlist_import_window(PlaylistViewState& v, Project& p, const PlaylistSaver& saver, double now) {
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted("Import a standard MIDI file (.mid) directly into your playlist tracks and lanes:");
-    ImGui::PopTextWrapPos();
+void midi_playlist_import_window(PlaylistViewState& v, Project& p, const PlaylistSaver& saver, double now,
+                                 const FontLookup& fonts) {
+    {
+        BoldFont bold(fonts);
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextUnformatted("Import a standard MIDI file (.mid) directly into your playlist tracks and lanes:");
+        ImGui::PopTextWrapPos();
+    }
     space(6.0f);
 
     // 2-3. The target.
@@ -386,6 +409,7 @@ void midi_playlist_import_window(PlaylistViewState& v, Project& p, const Playlis
 
     // 9. Recognition.
     if (v.detected_instrument) {
+        BoldFont bold(fonts);
         ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(100, 230, 150, 255));
         ImGui::TextUnformatted(
             with_icon(kRecognizedIcon, "Recognized Instrument from Metadata: [" + *v.detected_instrument + "]").c_str());
@@ -405,8 +429,14 @@ void midi_playlist_import_window(PlaylistViewState& v, Project& p, const Playlis
     import_midi_to_playlist(v, p, saver, now);
 }
 
-void import_as_instrument_window(PlaylistViewState& v, Project& p, const PlaylistSaver& saver, double now) {
-    ImGui::TextUnformatted("Choose which instrument/studio should receive these MIDI notes:");
+void import_as_instrument_window(PlaylistViewState& v, Project& p, const PlaylistSaver& saver, double now,
+                                 const FontLookup& fonts) {
+    {
+        BoldFont bold(fonts);
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextUnformatted("Choose which instrument/studio should receive these MIDI notes:");
+        ImGui::PopTextWrapPos();
+    }
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(160, 160, 160, 255));
     ImGui::TextUnformatted("(Default fallback is Piano)");
     ImGui::PopStyleColor();

@@ -85,14 +85,15 @@ void host_fx_window(PlaylistViewState& v, Project& p, const FontLookup& fonts) {
     settle_fx_edit(v.fx_edit, working, open, remove, done, p);
 }
 
-void host_import_windows(PlaylistViewState& v, Project& p, const PlaylistSaver& saver, double now) {
+void host_import_windows(PlaylistViewState& v, Project& p, const PlaylistSaver& saver, double now,
+                         const FontLookup& fonts) {
     if (v.import_window_open) {
         const std::string title = v.import_target_track ? with_icon(icon::kPlaced, "Import MIDI to Track Lane")
                                                         : with_icon(icon::kImport, "Import MIDI to Playlist Arrangement");
         bool open = true;
         ImGui::SetNextWindowSize(ImVec2(500.0f, 420.0f), ImGuiCond_FirstUseEver);
         if (ImGui::Begin((title + "###playlist_midi_import").c_str(), &open))
-            midi_playlist_import_window(v, p, saver, now);
+            midi_playlist_import_window(v, p, saver, now, fonts);
         ImGui::End();
         if (!open) {
             v.import_window_open = false;
@@ -103,7 +104,7 @@ void host_import_windows(PlaylistViewState& v, Project& p, const PlaylistSaver& 
         bool open = true;
         ImGui::SetNextWindowSize(ImVec2(420.0f, 420.0f), ImGuiCond_FirstUseEver);
         if (ImGui::Begin((with_icon(icon::kImportAs, "Import MIDI As: Select Instrument") + "###import_as").c_str(), &open))
-            import_as_instrument_window(v, p, saver, now);
+            import_as_instrument_window(v, p, saver, now, fonts);
         ImGui::End();
         if (!open) v.import_as_open = false;
     }
@@ -176,7 +177,7 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
 
     // 5-7. The windows the screen hosts.
     host_fx_window(v, project, app.font_lookup());
-    host_import_windows(v, project, f.saver, f.now);
+    host_import_windows(v, project, f.saver, f.now, app.font_lookup());
 }
 
 }  // namespace lyrabox::ui

@@ -25,7 +25,10 @@ std::optional<std::string> detect_midi_instrument(const std::string& path);
 // flags from its "Remove FX" and "Done" buttons.
 
 // Bodies of "Import MIDI to Playlist Arrangement" and "Import MIDI As: Select Instrument".
-void midi_playlist_import_window(PlaylistViewState& view, Project& project, const PlaylistSaver& saver, double now);
-void import_as_instrument_window(PlaylistViewState& view, Project& project, const PlaylistSaver& saver, double now);
+// `now` stamps the import status.
+void midi_playlist_import_window(PlaylistViewState& view, Project& project, const PlaylistSaver& saver, double now,
+                                 const FontLookup& fonts = {});
+void import_as_instrument_window(PlaylistViewState& view, Project& project, const PlaylistSaver& saver, double now,
+                                 const FontLookup& fonts = {});
 
 }  // namespace lyrabox::ui
