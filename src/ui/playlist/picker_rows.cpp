@@ -528,15 +528,21 @@ bool show_sample_row(const PickerEnv& env, PlaylistScreenState& screen, const Au
 
 void show_sample_context_menu(const AudioSampleItem& item, PendingSampleActions& pending, bool& reorder_open) {
     if (ImGui::MenuItem(with_icon(kEditorIcon, "Audio Editor / Inspector").c_str())) pending.editor = item.id;
+    probe_item("sample_menu.editor");
     if (ImGui::MenuItem(with_icon(icon::kRename, "Rename").c_str())) pending.rename = item.id;
+    probe_item("sample_menu.rename");
     if (ImGui::MenuItem(with_icon(icon::kSlice, "Edit in Note Editor (Slice)").c_str())) pending.slice = item.id;
+    probe_item("sample_menu.slice");
     if (ImGui::MenuItem(with_icon(kColourIcon, "Coloring Options").c_str())) pending.color = item.id;
+    probe_item("sample_menu.color");
     if (ImGui::MenuItem(with_icon(kReorderIcon, "Reorder List...").c_str())) reorder_open = true;
+    probe_item("sample_menu.reorder");
     ImGui::Dummy(ImVec2(0.0f, 1.0f));
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0.0f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(250, 100, 100, 255));
     if (ImGui::MenuItem(with_icon(icon::kDelete, "Delete").c_str())) pending.remove = item.id;
+    probe_item("sample_menu.delete");
     ImGui::PopStyleColor();
 }
 
