@@ -61,7 +61,9 @@ struct PickerApp {
     }
     ~PickerApp() { WidgetProbe::instance().enable(false); }
 
+    // Where a widget is now: one frame first, so a layout changed by the last frame is current.
     ProbeRect rect(const std::string& name) {
+        h.frame();
         auto r = h.probe(name);
         EXPECT_TRUE(r.has_value()) << name;
         return r.value_or(ProbeRect{});
