@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   libimgui-dev libsdl2-dev libgl-dev libgl1-mesa-dri libegl-mesa0
-  librtaudio-dev librtmidi-dev libasound2-dev jackd1
+  librtaudio-dev librtmidi-dev libasound2-dev jackd1 libjack-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libicu-dev
   libconcurrentqueue-dev libstb-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

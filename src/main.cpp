@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
             auto env = lyrabox::ui::default_environment();
             // Window tests start on the workspace instead of waiting out the splash.
             env.skip_splash = std::getenv("LYRABOX_SKIP_SPLASH") != nullptr;
+            // End-to-end sound tests start the arrangement playing.
+            env.play_song = std::getenv("LYRABOX_PLAY_SONG") != nullptr;
             return std::make_unique<lyrabox::ui::StudioApp>(ctx, std::move(env));
         });
     });

@@ -9,6 +9,7 @@ StudioBlock new_studio_engines() {
   for (StudioKind kind : kAllStudioKinds) {
     const auto k = static_cast<std::size_t>(kind);
     block.engines[k] = new_studio_engine(kind);
+    block.engines[k]->start_workers();  // the running engines own the helper threads
     block.active[k] = true;
     switch (kind) {
       case StudioKind::Waveloom:

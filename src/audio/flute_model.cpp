@@ -16,6 +16,35 @@ inline std::uint32_t lcg(std::uint32_t s) { return s * 1664525u + 1013904223u; }
 inline float unit_noise(std::uint32_t s) { return float(s >> 16) / 32768.0f - 1.0f; }
 inline float wrap_angle(float a) { return a > kTwoPi ? a - kTwoPi : a; }
 
+// How the loop outside the bore line tunes and sustains a note of angular frequency w (radians per
+// sample): the samples it delays the wave and the lift the wall loss needs for the note to speak.
+struct FluteLoop {
+    float delay;
+    float loss_gain;
+};
+
+// The wall-loss one-pole (input coefficient `wall`) lags a sine by its phase delay; the saturating
+// jet switches on the filtered wavefront's edge instead, which comes sooner the harder it is blown
+// (a fit of the loop's own behaviour). Low notes follow the edge, high ones the phase delay, with a
+// smooth change between. Where the one-pole would damp the note's fundamental so much that the
+// small-signal loop gain (jet and direct terms at the breath's `drive`) falls below 1.05, the loss
+// term is lifted just enough; never so far that a loop without breath could sound on its own.
+FluteLoop flute_loop(float wall, float w, float drive, float jet_bias) {
+    const float p = 1.0f - wall;
+    const float re = 1.0f - p * std::cos(w), im = p * std::sin(w);
+    const float phase = std::atan2(im, re) / w;
+    const float edge = (0.982f - 0.225f * drive) * p / wall;
+    const float lo = std::min(edge, phase), hi = std::max(edge, phase);
+    constexpr float k = 16.0f;
+    const float delay = lo * std::pow(1.0f + std::pow(lo / hi, k), -1.0f / k);
+
+    const float magnitude = wall / std::sqrt(re * re + im * im);
+    const float slope = 1.0f - 3.0f * jet_bias * jet_bias;  // of u - u^3 at the jet's bias
+    auto loop_gain = [&](float d) { return (0.75f + 0.25f * d) * (1.0f + slope * (0.3f + 0.9f * d)) * magnitude; };
+    const float most = std::max(1.0f, 0.97f / loop_gain(0.0f));
+    return {delay, std::clamp(1.05f / loop_gain(drive), 1.0f, most)};
+}
+
 // Linear-interpolated read `dist` samples behind `pos`, the distance limited to 1..n-2.
 inline float read_behind(const std::vector<float>& line, int pos, float dist) {
     const int n = int(line.size());
@@ -101,8 +130,8 @@ FluteModel::FluteModel(float sample_rate) {
     noise_smooth_ = std::clamp(1.0f - std::exp(-21991.148f * dt_), 0.01f, 1.0f);  // 3.5 kHz
     dc_r1_ = std::clamp(1.0f - 15.0f * dt_, 0.9f, 0.9999f);
     dc_r2_ = std::clamp(1.0f - 18.0f * dt_, 0.9f, 0.9999f);
-    // The wall-loss pole sets part of the loop delay that the bore length allows for (3.68 samples);
-    // it is taken per sample as at 44.1 kHz, so the note keeps its pitch at every device rate.
+    // The wall-loss filter is taken per sample as at 44.1 kHz, so its delay in samples (which the
+    // bore length allows for) and the note's pitch hold at every device rate.
     for (int i = 0; i < kFluteMaterialCount; ++i)
         wall_coeff_[std::size_t(i)] =
             std::min(std::exp(-kTwoPi * kFluteMaterials[std::size_t(i)].wall_loss_hz / 44100.0f), 0.995f);
@@ -308,7 +337,10 @@ float FluteModel::voice_frame(FluteVoice& v, const Frame& fr) {
     }
     const float f = std::clamp(mult * v.base_freq * v.pitch_factor, 12.0f, 16000.0f);
 
-    bool retune = std::fabs(f - v.tuned_freq) > 0.001f * v.tuned_freq;
+    // The breath at full envelope: how hard the note is blown once it speaks.
+    const float drive_sus = std::clamp(v.velocity * v.velocity * s.air_pressure * (1.0f / 0.9f), 0.0f, 1.0f);
+    bool retune = std::fabs(f - v.tuned_freq) > 0.001f * v.tuned_freq || fr.wall != v.tuned_wall ||
+                  std::fabs(drive_sus - v.tuned_drive) > 0.01f;
     if (reg != v.register_on) {
         v.register_on = reg;
         std::fill(v.bore_line.begin(), v.bore_line.end(), 0.0f);
@@ -317,9 +349,16 @@ float FluteModel::voice_frame(FluteVoice& v, const Frame& fr) {
     }
     if (retune) {
         const float fl = std::min(f, 12000.0f);
-        v.bore_len = std::max(sr / (2.0f * fl) - 3.68f, 6.0f);
+        // The loop outside the bore line delays the wave by an amount that depends on the note,
+        // the material and the breath, so the bore is cut by that amount; it may be as short as one
+        // sample so the highest notes of the small flutes are reached.
+        const FluteLoop loop = flute_loop(fr.wall, kTwoPi * fl / sr, drive_sus, fr.jet_bias);
+        v.bore_len = std::max(sr / (2.0f * fl) - loop.delay, 1.0f);
+        v.loss_gain = loop.loss_gain;
         v.jet_len = std::clamp(v.bore_len * fr.ratio, 4.0f, 30.0f);
         v.tuned_freq = fl;
+        v.tuned_wall = fr.wall;
+        v.tuned_drive = drive_sus;
     }
 
     v.noise_lp += (white - v.noise_lp) * noise_smooth_;
@@ -342,7 +381,8 @@ float FluteModel::voice_frame(FluteVoice& v, const Frame& fr) {
     const float k2 = 0.3f + 0.9f * drive + 0.15f * std::fabs(chiff);
 
     // Jet: the returning wave deflects it across the labium.
-    const float u = -v.loss * k1 * k2 + fr.jet_bias;
+    const float lossg = v.loss * v.loss_gain;
+    const float u = -lossg * k1 * k2 + fr.jet_bias;
     v.jet_line[std::size_t(v.jet_pos)] = u;
     if (++v.jet_pos >= kFluteJetLength) v.jet_pos = 0;
     const float j = read_behind(v.jet_line, v.jet_pos, std::clamp(v.jet_len, 1.0f, 1022.0f));
@@ -358,8 +398,8 @@ float FluteModel::voice_frame(FluteVoice& v, const Frame& fr) {
 
     // Back into the bore, softly saturated.
     float q;
-    if (gate < 1.0f) q = -v.loss * k1 + h * gate + (1.0f - gate) * noise * p * 0.8f;
-    else q = 0.55f * excitation - v.loss * k1 + h;
+    if (gate < 1.0f) q = -lossg * k1 + h * gate + (1.0f - gate) * noise * p * 0.8f;
+    else q = 0.55f * excitation - lossg * k1 + h;
     const float into_bore = q / (1.0f + 0.1f * q * q);
     if (!std::isfinite(into_bore)) {
         silence(v);

@@ -84,6 +84,8 @@ struct FluteVoice {
     float tuned_freq = 0.0f;
     float bore_len = 50.0f, jet_len = 16.0f;
     float loss = 0.0f;
+    float loss_gain = 1.0f;  // lift of the loss term for notes the wall loss would leave mute
+    float tuned_wall = 0.0f, tuned_drive = -1.0f;  // material and breath the lengths were made for
     float jet_dc_x = 0.0f, jet_dc_y = 0.0f, out_dc_x = 0.0f, out_dc_y = 0.0f;
     float noise_lp = 0.0f;
     std::uint32_t rng = 777654321u;

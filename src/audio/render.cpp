@@ -115,14 +115,14 @@ StereoFrame render_frame(EngineState& s) {
   return checked(mix);
 }
 
-}  // namespace
-
-void render_audio(EngineState& s, float* out, std::size_t frames) {
-  DenormalGuard denormals;
+void apply_pending_commands(EngineState& s) {
   if (s.commands) {
     AudioCommand command;
     while (s.commands->try_receive(command)) apply_command(s, command);
   }
+}
+
+void render_period(EngineState& s, float* out, std::size_t frames) {
   begin_piano_period(s, frames);
   begin_darbuka_period(s, frames);
   const std::size_t channels = s.channels;
@@ -142,6 +142,14 @@ void render_audio(EngineState& s, float* out, std::size_t frames) {
                           std::memory_order_relaxed);
 }
 
+}  // namespace
+
+void render_audio(EngineState& s, float* out, std::size_t frames) {
+  DenormalGuard denormals;
+  apply_pending_commands(s);
+  render_period(s, out, frames);
+}
+
 OfflineEngine make_offline_engine(float sample_rate, std::size_t channels) {
   OfflineEngine e;
   auto channel = std::make_shared<CommandChannel>();
@@ -156,7 +164,12 @@ std::vector<float> render_offline(EngineState& state, std::size_t frames, std::s
   if (block_frames == 0) block_frames = 512;
   for (std::size_t done = 0; done < frames;) {
     const std::size_t n = std::min(block_frames, frames - done);
-    render_audio(state, out.data() + done * state.channels, n);
+    DenormalGuard denormals;
+    apply_pending_commands(state);
+    // Off the device the block waits for what its notes need prepared (KeyForge's renders), so
+    // the output is the same every run.
+    for (auto& engine : state.studio_engines) engine->finish_pending_work();
+    render_period(state, out.data() + done * state.channels, n);
     done += n;
   }
   return out;

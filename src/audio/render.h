@@ -28,7 +28,9 @@ struct OfflineEngine {
 OfflineEngine make_offline_engine(float sample_rate, std::size_t channels = 2);
 
 // Renders `frames` frames in device-sized blocks (commands sent before the call
-// apply at its first block) and returns them interleaved.
+// apply at its first block) and returns them interleaved. Each block waits for the
+// work its notes need done outside the callback (KeyForge's note renders), so a
+// note sounds from its block on and the output is the same every run.
 std::vector<float> render_offline(EngineState& state, std::size_t frames, std::size_t block_frames = 512);
 
 }  // namespace lyrabox

@@ -50,6 +50,7 @@ Solar42Model::Solar42Model(float sr_in) : sample_rate(sane_rate(sr_in)), effects
     footage_a.sample_rate = footage_b.sample_rate = sr;
     footage_a.footage = 4;
     footage_b.footage = 3;
+    dc_pole_ = std::exp(-2.0f * 3.14159265f * 5.0f / sr);
     for (int c = 0; c < kSolar42MixerChannels; ++c) {
         mixer[std::size_t(c)] = kMixer[c];
         // Constant-power pan.
@@ -231,8 +232,14 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
         reset_after_fault();
         return;
     }
-    out_left += l;
-    out_right += r;
+    const float hl = l - dc_in_l_ + dc_pole_ * dc_out_l_;
+    const float hr = r - dc_in_r_ + dc_pole_ * dc_out_r_;
+    dc_in_l_ = l;
+    dc_in_r_ = r;
+    dc_out_l_ = hl;
+    dc_out_r_ = hr;
+    out_left += hl;
+    out_right += hr;
 }
 
 void Solar42Model::reset_after_fault() {
@@ -244,6 +251,7 @@ void Solar42Model::reset_after_fault() {
     footage_a.phase = footage_a.sub_phase = footage_b.phase = footage_b.sub_phase = 0.0f;
     env1.level = env2.level = 0.0f;
     pressure = 0.0f;
+    dc_in_l_ = dc_out_l_ = dc_in_r_ = dc_out_r_ = 0.0f;
 }
 
 }  // namespace lyrabox

@@ -205,6 +205,10 @@ private:
     void reset_after_fault();
 
     float glide_pitch_coeff_, glide_pressure_coeff_;
+    // DC blocker at the output (a one-pole high-pass near 5 Hz): hard-synced footage B and the
+    // effect's feedback otherwise leave the section sitting far off zero.
+    float dc_pole_ = 0.0f;
+    float dc_in_l_ = 0.0f, dc_out_l_ = 0.0f, dc_in_r_ = 0.0f, dc_out_r_ = 0.0f;
     std::array<float, kSolar42MixerChannels> gain_l_{}, gain_r_{};
 };
 

@@ -51,11 +51,16 @@ KeptFile keep_unreadable_file(const std::filesystem::path& file, std::int64_t un
 }
 
 StartupProject load_startup_project(const std::filesystem::path& file, const WallClock& clock) {
+  return load_startup_project(file, clock, builtin_dreamer_clip());
+}
+
+StartupProject load_startup_project(const std::filesystem::path& file, const WallClock& clock,
+                                    const ImportedClip& dreamer) {
   StartupProject s;
   std::error_code ec;
   const bool exists = std::filesystem::exists(file, ec);
   if (!exists && !ec) {
-    s.project = default_project();
+    s.project = default_project(dreamer);
     s.save = save_project(s.project, file);
     return s;
   }
@@ -73,7 +78,7 @@ StartupProject load_startup_project(const std::filesystem::path& file, const Wal
     s.read_error = std::string("cannot open: ") + std::strerror(errno);
   }
 
-  s.project = default_project();
+  s.project = default_project(dreamer);
   KeptFile kept = keep_unreadable_file(file, clock());
   if (!kept.ok()) {
     std::fprintf(stderr, "[Project] %s could not be read (%s) and was left in place: %s\n",

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "project/builtin_clips.h"
 #include "project/clock.h"
 #include "project/project.h"
 
@@ -28,6 +29,9 @@ struct StartupProject {
 //   be renamed, the demo project is not written either, so the old file stays as it was.
 StartupProject load_startup_project(const std::filesystem::path& file = kAutosaveFileName,
                                     const WallClock& clock = system_clock_unix_ms);
+// The same, with `dreamer` as the demo project's piano pattern and tempo (default_project).
+StartupProject load_startup_project(const std::filesystem::path& file, const WallClock& clock,
+                                    const ImportedClip& dreamer);
 
 struct KeptFile {
   std::filesystem::path path;  // the new name, when renamed

@@ -76,6 +76,27 @@ void sort_by_start_and_pitch(std::vector<Note>& notes) {
     }
 }
 
+// The tempo of a tempo event in BPM, rounded to a tenth, when it lies in 20..400.
+std::optional<float> accepted_bpm(std::uint32_t us) {
+    if (us == 0) return std::nullopt;
+    const float b = 60000000.0f / float(us);
+    if (!(b >= 20.0f && b <= 400.0f)) return std::nullopt;
+    return std::round(b * 10.0f) / 10.0f;
+}
+
+// The earliest accepted tempo event over the tracks seen so far: by time, then by track order.
+struct FirstTempo {
+    std::optional<std::uint64_t> at;
+    std::size_t track = 0;
+    float bpm = 120.0f;
+    void offer(std::uint64_t tick, std::size_t t, float b) {
+        if (at && (*at < tick || (*at == tick && track <= t))) return;
+        at = tick;
+        track = t;
+        bpm = b;
+    }
+};
+
 struct OpenNote {
     bool open = false;
     std::uint8_t velocity = 0;
@@ -153,7 +174,9 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
         }
     }
 
-    float detected_bpm = 120.0f;
+    // The tempo comes from the first tempo event of any track, read for notes or not (a format-1
+    // tempo track without notes counts).
+    FirstTempo tempo;
     std::uint64_t next_id = 1;
     auto close_note = [&](std::uint8_t key, const OpenNote& n, std::uint32_t tick, std::uint32_t min_len) {
         Note note;
@@ -187,15 +210,32 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
                     slot.open = false;
                 }
                 if (on) slot = OpenNote{true, ev.data2, tick};
-            } else if (const std::uint32_t us = ev.tempo_us(); us != 0) {
-                const float b = 60000000.0f / float(us);
-                if (b >= 20.0f && b <= 400.0f) detected_bpm = std::round(b * 10.0f) / 10.0f;
+            } else if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) {
+                tempo.offer(sum, t, *b);
             }
         }
         const std::uint32_t end = to_tick(sum);
         for (auto& ch : open) {
             for (std::size_t key = 0; key < ch.size(); ++key) {
                 if (ch[key].open) close_note(std::uint8_t(key), ch[key], end, 60);
+            }
+        }
+    }
+
+    std::vector<bool> read(file.tracks.size(), false);
+    for (std::size_t t : tracks) read[t] = true;
+    for (std::size_t t = 0; t < file.tracks.size(); ++t) {
+        if (read[t]) continue;
+        std::uint64_t sum = 0;
+        SmfTrackCursor cursor(file, t);
+        SmfEvent ev;
+        while (cursor.next(ev)) {
+            sum += ev.delta;
+            if (tempo.at && sum > *tempo.at) break;  // nothing later can come first
+            if (ev.kind == SmfEventKind::Channel) continue;
+            if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) {
+                tempo.offer(sum, t, *b);
+                break;
             }
         }
     }
@@ -221,7 +261,7 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
     if (options.bpm_override) {
         clip.bpm = *options.bpm_override;
     } else {
-        clip.bpm = options.apply_tempo ? detected_bpm : 120.0f;
+        clip.bpm = options.apply_tempo ? tempo.bpm : 120.0f;
     }
     return clip;
 }

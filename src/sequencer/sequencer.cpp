@@ -44,6 +44,7 @@ std::optional<std::size_t> find_studio_param(std::span<const ParamSpec> specs, c
 
 Sequencer::Sequencer(PresetManager presets_in, const ImportedClip& start_clip)
     : pattern(start_clip.to_note_clip()),
+      start_clip(start_clip),
       presets(std::move(presets_in)),
       bpm(clamp_tempo_bpm(start_clip.bpm)),
       pattern_length(std::max(clip_length(start_clip.notes), 15360u)),

@@ -75,6 +75,9 @@ public:
     static Sequencer start(const std::filesystem::path& cache_path = kPresetCacheFileName);
 
     NoteClip pattern;
+    // The clip the working clip and tempo were taken from at start; the demo project (at start-up
+    // and for File > New Project) is built from it too.
+    ImportedClip start_clip;
     PresetManager presets;
     HeldNotes held_notes;
     std::vector<std::uint8_t> preview_kinds;  // instrument codes, no duplicates

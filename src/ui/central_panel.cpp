@@ -118,7 +118,10 @@ void StudioApp::central_panel_step() {
     case WorkspaceCategory::Studio: {
         const auto kind = static_cast<StudioKind>(workspace);
         const std::string id = "studio_scroll_" + std::string(variant_name(kind));
-        scroll_area(id.c_str(), [&] { show_studio_panel(studio_panel, kind, *sink, studio_view_tick(sequencer.position)); });
+        const StudioPanelServices services{now(), font_lookup(), mono_font()};
+        scroll_area(id.c_str(), [&] {
+            show_studio_panel(studio_panel, kind, *sink, studio_view_tick(sequencer.position), services);
+        });
         break;
     }
     }

@@ -155,7 +155,7 @@ std::vector<FiredHit> StudioApp::transport_tick_step() {
         darbuka.heat_lamp = 26.0f;
     }
     StudioPatterns studio_patterns;
-    for (const auto& [kind, state] : studio_panel.states) studio_patterns[static_cast<StudioKind>(kind)] = state.notes;
+    for (const auto& [kind, state] : studio_panel.studio_states) studio_patterns[static_cast<StudioKind>(kind)] = state.notes;
     return sequencer.tick(dt_, song_mode, project, darbuka, studio_patterns, *sink);
 }
 

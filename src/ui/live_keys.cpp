@@ -17,6 +17,9 @@ namespace {
 std::uint8_t clamp_pitch(std::uint8_t n) { return std::uint8_t(std::clamp<int>(n, 21, 108)); }
 std::uint8_t clamp_velocity(std::uint8_t v) { return std::uint8_t(std::clamp<int>(v, 1, 127)); }
 
+// The clarinet's and the flute's patterns loop over two bars.
+constexpr std::uint32_t kWindLoopTicks = 3840;
+
 }  // namespace
 
 std::optional<std::uint8_t> pc_key_note(int index, std::uint8_t octave) {
@@ -76,6 +79,7 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         sink->send(cmd::ClarinetNoteOn{note, velocity});
         wind_feedback(clarinet_editor, clarinet_ripple_colour(note), 320.0f);
         if (recording) {
+            // Held at the unreduced tick so the length is right across a wrap; stored folded.
             hold_note(clarinet_editor.held_notes, note, tick, velocity);
             wind_feedback(clarinet_editor, clarinet_ripple_colour(note), 300.0f);
         }
@@ -85,9 +89,10 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         wind_feedback(flute_editor, flute_ripple_colour(note), 320.0f);
         if (recording) {
             flute_editor.push_undo();
+            hold_note(flute_editor.held_notes, note, tick, velocity);
             Note n;
             n.id = flute_editor.next_note_id++;
-            n.start_tick = tick;
+            n.start_tick = fold_into_loop(tick, kWindLoopTicks);
             n.duration_tick = 240;  // placeholder until the note-off
             n.pitch = clamp_pitch(note);
             n.velocity = clamp_velocity(velocity);
@@ -125,7 +130,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
                 clarinet_editor.push_undo();
                 Note n;
                 n.id = clarinet_editor.next_note_id++;
-                n.start_tick = held->start_tick;
+                n.start_tick = fold_into_loop(held->start_tick, kWindLoopTicks);
                 n.duration_tick = duration;
                 n.pitch = clamp_pitch(note);
                 n.velocity = clamp_velocity(held->velocity);
@@ -137,10 +142,15 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
     case WorkspaceCategory::Flute:
         sink->send(cmd::FluteNoteOff{note});
         if (recording) {
+            // The length counts unreduced ticks from the press; a placeholder whose press was not
+            // held here is measured inside the loop.
+            const std::optional<HeldNote> held = take_held_note(flute_editor.held_notes, note);
             auto& notes = flute_editor.notes;
             for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
                 if (it->pitch == note && it->duration_tick == 240) {
-                    if (end > it->start_tick) it->duration_tick = std::max<std::uint32_t>(end - it->start_tick, 60);
+                    const std::uint32_t start = held ? held->start_tick : it->start_tick;
+                    const std::uint32_t stop = held ? end : fold_into_loop(end, kWindLoopTicks);
+                    if (stop > start) it->duration_tick = std::max<std::uint32_t>(stop - start, 60);
                     break;
                 }
             }
@@ -150,19 +160,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);
         sink->send(cmd::StudioNoteOff{static_cast<StudioKind>(k), note});
-        if (!recording) return;
-        auto st = studio_panel.states.find(k);
-        if (st == studio_panel.states.end()) return;
-        const std::uint32_t loop_end = end % 3840;
-        auto& notes = st->second.notes;
-        for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
-            if (it->pitch != note) continue;
-            const std::uint32_t s = it->start_tick;
-            const std::uint32_t len = std::max<std::uint32_t>(loop_end > s ? loop_end - s : 0, 60);
-            const std::uint32_t room = s < 3840 ? 3840 - s : 0;
-            it->duration_tick = std::min(len, room);
-            break;
-        }
+        if (recording) finish_studio_note(studio_panel, k, note, end);
         return;
     }
     }

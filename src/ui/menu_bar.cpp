@@ -112,7 +112,7 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
     ImGui::BeginDisabled(ai.generating);
 
     if (ImGui::BeginMenu("File")) {
-        if (menu_item(with_icon(0xE230, "New Project"), "menu.file.new")) project = default_project();
+        if (menu_item(with_icon(0xE230, "New Project"), "menu.file.new")) project = default_project(demo_clip(sequencer));
         if (menu_item(with_icon(0xE248, "Save Project (Auto-Save)"), "menu.file.save")) save_now();
         ImGui::Separator();
         if (menu_item(with_icon(0xE270, "Settings..."), "menu.file.settings")) action = MenuAction::OpenSettings;

@@ -33,10 +33,6 @@ void show_clarinet_editor(ClarinetEditorState&, Project&, CommandSink&) {
 
 void show_flute_editor(FluteEditorState&, CommandSink&, Project&) { placeholder(workspace_title(Workspace::Flute)); }
 
-void show_studio_panel(StudioPanelState&, StudioKind kind, CommandSink&, std::uint32_t) {
-    placeholder(workspace_title(studio_workspace(kind)));
-}
-
 // The transport toolbar: play, stop and record, the position and the tempo.
 void note_editor_toolbar(StudioApp& app) {
     Sequencer& seq = app.sequencer;

@@ -18,12 +18,18 @@
 namespace lyrabox::ui {
 namespace {
 
-constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f, 9.0f};
-constexpr float kBoldSizes[] = {14.0f, 13.0f, 12.0f};
+constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f, 9.0f, 15.0f};
+constexpr float kBoldSizes[] = {14.0f, 13.0f, 12.0f, 18.0f};
 constexpr float kItalicSizes[] = {13.0f};
 constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 }  // namespace
+
+ImportedClip demo_clip(const Sequencer& sequencer) {
+    ImportedClip clip = sequencer.start_clip;
+    clip.bpm = clamp_project_tempo_bpm(clip.bpm);  // a cached preset may carry any tempo
+    return clip;
+}
 
 AppEnvironment default_environment() {
     AppEnvironment env;
@@ -142,7 +148,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 
     // 9. The project: the autosave file, else the demo project written at once.
     trace("project");
-    project = load_startup_project(project_file(), wall_ms).project;
+    project = load_startup_project(project_file(), wall_ms, demo_clip(sequencer)).project;
 
     // 10-11. The built-in effect list and the other view states.
     trace("view states");
@@ -183,6 +189,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     workspace = Workspace::Playlist;
     previous_workspace = Workspace::PianoRoll;
     song_mode = true;
+    if (env_.play_song) sequencer.playing = sequencer.running = true;
 }
 
 // Members go in reverse declaration order; the audio link is declared last so it goes first.

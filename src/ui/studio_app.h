@@ -54,6 +54,7 @@ struct AppEnvironment {
     bool open_midi = true;
     bool build_fonts = true;
     bool skip_splash = false;
+    bool play_song = false;  // start the transport in SONG mode at once (end-to-end sound tests)
     // Names each start-up and frame step as it runs (for tests); may be empty.
     std::function<void(std::string_view)> trace;
 };
@@ -63,6 +64,10 @@ AppEnvironment default_environment();
 // The shown instrument of a clip: a clip counts when its track (the first with its id) has this
 // kind, neither is muted and start <= tick < end. Solo flags are not consulted.
 bool instrument_clip_at(const Project& project, TrackInstrument kind, std::uint32_t tick);
+
+// The demo project's piano pattern and tempo: the clip the sequencer started from, its tempo in the
+// project's range. Start-up and File > New Project build the demo from it.
+ImportedClip demo_clip(const Sequencer& sequencer);
 
 class StudioApp final : public platform::ShellApp {
 public:

@@ -2,29 +2,93 @@
 
 #include <algorithm>
 
-namespace lyrabox::ui {
+#include "audio/studios/studio_factory.h"
+#include "ui/studio/studio_tables.h"
 
-StudioState new_studio_state() { return StudioState{}; }
+namespace lyrabox::ui {
+namespace {
+
+constexpr std::uint32_t kLoop = 3840;
+
+StudioState* find_state(StudioPanelState& panel, std::uint8_t kind) {
+    auto it = panel.studio_states.find(kind);
+    return it == panel.studio_states.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+StudioState new_studio_state(CommandSink& sink, StudioKind kind, double now) {
+    StudioState s;
+    {
+        // A probe engine, only to read its default values; ZororuExo's is a plain Zororu.
+        const auto probe = new_studio_engine(kind == StudioKind::ZororuExo ? StudioKind::Zororu : kind);
+        const auto values = probe->params();
+        const std::size_t count = std::min(values.size(), probe->param_specs().size());
+        s.params.assign(values.begin(), values.begin() + std::ptrdiff_t(count));
+    }
+    sink.send(cmd::StudioLoadPreset{0, kind});
+    for (std::size_t i = 0; i < s.params.size(); ++i) sink.send(cmd::StudioSetParam{i, s.params[i], kind});
+    s.gain = studio_default_gain(kind);
+    sink.send(cmd::SetStudioGain{s.gain, kind});
+    s.notes = studio_demo_pattern(kind);
+    s.next_note_id = s.notes.size() + 1;
+    s.preset_index = 0;
+    s.pad_triggered_at = now - 10.0;
+    return s;
+}
+
+StudioState& studio_state(StudioPanelState& panel, CommandSink& sink, StudioKind kind, double now) {
+    const auto key = static_cast<std::uint8_t>(kind);
+    auto it = panel.studio_states.find(key);
+    if (it == panel.studio_states.end()) it = panel.studio_states.emplace(key, new_studio_state(sink, kind, now)).first;
+    return it->second;
+}
 
 void play_studio_note(StudioPanelState& panel, CommandSink& sink, std::uint8_t kind, std::uint8_t note,
                       std::uint8_t velocity, double now) {
-    auto it = panel.states.find(kind);
-    if (it == panel.states.end()) it = panel.states.emplace(kind, new_studio_state()).first;
-    it->second.last_activity = now;
-    sink.send(cmd::StudioNoteOn{static_cast<StudioKind>(kind), note, velocity});
+    const auto studio = studio_kind_from_code(kind);
+    if (!studio) return;
+    StudioState& s = studio_state(panel, sink, *studio, now);
+    s.pad_triggered_at = now;
+    sink.send(cmd::StudioNoteOn{*studio, note, velocity});
 }
 
 void record_studio_note(StudioPanelState& panel, std::uint8_t kind, std::uint8_t note, std::uint8_t velocity,
                         std::uint32_t tick) {
-    auto it = panel.states.find(kind);
-    if (it == panel.states.end()) return;
+    StudioState* s = find_state(panel, kind);
+    if (!s) return;
     Note n;
-    n.id = it->second.next_note_id++;
-    n.start_tick = tick % 3840;
+    n.id = s->next_note_id++;
+    n.start_tick = tick % kLoop;
     n.duration_tick = 120;
     n.pitch = std::uint8_t(std::clamp<int>(note, 21, 108));
-    n.velocity = std::uint8_t(std::clamp<int>(velocity, 1, 127));
-    it->second.notes.push_back(n);
+    n.velocity = velocity == 0 ? 1 : std::min<std::uint8_t>(velocity, 127);
+    n.selected = false;
+    s->notes.push_back(n);
+    // Presses whose release never came (recording stopped first) are dropped oldest first.
+    if (s->recording_presses.size() >= 128) s->recording_presses.erase(s->recording_presses.begin());
+    s->recording_presses.emplace_back(n.id, tick);
 }
+
+void finish_studio_note(StudioPanelState& panel, std::uint8_t kind, std::uint8_t note, std::uint32_t tick) {
+    StudioState* s = find_state(panel, kind);
+    if (!s) return;
+    auto it = std::find_if(s->notes.rbegin(), s->notes.rend(), [&](const Note& n) { return n.pitch == note; });
+    if (it == s->notes.rend()) return;
+    // Length from the press as it was recorded, not from the start folded into the loop: a note
+    // pressed at 4000 (start 160) and released at 4030 lasts 30 ticks, not 3870.
+    std::uint32_t pressed = it->start_tick;
+    auto press = std::find_if(s->recording_presses.begin(), s->recording_presses.end(),
+                              [&](const auto& p) { return p.first == it->id; });
+    if (press != s->recording_presses.end()) {
+        pressed = press->second;
+        s->recording_presses.erase(press);
+    }
+    const std::uint32_t held = tick > pressed ? tick - pressed : 0;
+    const std::uint32_t room = it->start_tick < kLoop ? kLoop - it->start_tick : 0;
+    it->duration_tick = std::min(std::max<std::uint32_t>(held, 60), room);
+}
+
+std::string_view studio_debug_name(StudioKind kind) { return variant_name(kind); }
 
 }  // namespace lyrabox::ui

@@ -43,6 +43,7 @@ struct FluteEditorState {
 
     std::vector<Note> notes;
     std::uint64_t next_note_id = 100;
+    HeldNotes held_notes;  // press ticks of recorded keys, unreduced, for their lengths
     std::vector<Ripple> ripples;
     LastKey last_key;
     Point2 last_ripple;

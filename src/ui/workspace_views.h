@@ -17,6 +17,7 @@
 #include "ui/note_editor_state.h"
 #include "ui/playlist/playlist_state.h"
 #include "ui/solar42_editor_state.h"
+#include "ui/studio/studio_workspace.h"
 #include "ui/studio_panel_state.h"
 #include "ui/wind_editor_states.h"
 
@@ -39,6 +40,7 @@ void show_solar42_editor(Solar42EditorState& editor, Project& project, Sequencer
 void show_clarinet_editor(ClarinetEditorState& editor, Project& project, CommandSink& sink);
 void show_flute_editor(FluteEditorState& editor, CommandSink& sink, Project& project);
 // `tick`: the transport position in the studio's two-bar pattern, 0..3839.
-void show_studio_panel(StudioPanelState& panel, StudioKind kind, CommandSink& sink, std::uint32_t tick);
+void show_studio_panel(StudioPanelState& panel, StudioKind kind, CommandSink& sink, std::uint32_t tick,
+                       const StudioPanelServices& services);
 
 }  // namespace lyrabox::ui

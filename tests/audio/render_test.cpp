@@ -130,6 +130,22 @@ TEST(Render, AStudioWithGainZeroStillRunsSilently) {
   EXPECT_EQ(s.frames, 300u);
 }
 
+// Offline, a block waits for the note renders its commands asked for: a KeyForge note sounds
+// from its first block, and two runs give the same samples.
+TEST(Render, OfflineRenderWaitsForKeyForgeNotes) {
+  std::vector<float> runs[2];
+  for (auto& out : runs) {
+    OfflineEngine e = make_offline_engine(48000.0f);
+    e.commands.send(cmd::StudioNoteOn{StudioKind::KeyForge, 60, 100});
+    e.commands.send(cmd::StudioNoteOn{StudioKind::KeyForge, 64, 90});
+    out = render_offline(*e.state, 9600, 256);
+    std::size_t first = 0;
+    while (first < out.size() && std::fabs(out[first]) < 1e-6f) ++first;
+    EXPECT_LT(first / 2, 64u) << "the note started at frame " << first / 2;
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
 TEST(Render, SympatheticToneNeedsThePedal) {
   OfflineEngine e = make_offline_engine(48000.0f);
   e.state->sympathetic_level = 0.8f;  // as piano note-ons leave it

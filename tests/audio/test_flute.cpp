@@ -193,3 +193,44 @@ TEST(Flute, StaysFiniteForHostileControls) {
         EXPECT_LE(testkit::peak_abs(x), 1.0);
     }
 }
+
+// Every type, material and note of the type's sounding range plays in tune (within 10 cents) at a
+// normal breath: the bore is cut by the delay the wall loss and the jet add to the loop for that
+// note, material and breath, not by one fixed amount (the grenadilla once sounded note 72 94 cents
+// sharp), and notes the wall loss would leave mute at the top of the range are lifted to speak.
+TEST(Flute, EveryTypeMaterialAndNoteOfItsRangeIsInTune) {
+    struct Range {
+        int lowest, highest;  // sounding notes
+    };
+    const Range ranges[lyrabox::kFluteTypeCount] = {
+        {74, 108}, {67, 103}, {59, 98}, {59, 93}, {55, 91}, {48, 84}, {43, 79}, {36, 72}, {31, 67}, {24, 60}, {12, 48},
+        {71, 107}, {62, 93}, {62, 93}, {62, 98}, {52, 88}, {67, 103}, {66, 88}, {67, 103}, {55, 103}, {60, 77},
+    };
+    const struct {
+        float sr;
+        std::uint8_t velocity;
+        int stride;  // every note at the main rate and breath, every third one at the others
+    } runs[] = {{44100.0f, 100, 1}, {48000.0f, 100, 3}, {44100.0f, 64, 3}};
+    for (const auto& run : runs) {
+        for (int type = 0; type < lyrabox::kFluteTypeCount; ++type) {
+            for (int material = 0; material < lyrabox::kFluteMaterialCount; ++material) {
+                for (int sounding = ranges[type].lowest; sounding <= ranges[type].highest; sounding += run.stride) {
+                    FluteModel m(run.sr);
+                    m.set_type(std::uint8_t(type));
+                    m.set_material(std::uint8_t(material));
+                    m.note_on(std::uint8_t(sounding - lyrabox::kFluteTypes[std::size_t(type)].transposition), run.velocity);
+                    const double hz = 440.0 * std::exp2((sounding - 69) / 12.0);
+                    const std::size_t period = std::size_t(run.sr / hz) + 1;
+                    const std::size_t settle = std::size_t(0.2f * run.sr) + 4 * period;
+                    const std::size_t window = std::max<std::size_t>(2048, 5 * period);
+                    const auto x = render(m, settle + window);
+                    // Up to past the octave, so a note that jumps to its next register is caught.
+                    const double f = testkit::autocorr_pitch(x, run.sr, hz / 1.06, hz * 2.1, settle, window);
+                    EXPECT_NEAR(cents(f, hz), 0.0, 10.0) << "type " << type << " material " << material << " note "
+                                                         << sounding << " at " << run.sr << " velocity "
+                                                         << int(run.velocity);
+                }
+            }
+        }
+    }
+}

@@ -400,3 +400,24 @@ TEST(Solar42, SequencerStepClocksTheDroneSampleAndHold) {
     EXPECT_EQ(m.step_index, 1u);
     EXPECT_NE(m.drones[0].held, before);
 }
+
+// With every unit latched and a note held (hard-synced footage B, the cartridges' feedback), the
+// section's output stays centred on zero: a DC blocker sits at its output. Before it, the "Deep
+// Space Drone" left side sat near -0.9.
+TEST(Solar42, OutputCarriesNoDcOffset) {
+    for (int preset : {-1, 0, 2}) {
+        Solar42Model m(48000.0f);
+        if (preset >= 0) m.load_preset(std::uint8_t(preset));
+        for (std::size_t u = 0; u < 6; ++u) m.toggle_latch(u);
+        m.note_on(60, 100);
+        render(m, 48000 * 6);
+        const Stereo s = render(m, 48000 * 4);
+        for (const auto* side : {&s.l, &s.r}) {
+            double mean = 0.0;
+            for (float x : *side) mean += x;
+            mean /= double(side->size());
+            EXPECT_LT(std::fabs(mean), 0.01) << "preset " << preset;
+            EXPECT_GT(testkit::rms(*side), 0.1) << "preset " << preset;
+        }
+    }
+}

@@ -119,7 +119,8 @@ TEST(MidiImport, TempoEvents) {
         {{3000000}, 20.0f},          // 20 BPM is still accepted
         {{100000}, 120.0f},          // 600 BPM is ignored
         {{461538}, 130.0f},
-        {{500000, 600000}, 100.0f},  // a later tempo replaces an earlier one
+        {{500000, 600000}, 120.0f},  // the first tempo event holds
+        {{100000, 600000}, 100.0f},  // the first accepted one
         {{0}, 120.0f},
     };
     for (const Case& c : cases) {
@@ -130,20 +131,40 @@ TEST(MidiImport, TempoEvents) {
     }
 }
 
-TEST(MidiImport, TempoCountsOnlyOnTracksThatAreRead) {
-    const Bytes conductor = cat({tempo_event(461538), kEnd});
+// The tempo comes from the first tempo event of any track, whether or not that track is read for
+// notes: a format-1 conductor track without notes sets the tempo for every way of importing.
+TEST(MidiImport, TempoComesFromTheFirstTempoEventOfAnyTrack) {
+    const Bytes conductor = cat({tempo_event(461538), {0x83, 0x60, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEnd});
     const Bytes notes = cat({{0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0}, kEnd});
     const Bytes file = smf(1, 480, {conductor, notes});
-    EXPECT_FLOAT_EQ(import_bytes(file).bpm, 120.0f);
     MidiImportOptions all;
     all.merge_note_tracks = false;
-    EXPECT_FLOAT_EQ(import_bytes(file, all).bpm, 130.0f);
+    MidiImportOptions second;
+    second.track = 1;
+    for (const MidiImportOptions& o : {MidiImportOptions{}, all, second})
+        EXPECT_FLOAT_EQ(import_bytes(file, o).bpm, 130.0f);  // not the later 120 at beat 1
     MidiImportOptions no_tempo = all;
     no_tempo.apply_tempo = false;
     EXPECT_FLOAT_EQ(import_bytes(file, no_tempo).bpm, 120.0f);
     MidiImportOptions forced;
     forced.bpm_override = 97.5f;
     EXPECT_FLOAT_EQ(import_bytes(file, forced).bpm, 97.5f);
+
+    // Across tracks the earliest event wins, and at equal times the earlier track.
+    const Bytes late_100 = cat({{0x83, 0x60, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}, kEnd});  // 600000 at beat 1
+    const Bytes notes_at_90 = cat({{0x00, 0x90, 60, 100, 0x00, 0xFF, 0x51, 0x03, 0x0A, 0x2C, 0x2B, 0x60, 0x80, 60, 0}, kEnd});
+    const Bytes early_150 = cat({tempo_event(400000), kEnd});
+    const Bytes ignored_600 = cat({tempo_event(100000), kEnd});
+    const struct {
+        std::vector<Bytes> tracks;
+        float bpm;
+    } cases[] = {
+        {{late_100, notes_at_90}, 90.0f},
+        {{late_100, early_150, notes_at_90}, 150.0f},
+        {{ignored_600, late_100, notes}, 100.0f},
+        {{notes}, 120.0f},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(import_bytes(smf(1, 480, c.tracks)).bpm, c.bpm) << c.tracks.size();
 }
 
 TEST(MidiImport, TrackChoiceTransposeAndQuantize) {

@@ -62,6 +62,13 @@ inline std::string describe(const AudioCommand& c) {
     if (auto* v = std::get_if<cmd::StudioAllNotesOff>(&c)) return "StudioAllNotesOff " + std::string(variant_name(v->kind));
     if (auto* v = std::get_if<cmd::PianoSustain>(&c)) return std::string("Sustain ") + (v->on ? "on" : "off");
     if (std::holds_alternative<cmd::SetDarbukaSettings>(c)) return "SetDarbukaSettings";
+    if (auto* v = std::get_if<cmd::StudioLoadPreset>(&c))
+        return "StudioPreset " + std::string(variant_name(v->kind)) + " " + std::to_string(v->preset);
+    if (auto* v = std::get_if<cmd::SetStudioGain>(&c)) {
+        std::ostringstream o;
+        o << "StudioGain " << variant_name(v->kind) << " " << v->gain;
+        return o.str();
+    }
     if (auto* v = std::get_if<cmd::SetPianoModel>(&c)) return "PianoModel " + std::to_string(int(v->model));
     return seqtest::describe(c);
 }
@@ -69,7 +76,11 @@ inline std::string describe(const AudioCommand& c) {
 class Recorder final : public CommandSink {
 public:
     std::vector<std::string> log;
-    void send(const AudioCommand& c) override { log.push_back(describe(c)); }
+    std::vector<AudioCommand> sent;  // the same commands as values
+    void send(const AudioCommand& c) override {
+        log.push_back(describe(c));
+        sent.push_back(c);
+    }
     void send_track_fx(std::uint64_t id, const std::optional<TrackFxInstance>&) override {
         log.push_back("TrackFx " + std::to_string(id));
     }

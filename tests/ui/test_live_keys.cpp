@@ -186,18 +186,84 @@ TEST(LiveRecording, WindAndStudioNotes) {
     EXPECT_EQ(a.flute_editor.notes[1].duration_tick, 400u);
     EXPECT_EQ(a.flute_editor.notes[0].id, 100u);
 
-    // Studio notes live in the two-bar loop.
-    const struct { float on, off; std::uint32_t start, length; } studio[] = {{4000, 4100, 160, 100}, {3800, 3900, 3800, 40}};
+    // Studio notes live in the two-bar loop, after the studio's demo pattern; a note's length is
+    // release minus press in unreduced ticks, at most to the loop's end.
+    const struct { float on, off; std::uint32_t start, length; } studio[] = {
+        {4000, 4100, 160, 100}, {3800, 3900, 3800, 40}, {4000, 4030, 160, 60}, {6840, 7700, 3000, 840}};
     for (const auto& c : studio) {
-        a.studio_panel.states.clear();
+        a.studio_panel.studio_states.clear();
         a.sequencer.position = c.on;
         a.route_live_note_on(60, 100, 0, Workspace::Biotox);
         a.sequencer.position = c.off;
         a.route_live_note_off(60, Workspace::Biotox);
-        const auto& notes = a.studio_panel.states.at(5).notes;
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_EQ(notes[0].start_tick, c.start);
-        EXPECT_EQ(notes[0].duration_tick, c.length);
+        const auto& notes = a.studio_panel.studio_states.at(5).notes;
+        ASSERT_EQ(notes.size(), 21u);  // 20 demo notes and the recorded one
+        EXPECT_EQ(notes.back().start_tick, c.start);
+        EXPECT_EQ(notes.back().duration_tick, c.length);
+    }
+}
+
+// The clarinet and flute patterns loop over 3840 ticks: a note recorded past the first loop is
+// stored where it sounded in the loop, with its length counted from the unreduced press tick, and
+// the loop then plays it there.
+TEST(LiveRecording, WindNotesFoldIntoTheirLoop) {
+    struct Take {
+        float on, off;
+        std::uint32_t start, length;
+    };
+    const Take takes[] = {
+        {5000, 5300, 1160, 300},    // second pass of the loop
+        {3800, 4000, 3800, 200},    // held across the wrap: the length is not cut
+        {11520, 11520, 0, 240},     // three loops in, released at once: the placeholder length
+    };
+    for (const Workspace w : {Workspace::Clarinet, Workspace::Flute}) {
+        const bool clarinet = w == Workspace::Clarinet;
+        for (const Take& t : takes) {
+            AppHarness h;
+            StudioApp& a = *h.app;
+            settle(h, w);
+            auto& notes = clarinet ? a.clarinet_editor.notes : a.flute_editor.notes;
+            notes.clear();
+            a.sequencer.recording = true;
+            a.sequencer.position = t.on;
+            a.route_live_note_on(70, 90, 0, w);
+            a.sequencer.position = t.off;
+            a.route_live_note_off(70, w);
+            a.sequencer.recording = false;
+            ASSERT_EQ(notes.size(), 1u) << int(w);
+            EXPECT_EQ(notes[0].start_tick, t.start) << int(w) << " on " << t.on;
+            EXPECT_EQ(notes[0].duration_tick, t.length) << int(w) << " on " << t.on;
+        }
+    }
+
+    // Played back, the note at 1160 starts when the loop passes 1160, not at the wrap.
+    for (const Workspace w : {Workspace::Clarinet, Workspace::Flute}) {
+        const bool clarinet = w == Workspace::Clarinet;
+        AppHarness h;
+        StudioApp& a = *h.app;
+        settle(h, w);
+        auto& notes = clarinet ? a.clarinet_editor.notes : a.flute_editor.notes;
+        notes.clear();
+        a.sequencer.recording = true;
+        a.sequencer.position = 5000.0f;
+        a.route_live_note_on(70, 90, 0, w);
+        a.sequencer.position = 5300.0f;
+        a.route_live_note_off(70, w);
+        a.sequencer.recording = false;
+        a.project.bpm = 120.0f;  // 16 ticks a frame at 60 frames per second
+        std::uint32_t& loop_tick = clarinet ? a.clarinet_editor.loop_tick : a.flute_editor.loop_tick;
+        (clarinet ? a.clarinet_editor.sequencer_playing : a.flute_editor.sequencer_playing) = true;
+        loop_tick = 1100;
+        h.sink->log.clear();
+        const std::string on = clarinet ? "ClarinetOn 70 90" : "FluteOn 70 90";
+        bool started = false;
+        for (int f = 0; f < 6 && !started; ++f) {
+            h.frame();
+            for (const std::string& s : h.sink->take_notes()) started = started || s == on;
+        }
+        EXPECT_TRUE(started) << int(w) << " loop at " << loop_tick;
+        EXPECT_GE(loop_tick, 1160u);
+        EXPECT_LT(loop_tick, 1200u);
     }
 }
 

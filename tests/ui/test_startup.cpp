@@ -3,6 +3,8 @@
 #include "app_harness.h"
 #include "project/demo_project.h"
 #include "project/project_json.h"
+#include "sequencer/midi_export.h"
+#include "sequencer/presets.h"
 #include "ui/settings.h"
 #include "ui/theme.h"
 
@@ -52,6 +54,43 @@ TEST(Startup, FirstRunWritesTheThreeFilesAndASecondRunWritesNone) {
         EXPECT_EQ(after.written, before.written) << name << " was rewritten";
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator{}), 3);
+}
+
+// With a Dreamer MIDI file present, the demo project (at start-up and for File > New Project) is
+// built from the clip the sequencer resolved from it: its notes and its tempo, not the built-in ones.
+TEST(Startup, DemoProjectIsBuiltFromTheDreamerClipTheSequencerResolved) {
+    TempDir dir;
+    struct RestorePath {
+        fs::path saved = dreamer_midi_path();
+        ~RestorePath() { dreamer_midi_path() = saved; }
+    } restore;
+    dreamer_midi_path() = dir.path / "dreamer.mid";
+    Note n;
+    n.id = 1;
+    n.pitch = 62;
+    n.start_tick = 480;
+    n.duration_tick = 960;
+    n.velocity = 90;
+    ASSERT_EQ(export_midi_file({n}, 100.0f, "x", dreamer_midi_path().string()), "");
+    const ImportedClip file_clip = dreamer_clip();
+    ASSERT_EQ(file_clip.bpm, 100.0f);
+    ASSERT_NE(file_clip.notes, builtin_dreamer_clip().notes);
+
+    fs::create_directories(dir.path / "run");
+    AppHarness h({.folder = dir.path / "run"});
+    StudioApp& a = *h.app;
+    EXPECT_EQ(a.sequencer.bpm, 100.0f);
+    EXPECT_EQ(a.sequencer.pattern.notes, file_clip.notes);
+    EXPECT_EQ(a.project, default_project(file_clip));
+    EXPECT_EQ(a.project.bpm, 100.0f);
+    EXPECT_EQ(a.project.piano_patterns.at("pat_piano_1").notes, file_clip.notes);
+    EXPECT_EQ(read_file(h.folder() / "project_autosave.json"), project_to_json(default_project(file_clip), JsonLayout::Pretty));
+
+    a.project.name = "Edited";
+    h.frame();
+    ASSERT_TRUE(h.click("menu.file"));
+    ASSERT_TRUE(h.click("menu.file.new"));
+    EXPECT_EQ(a.project, default_project(file_clip));
 }
 
 TEST(Startup, StartValues) {

@@ -24,7 +24,7 @@ std::uint8_t KeyForge::playing_key(std::uint8_t velocity) const {
 }
 
 void KeyForge::set_param(std::size_t index, float value) {
-    PresetTableEngine::set_param(index, value);
+    if (!store_param(index, value)) return;
     switch (index) {
     case Brightness: case HammerNoise: case Inharmonicity: case DecayLength: case StringStretch: case MasterTune:
     case SustainLength:

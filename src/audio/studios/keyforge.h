@@ -57,8 +57,12 @@ public:
     std::uint8_t playing_key(std::uint8_t velocity) const;
     KeyForgeTone tone() const;
 
+    // Four render threads for the running engine; without them the renders are made in
+    // wait_for_renders.
+    void start_workers() override { cache_.start_workers(4); }
     // Not on the audio thread: waits until every requested note is rendered (offline use, tests).
-    void wait_for_renders() const { cache_.wait_idle(); }
+    void wait_for_renders() { cache_.wait_idle(); }
+    void finish_pending_work() override { wait_for_renders(); }
 
     // For tests.
     const Voice& voice(std::size_t i) const { return voices_[i]; }

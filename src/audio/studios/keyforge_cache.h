@@ -16,17 +16,23 @@ namespace lyrabox {
 // Slots with fixed buffers. The audio thread owns lookup, stamps, eviction and the users count; a
 // request hands a slot to the workers, which render it and publish it as ready. Nothing on the
 // audio thread allocates, frees, locks or renders: a missing note is asked for and sounds once its
-// render is ready (a few milliseconds). The cache keeps at most `capacity` entries of the current
-// tone; when a new one is needed the entry created first among those no voice is playing goes.
-// A tone change retires every entry at once, but entries still being played stay alive until their
-// last voice lets go.
+// render is ready. A render is cut into up to `parts` pieces that the workers make side by side,
+// so one note is ready in a fraction of an audio block. The cache keeps at most `capacity` entries
+// of the current tone; when a new one is needed the entry created first among those no voice is
+// playing goes. A tone change retires every entry at once, but entries still being played stay
+// alive until their last voice lets go.
+//
+// Workers are started on request only (the running engine's cache); a cache without them renders
+// its requests in wait_idle, on the thread that calls it.
 class KeyForgeCache {
 public:
     static constexpr std::size_t capacity = 16;
     static constexpr std::size_t slot_count = 32;
     static constexpr int none = -1;
+    static constexpr unsigned parts = 4;  // pieces of one render, one per worker
 
-    explicit KeyForgeCache(unsigned workers = 4);
+    // `workers` threads are started at once (0: none until start_workers).
+    explicit KeyForgeCache(unsigned workers = 0);
     ~KeyForgeCache();
     KeyForgeCache(const KeyForgeCache&) = delete;
     KeyForgeCache& operator=(const KeyForgeCache&) = delete;
@@ -53,32 +59,56 @@ public:
     std::uint32_t counter() const { return counter_; }
     std::uint32_t stamp(int slot) const { return slots_[std::size_t(slot)].stamp; }
 
-    // Any thread but the audio thread: blocks until every requested render is done. For offline
-    // rendering and tests.
-    void wait_idle() const;
+    // Not the audio thread, once: starts `count` render threads (none when some already run).
+    void start_workers(unsigned count);
+    bool has_workers() const { return !workers_.empty(); }
+
+    // Any thread but the audio thread: renders the waiting requests itself and blocks until those
+    // the workers are making are done. For offline rendering and tests.
+    void wait_idle();
 
 private:
-    enum State : std::uint8_t { Free, Requested, Rendering, Ready };
+    enum State : std::uint8_t { Free, Requested, Ready };
+
+    // A request's claim word: the request's ticket, its number of parts and the next part to make.
+    // Renderers claim a part by advancing it; a request no renderer has touched is cancelled by
+    // moving it to the end at once.
+    static constexpr std::uint64_t claim_word(std::uint64_t ticket, unsigned count, unsigned next) {
+        return (ticket << 16) | (std::uint64_t(count) << 8) | next;
+    }
 
     struct Slot {
         std::unique_ptr<float[]> buffer;
         std::atomic<std::uint8_t> state{Free};
-        // Written by the audio thread before a request is published, read by the worker.
-        KeyForgeTone tone;
+        std::atomic<std::uint64_t> claim{0};
+        std::atomic<unsigned> parts_done{0};
+        // Written by the audio thread before a request is published, read by the renderers.
+        KeyForgeNotePlan plan;
+        std::size_t part_length = 0;
         std::uint8_t note = 0, key = 0;
-        // Written by the worker before it publishes Ready.
+        // Each renderer writes the peak of its part; the last one normalises and publishes Ready.
+        std::array<float, parts> part_peak{};
+        // Written before Ready is published.
         std::size_t length = 0;
         // Audio thread only.
+        std::uint64_t ticket = 0;
         std::uint32_t generation = 0;
         std::uint32_t stamp = 0;
         unsigned users = 0;
     };
 
+    // A requested render that a renderer has started (it can no longer be cancelled).
+    static bool started(const Slot& s) {
+        return s.state.load(std::memory_order_acquire) == Requested &&
+               (s.claim.load(std::memory_order_acquire) & 0xFF) != 0;
+    }
     bool current(const Slot& s) const {
         return s.state.load(std::memory_order_relaxed) != Free && s.generation == generation_;
     }
     bool try_free(Slot& s);
     void reclaim_retired();
+    // Claims one waiting part of a request and renders it; false when none waits.
+    bool render_one();
     void worker_loop();
 
     std::array<Slot, slot_count> slots_;

@@ -29,9 +29,8 @@ public:
     std::span<const ParamSpec> param_specs() const override { return specs_; }
     std::span<const float> params() const override { return values_; }
 
-    void set_param(std::size_t index, float value) override {
-        if (index < Params) values_[index] = value;
-    }
+    // A value that is not finite is ignored: one bad number must not silence the engine.
+    void set_param(std::size_t index, float value) override { (void)store_param(index, value); }
 
     std::size_t preset_count() const override { return Presets; }
 
@@ -88,6 +87,13 @@ protected:
     PresetTableEngine(std::span<const ParamSpec, Params> specs, std::span<const StudioPreset, Presets> presets)
         : specs_(specs), presets_(presets) {
         std::copy_n(presets_[0].values.begin(), Params, values_.begin());
+    }
+
+    // set_param's storing step; true when the value was stored.
+    bool store_param(std::size_t index, float value) {
+        if (index >= Params || !std::isfinite(value)) return false;
+        values_[index] = value;
+        return true;
     }
 
     virtual void stop_all_voices() = 0;

@@ -101,7 +101,7 @@ void Slicebox::recompute_slice_points() {
 }
 
 void Slicebox::set_param(std::size_t index, float value) {
-    PresetTableEngine::set_param(index, value);
+    if (!store_param(index, value)) return;
     if (index == SourceLoop || index == SliceCount) recompute_slice_points();
 }
 
@@ -190,7 +190,10 @@ StereoFrame Slicebox::render_frame(float sample_rate) {
 
         if (stutter > 0.01f && voicekit::frac(stutter_rate * v.age) > 0.5f) v.position = reversed ? e - 1.0f : s;
         v.position += step * double(v.direction);
-        double p = v.position + double(swing * std::sin(2.0f * v.age));
+        // Swing shifts where the head reads, not how fast it moves: the offset is never added into
+        // the position itself, or it would pile up frame by frame and drag the pitch.
+        const double swing_offset = double(swing * std::sin(2.0f * v.age));
+        double p = v.position + swing_offset;
         if (p >= e) {
             if (grain && voicekit::frac(2.0f * v.age) < 0.5f) {
                 p = s;
@@ -210,7 +213,7 @@ StereoFrame Slicebox::render_frame(float sample_rate) {
             v.active = false;
             continue;
         }
-        v.position = p;
+        v.position = p - swing_offset;
         const std::size_t i0 = std::min(std::size_t(p), last);
         const std::size_t i1 = std::min(i0 + 1, last);
         const float frac = float(p - std::floor(p));

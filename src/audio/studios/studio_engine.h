@@ -76,7 +76,8 @@ class StudioEngine {
   virtual std::span<const ParamSpec> param_specs() const = 0;
   // 2. Current values, one per table row.
   virtual std::span<const float> params() const = 0;
-  // 3. Stores `value` unclamped when `index` is below the parameter count.
+  // 3. Stores `value` unclamped when `index` is below the parameter count and the value is
+  //    finite; a NaN or an infinity is ignored.
   virtual void set_param(std::size_t index, float value) = 0;
   // 4.
   virtual std::size_t preset_count() const = 0;
@@ -111,6 +112,15 @@ class StudioEngine {
   virtual float activity_level() const = 0;
   // 19.
   virtual MacroKnobs macro_knobs() const = 0;
+
+  // Beyond the nineteen operations, for engines that prepare notes outside the callback (KeyForge's
+  // whole-note renders); the others have nothing to do here. Neither is called on the audio thread.
+  // The audio engine's running instance calls start_workers once, so only it owns helper threads
+  // (the GUI's short-lived engines never do).
+  virtual void start_workers() {}
+  // Blocks until the work for every note already started is done, so that an offline render
+  // sounds the same every run.
+  virtual void finish_pending_work() {}
 };
 
 // Note-offs that arrived while the sustain pedal was held, in arrival order, in a

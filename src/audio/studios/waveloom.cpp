@@ -203,8 +203,10 @@ StereoFrame Waveloom::render_frame(float sample_rate) {
             float fc = clamped(cutoff * (1.0f + 3.0f * env_amount * fenv), 100.0f, main_hi);
             fc = clamped(fc, 20.0f, nyquist_limit);
             const float w = kTwoPi * fc / sr;
-            voicekit::set_lowpass(v.biquad, w, std::sin(w) / q);
-            y = v.biquad.process(y);
+            // Its own history: run through the velocity filter's, the two sections feed back
+            // into each other and run away with in-range settings.
+            voicekit::set_lowpass(v.main_biquad, w, std::sin(w) / q);
+            y = v.main_biquad.process(y);
         }
 
         const float pl = v.pan > 0.0f ? 1.0f - v.pan : 1.0f;
@@ -214,6 +216,7 @@ StereoFrame Waveloom::render_frame(float sample_rate) {
             v.active = false;
             v.amp.silence();
             v.biquad.clear();
+            v.main_biquad.clear();
             continue;
         }
         left += out * pl;

@@ -32,8 +32,8 @@ const WaveloomLibraries& waveloom_libraries();
 
 // A voice plays one zone resampled to its note (the read step scales with the output rate, so
 // pitch holds at any rate), with one-shot, forward-loop and loop-while-held modes, a velocity
-// low-pass and an enveloped main low-pass sharing one filter history, an amplitude envelope, a
-// decaying pitch bend at note start, one shared vibrato and a pitch-class pan.
+// low-pass followed by an enveloped main low-pass, an amplitude envelope, a decaying pitch bend at
+// note start, one shared vibrato and a pitch-class pan.
 class Waveloom final : public PresetTableEngine<20, 4> {
 public:
     enum Param : unsigned {
@@ -50,7 +50,8 @@ public:
         float age = 0.0f;
         double position = 0.0;  // in zone samples; double so the step holds over a whole zone
         float rate = 1.0f;
-        dsp::SafeBiquad biquad;
+        dsp::SafeBiquad biquad;       // the velocity low-pass
+        dsp::SafeBiquad main_biquad;  // the enveloped main low-pass, with a history of its own
         float pitch_env = 1.0f;
         float pan = 0.0f;
         std::uint8_t note = 60;

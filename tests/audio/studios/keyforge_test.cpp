@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 
+#include "audio/engine_state.h"
 #include "audio/studios/keyforge.h"
+#include "audio/studios/studio_factory.h"
 #include "audio/studios/render_probe.h"
 #include "common/signal_analysis.h"
 
@@ -46,6 +49,30 @@ TEST(KeyForge, RenderIsNormalisedByLoudness) {
         float peak = 0.0f;
         for (std::size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(buf[i]));
         EXPECT_NEAR(peak, (0.7f * key / 127.0f + 0.5f) * 0.72f, 1e-5f);
+    }
+}
+
+// The cache makes a render in parts (side by side on its workers); the parts give exactly the
+// samples of one whole render, for short and long notes alike.
+TEST(KeyForge, ARenderMadeInPartsEqualsTheWholeRender) {
+    for (bool workers : {false, true}) {
+        lyrabox::KeyForgeCache cache(workers ? 4 : 0);
+        KeyForgeTone tone;
+        tone.hammer_noise = 1.0f;
+        const struct { std::uint8_t note, key; float sustain; } notes[] = {{0, 127, 2.0f}, {60, 64, 1.0f}, {127, 10, 0.3f}};
+        for (const auto& n : notes) {
+            tone.sustain_length = n.sustain;
+            cache.clear();
+            const int slot = cache.acquire(n.note, n.key, tone);
+            ASSERT_NE(slot, lyrabox::KeyForgeCache::none);
+            cache.wait_idle();
+            ASSERT_TRUE(cache.ready(slot));
+            std::vector<float> whole(lyrabox::kKeyForgeMaxLength);
+            const std::size_t length = lyrabox::render_keyforge_note(tone, n.note, n.key, whole.data(), whole.size());
+            ASSERT_EQ(cache.length(slot), length);
+            EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + long(length), cache.samples(slot)))
+                << int(n.note) << (workers ? " with workers" : "");
+        }
     }
 }
 
@@ -96,6 +123,22 @@ TEST(KeyForge, RenderMatchesTheDirectFormula) {
     for (std::size_t i = 0; i < n; ++i)
         worst = std::max(worst, std::fabs(got[i] - ref[i] * (0.7 * tk + 0.5) * 0.72 / peak));
     EXPECT_LT(worst, 2e-5);
+}
+
+// A NaN Body Resonance (arriving with a Body Frequency change, before the filter is first made) is
+// ignored, so a later good value and the notes after it still sound.
+TEST(KeyForge, ANonFiniteBodyResonanceNeverSilencesTheEngine) {
+    for (float bad : {std::nanf(""), INFINITY}) {
+        KeyForge k;
+        k.set_param(KeyForge::BodyFrequency, 200.0f);
+        k.set_param(KeyForge::BodyResonance, bad);
+        probe::render(k, 64, 48000.0f);
+        k.set_param(KeyForge::BodyResonance, 0.35f);
+        k.note_on(60, 100);
+        k.wait_for_renders();
+        const auto m = probe::mono(probe::render(k, 4800, 48000.0f));
+        EXPECT_GT(testkit::rms(m), 0.01) << bad;
+    }
 }
 
 TEST(KeyForge, PitchHoldsAtBothRates) {
@@ -257,4 +300,30 @@ TEST(KeyForge, ManyNoteOnsInOneBufferLeaveTheCallbackLight) {
     k.wait_for_renders();
     EXPECT_EQ(k.cache().entry_count(), 16u);
     EXPECT_GT(testkit::rms(probe::mono(probe::render(k, 4800, 48000.0f))), 1e-3);
+}
+
+namespace {
+std::size_t thread_count() {
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) n += entry.is_directory() ? 1 : 0;
+    return n;
+}
+}  // namespace
+
+// Only the running engine's KeyForge owns render threads; a short-lived engine (the studio panel's
+// default engine) starts none and still renders what it is asked for when waited on.
+TEST(KeyForge, OnlyTheRunningEnginesInstanceOwnsRenderThreads) {
+    const std::size_t before = thread_count();
+    {
+        auto e = lyrabox::new_studio_engine(lyrabox::StudioKind::KeyForge);
+        e->note_on(60, 100);
+        EXPECT_EQ(thread_count(), before);
+        e->finish_pending_work();
+        EXPECT_GT(testkit::rms(probe::mono(probe::render(*e, 4800, 48000.0f))), 1e-3);
+    }
+    {
+        lyrabox::StudioBlock running = lyrabox::new_studio_engines();
+        EXPECT_EQ(thread_count(), before + 4);
+    }
+    EXPECT_EQ(thread_count(), before);
 }

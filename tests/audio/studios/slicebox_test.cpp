@@ -100,6 +100,24 @@ TEST(Slicebox, SliceLengthAndPitchSetTheNoteTimeAtBothRates) {
     }
 }
 
+// "Phrase Remix" (Swing Shift 0.05): the swing moves the slice's timing a little but never its
+// pitch; the first phrase note (62, 293.7 Hz) holds its pitch across the slice at both rates.
+TEST(Slicebox, SwingShiftLeavesThePitchAlone) {
+    for (float sr : {44100.0f, 48000.0f}) {
+        for (float swing : {0.05f, 1.0f}) {
+            Slicebox s;
+            s.load_preset(2);
+            s.set_param(Slicebox::SwingShift, swing);
+            s.note_on(36, 120);
+            const auto m = probe::mono(probe::render(s, std::size_t(0.28f * sr), sr));
+            for (double at : {0.02, 0.14}) {
+                const double f = testkit::autocorr_pitch(m, sr, 200.0, 500.0, std::size_t(at * sr), std::size_t(0.1 * sr));
+                EXPECT_NEAR(testkit::cents(f, 293.665), 0.0, 10.0) << sr << " swing " << swing << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(Slicebox, ReversedSlicePlaysBackwardsTheSameSamples) {
     Slicebox fwd = plain(), rev = plain();
     rev.set_param(Slicebox::ReverseChance, 1.0f);

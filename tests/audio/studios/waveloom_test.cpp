@@ -146,3 +146,21 @@ TEST(Waveloom, FiltersOffPassTheSampleAndSustainZeroEndsAfterDecay) {
     probe::render(d, std::size_t(0.002 * 48000), 48000.0f);
     EXPECT_FALSE(d.voice(0).active);
 }
+
+// Velocity -> Brightness and Filter Env high together (both in range): the velocity filter and the
+// main filter each keep their own history, so no note grows without end.
+TEST(Waveloom, BrightnessAndFilterEnvelopeTogetherStayBounded) {
+    for (std::size_t preset = 0; preset < 4; ++preset) {
+        lyrabox::Waveloom w;
+        w.load_preset(preset);
+        w.set_param(lyrabox::Waveloom::VelocityBrightness, 0.7f);
+        w.set_param(lyrabox::Waveloom::FilterEnv, 1.0f);
+        for (int note : {36, 48, 60, 72, 84, 96}) {
+            w.all_notes_off();
+            w.note_on(std::uint8_t(note), 127);
+            const auto m = probe::mono(probe::render(w, 24000, 48000.0f));
+            EXPECT_LT(testkit::peak_abs(m), 2.0) << "preset " << preset << " note " << note;
+            EXPECT_GT(testkit::rms(m), 0.01) << "preset " << preset << " note " << note;
+        }
+    }
+}

@@ -37,3 +37,20 @@ TEST(WildValues2, EveryParameterAtExtremesKeepsTheOutputFinite) {
         }
     }
 }
+
+// A NaN or an infinity sent to any engine's set_param is ignored: the stored value stays.
+TEST(WildValues2, SetParamIgnoresNonFiniteValues) {
+    for (auto kind : lyrabox::kAllStudioKinds) {
+        auto e = lyrabox::new_studio_engine(kind);
+        const std::vector<float> before(e->params().begin(), e->params().end());
+        for (std::size_t p = 0; p < before.size(); ++p) {
+            for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()})
+                e->set_param(p, v);
+        }
+        const std::vector<float> after(e->params().begin(), e->params().end());
+        EXPECT_EQ(after, before) << "kind " << int(kind);
+        e->set_param(0, 1e30f);  // finite values, in range or not, are still stored unchanged
+        EXPECT_EQ(e->params()[0], 1e30f) << "kind " << int(kind);
+    }
+}

@@ -1,0 +1,85 @@
+// No in-range setting may make a studio engine run away: over seeded random parameter sets, each
+// value drawn inside its descriptor's range, notes of every loudness stay finite and bounded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "audio/studios/studio_factory.h"
+#include "project/enums.h"
+
+namespace {
+
+// A small generator of our own, so the sets are the same with every standard library.
+struct Draw {
+    std::uint64_t s;
+    double unit() {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        return double(s >> 11) * (1.0 / 9007199254740992.0);
+    }
+};
+
+float in_range(const lyrabox::ParamSpec& spec, Draw& d) {
+    using lyrabox::ParamKind;
+    const double u = d.unit();
+    if (spec.kind == ParamKind::Choice || spec.kind == ParamKind::Steps)
+        return float(std::floor(spec.min + u * (spec.max - spec.min + 1.0)));
+    if (spec.kind == ParamKind::Frequency && spec.min > 0.0f)  // frequencies spread by octaves
+        return float(spec.min * std::pow(double(spec.max) / spec.min, u));
+    return float(spec.min + u * (spec.max - spec.min));
+}
+
+// The largest output a set may give. Most engines stay below 4 whatever the values. Sygnus's and
+// Phazor's resonant low-passes lift a component at their cutoff by up to their quality (Sygnus one
+// section of quality Resonance, Phazor two of R and 0.7 R), so a component can come out loud by
+// design; their bound grows with the drawn quality. A runaway (Waveloom's filters once went to
+// 3e38) passes every bound by far.
+float bound_for(lyrabox::StudioKind kind, std::span<const float> values) {
+    switch (kind) {
+    case lyrabox::StudioKind::Sygnus: return 4.0f * std::max(values[21], 1.0f);
+    case lyrabox::StudioKind::Phazor: return 4.0f * std::max(values[10], 1.0f) * std::max(0.7f * values[10], 1.0f);
+    default: return 4.0f;
+    }
+}
+
+}  // namespace
+
+TEST(BoundedOutput, RandomInRangeSettingsNeverRunAway) {
+    constexpr int kSets = 24;
+    constexpr float kRate = 48000.0f;
+    for (lyrabox::StudioKind kind : lyrabox::kAllStudioKinds) {
+        Draw d{0x5eed0000u + std::uint64_t(kind)};
+        auto e = lyrabox::new_studio_engine(kind);
+        const auto specs = e->param_specs();
+        for (int set = 0; set < kSets; ++set) {
+            e->load_preset(std::size_t(set) % e->preset_count());
+            std::string values;
+            for (std::size_t p = 0; p < specs.size(); ++p) {
+                const float v = in_range(specs[p], d);
+                e->set_param(p, v);
+                values += " " + std::to_string(v);
+            }
+            // A chord across the range at several loudnesses, a later note, then the releases.
+            const std::uint8_t notes[] = {28, 48, 64, 76, 96};
+            for (std::size_t i = 0; i < 5; ++i) e->note_on(notes[i], std::uint8_t(20 + 26 * i));
+            e->finish_pending_work();
+            float peak = 0.0f;
+            for (int f = 0; f < int(0.5f * kRate); ++f) {
+                if (f == int(0.2f * kRate)) {
+                    e->note_on(60, 127);
+                    e->finish_pending_work();
+                }
+                if (f == int(0.35f * kRate))
+                    for (std::uint8_t n : notes) e->note_off(n);
+                const lyrabox::StereoFrame o = e->render_frame(kRate);
+                ASSERT_TRUE(std::isfinite(o.left) && std::isfinite(o.right))
+                    << lyrabox::variant_name(kind) << " set " << set << ":" << values;
+                peak = std::max({peak, std::fabs(o.left), std::fabs(o.right)});
+            }
+            EXPECT_LT(peak, bound_for(kind, e->params())) << lyrabox::variant_name(kind) << " set " << set << ":" << values;
+        }
+    }
+}
