@@ -5,7 +5,8 @@
 namespace lyrabox::ui {
 namespace {
 
-NoteClipMap* note_map(Project& p, PatternKind kind) {
+template <typename P>
+auto note_map(P& p, PatternKind kind) -> decltype(&p.piano_patterns) {
     switch (kind) {
     case PatternKind::Piano: return &p.piano_patterns;
     case PatternKind::Solar42: return &p.solar42_patterns;
@@ -50,7 +51,7 @@ std::string_view pattern_prefix(PatternKind kind) {
 
 std::size_t pattern_count(const Project& p, PatternKind kind) {
     if (kind == PatternKind::Darbuka) return p.darbuka_patterns.size();
-    return note_map(const_cast<Project&>(p), kind)->size();
+    return note_map(p, kind)->size();
 }
 
 std::string new_pattern(Project& p, PatternKind kind, std::string name, const PlaylistSaver& saver) {
@@ -72,7 +73,14 @@ std::string new_pattern(Project& p, PatternKind kind, std::string name, const Pl
 }
 
 NoteClip* find_note_pattern(Project& p, PatternKind kind, const std::string& id) {
-    NoteClipMap* m = note_map(p, kind);
+    auto* m = note_map(p, kind);
+    if (!m) return nullptr;
+    auto it = m->find(id);
+    return it == m->end() ? nullptr : &it->second;
+}
+
+const NoteClip* find_note_pattern(const Project& p, PatternKind kind, const std::string& id) {
+    const auto* m = note_map(p, kind);
     if (!m) return nullptr;
     auto it = m->find(id);
     return it == m->end() ? nullptr : &it->second;

@@ -44,6 +44,7 @@ inline std::string new_studio_pattern(Project& p, std::string name, const Playli
 
 // The note pattern of a kind (nullptr for Darbuka or an id its map lacks).
 NoteClip* find_note_pattern(Project& project, PatternKind kind, const std::string& id);
+const NoteClip* find_note_pattern(const Project& project, PatternKind kind, const std::string& id);
 
 // The largest note end (start plus duration, saturating), 7680 (four bars) without notes.
 std::uint32_t note_clip_length(const std::vector<Note>& notes);

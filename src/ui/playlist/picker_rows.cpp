@@ -145,7 +145,7 @@ std::string pattern_count_text(const Project& p, const PatternSection& s, const 
     std::size_t n = 0;
     if (s.kind == PatternKind::Darbuka) {
         if (auto it = p.darbuka_patterns.find(id); it != p.darbuka_patterns.end()) n = it->second.hits.size();
-    } else if (const NoteClip* c = find_note_pattern(const_cast<Project&>(p), s.kind, id)) {
+    } else if (const NoteClip* c = find_note_pattern(p, s.kind, id)) {
         n = c->notes.size();
     }
     return std::to_string(n) + " " + std::string(s.count_word);
