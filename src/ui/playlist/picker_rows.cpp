@@ -553,7 +553,6 @@ void show_audio_pool_buttons(const PickerEnv& env, bool& record_open, bool& impo
     ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(38, 42, 50, 255));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(52, 58, 70, 255));
     const std::string rec = with_icon(kRecordIcon, "Record Audio"), imp = with_icon(icon::kImport, "Import Audio");
-    const std::string order = "\xE2\x86\x95 Order";
     bool first = true;
     flow(first, button_width(rec));
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 110, 110, 255));
@@ -565,15 +564,19 @@ void show_audio_pool_buttons(const PickerEnv& env, bool& record_open, bool& impo
     if (ImGui::Button(imp.c_str())) import_open = true;
     ImGui::PopStyleColor();
     probe_item("picker.import");
-    // The order button from the right edge.
-    const float ow = button_width(order);
     ImGui::SameLine();
-    if (ImGui::GetContentRegionAvail().x < ow) ImGui::NewLine();
-    ImGui::SetCursorPosX(std::max(ImGui::GetWindowContentRegionMax().x - ow, ImGui::GetCursorPosX()));
-    if (ImGui::Button(order.c_str())) reorder_open = true;
-    probe_item("picker.order");
+    show_order_button(reorder_open);
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(2);
+}
+
+void show_order_button(bool& reorder_open) {
+    const std::string order = "\xE2\x86\x95 Order";
+    const float w = button_width(order);
+    if (ImGui::GetContentRegionAvail().x < w) ImGui::NewLine();
+    ImGui::SetCursorPosX(std::max(ImGui::GetWindowContentRegionMax().x - w, ImGui::GetCursorPosX()));
+    if (ImGui::Button(order.c_str())) reorder_open = true;
+    probe_item("picker.order");
 }
 
 }  // namespace lyrabox::ui

@@ -125,5 +125,7 @@ void show_sample_info(const PickerEnv& env, const AudioSampleItem& item, float w
 void show_sample_context_menu(const AudioSampleItem& item, PendingSampleActions& pending, bool& reorder_dialog_open);
 void show_audio_pool_buttons(const PickerEnv& env, bool& record_dialog_open, bool& import_dialog_open,
                              bool& reorder_dialog_open);
+// "↕ Order" at the right edge of the line (on a line of its own when the column is narrow).
+void show_order_button(bool& reorder_dialog_open);
 
 }  // namespace lyrabox::ui
