@@ -1,6 +1,7 @@
 // Font atlas: DejaVu Sans for text, the embedded Phosphor icon font merged in (its glyphs are
 // written as code points in labels, e.g. U+E6C8), and DejaVu Sans again as the last fallback for
-// symbols the first two lack. ImGui 1.86 has no dynamic font sizes, so each size is baked.
+// symbols the first two lack; bold (strong and heading text) and italic faces the same way.
+// ImGui 1.86 has no dynamic font sizes, so each size is baked.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +37,9 @@ private:
     std::vector<Baked> fonts_;
     bool icons_ = false;
 };
+
+// The bold font of the current context's atlas closest to `px` (0: the current font's size), as
+// FontSet::build_face baked it; nullptr when the atlas has none.
+ImFont* bold_font_for(float px = 0.0f);
 
 }  // namespace lyrabox::platform

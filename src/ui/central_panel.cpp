@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ui/ai/sidebar_layout.h"
 #include "ui/studio_app.h"
 #include "ui/theme.h"
 #include "ui/transport_row.h"
@@ -31,7 +32,7 @@ std::string workspace_title(Workspace w) {
 void StudioApp::central_panel_step() {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const float top = ImGui::GetFrameHeight();  // the main menu bar
-    const float right = ai.sidebar_open ? 360.0f : 0.0f;
+    const float right = ai.sidebar_open ? sidebar_panel_width(ai.sidebar_width, vp->Size.x) : 0.0f;
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x, vp->Pos.y + top));
     ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, vp->Size.x - right), std::max(1.0f, vp->Size.y - top)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
@@ -113,7 +114,7 @@ void StudioApp::central_panel_step() {
         scroll_area("##clarinet_scroll", [&] { show_clarinet_editor(clarinet_editor, project, *sink); });
         break;
     case WorkspaceCategory::Flute:
-        scroll_area("##flute_scroll", [&] { show_flute_editor(flute_editor, *sink, project); });
+        scroll_area("##flute_scroll", [&] { show_flute_editor(flute_editor, *sink, project, wind_editor_host()); });
         break;
     case WorkspaceCategory::Studio: {
         const auto kind = static_cast<StudioKind>(workspace);

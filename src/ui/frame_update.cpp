@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/flute/flute_live_keys.h"
 #include "ui/studio_app.h"
 #include "ui/update_window.h"
 
@@ -59,10 +60,8 @@ void StudioApp::update(platform::ShellFrame& frame) {
     presence_step();
     trace("close request");
     close_request_step(frame);
-    if (ai.sidebar_open) {
-        trace("ai");
-        ai_step();
-    }
+    trace("ai");
+    ai_step();  // the workers' results every frame; the side panel while it is open
     trace("central panel");
     central_panel_step();
     trace("windows");
@@ -203,9 +202,7 @@ void StudioApp::editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, 
                 clarinet_editor.last_ripple = {320.0f, 110.0f};
             } else {
                 sink->send(cmd::FluteNoteOn{n.pitch, n.velocity});
-                flute_editor.last_key = {n.pitch, t};
-                flute_editor.ripples.push_back({320.0f, 110.0f, flute_ripple_colour(n.pitch), 8.0f, 65.0f, 1.0f, 0});
-                flute_editor.last_ripple = {320.0f, 110.0f};
+                flute_editor.flash(n.pitch, flute::kLiveFlashPoint, t);
             }
         }
         if (in_span(e)) {
@@ -220,7 +217,7 @@ void StudioApp::editor_loops_step() {
     solar42_loop_ran_ = loop_runs(solar42_editor.sequencer_running, kSolar42);
     editor_loop(solar42_editor.notes, solar42_editor.loop_tick, solar42_loop_ran_, 0);
     editor_loop(clarinet_editor.notes, clarinet_editor.loop_tick, loop_runs(clarinet_editor.sequencer_playing, kClarinet), 1);
-    editor_loop(flute_editor.notes, flute_editor.loop_tick, loop_runs(flute_editor.sequencer_playing, kFlute), 2);
+    editor_loop(flute_editor.notes, flute_editor.loop_position, loop_runs(flute_editor.preview_playing, kFlute), 2);
 }
 
 bool instrument_clip_at(const Project& project, TrackInstrument kind, std::uint32_t tick) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/darbuka/stroke_input.h"
+#include "ui/flute/flute_live_keys.h"
 #include "ui/studio_app.h"
 
 namespace lyrabox::ui {
@@ -85,19 +86,7 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         }
         return;
     case WorkspaceCategory::Flute:
-        sink->send(cmd::FluteNoteOn{note, velocity});
-        wind_feedback(flute_editor, flute_ripple_colour(note), 320.0f);
-        if (recording) {
-            flute_editor.push_undo();
-            hold_note(flute_editor.held_notes, note, tick, velocity);
-            Note n;
-            n.id = flute_editor.next_note_id++;
-            n.start_tick = fold_into_loop(tick, kWindLoopTicks);
-            n.duration_tick = 240;  // placeholder until the note-off
-            n.pitch = clamp_pitch(note);
-            n.velocity = clamp_velocity(velocity);
-            flute_editor.notes.push_back(n);
-        }
+        flute::flute_live_note_on(flute_editor, *sink, note, velocity, recording, tick, t);
         return;
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);
@@ -140,22 +129,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
         }
         return;
     case WorkspaceCategory::Flute:
-        sink->send(cmd::FluteNoteOff{note});
-        if (recording) {
-            // The length counts unreduced ticks from the press; a placeholder whose press was not
-            // held here is measured inside the loop.
-            const std::optional<HeldNote> held = take_held_note(flute_editor.held_notes, note);
-            auto& notes = flute_editor.notes;
-            for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
-                if (it->pitch == note && it->duration_tick == 240) {
-                    const std::uint32_t start = held ? held->start_tick : it->start_tick;
-                    const std::uint32_t stop = held ? end : fold_into_loop(end, kWindLoopTicks);
-                    if (stop > start) it->duration_tick = std::max<std::uint32_t>(stop - start, 60);
-                    break;
-                }
-            }
-            project.modified = true;
-        }
+        flute::flute_live_note_off(flute_editor, *sink, note, recording, end, project.modified);
         return;
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);

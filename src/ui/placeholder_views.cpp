@@ -31,7 +31,6 @@ void show_clarinet_editor(ClarinetEditorState&, Project&, CommandSink&) {
     placeholder(workspace_title(Workspace::Clarinet));
 }
 
-void show_flute_editor(FluteEditorState&, CommandSink&, Project&) { placeholder(workspace_title(Workspace::Flute)); }
 
 // The transport toolbar: play, stop and record, the position and the tempo.
 void note_editor_toolbar(StudioApp& app) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "project/demo_project.h"
@@ -18,8 +19,8 @@
 namespace lyrabox::ui {
 namespace {
 
-constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f, 9.0f, 15.0f};
-constexpr float kBoldSizes[] = {14.0f, 13.0f, 12.0f, 18.0f};
+constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f, 9.0f, 15.0f, 16.0f};
+constexpr float kBoldSizes[] = {14.0f, 13.0f, 12.0f, 18.0f};  // 18: headings
 constexpr float kItalicSizes[] = {13.0f};
 constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
@@ -84,7 +85,7 @@ void StudioApp::build_fonts(platform::CreationContext& ctx) {
     }
 }
 
-StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(std::move(env)) {
+StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(std::move(env)), has_textures_(ctx.has_gl) {
     const AppEnvironment defaults = default_environment();
     if (!env_.monotonic_seconds) env_.monotonic_seconds = defaults.monotonic_seconds;
     if (!env_.wall_unix_nanos) env_.wall_unix_nanos = defaults.wall_unix_nanos;
@@ -98,7 +99,8 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 
     // 2-3. Settings and theme.
     trace("settings");
-    settings = load_settings(file_path(kSettingsFileName), wall_ms).settings;
+    SettingsLoad loaded_settings = load_settings(file_path(kSettingsFileName), wall_ms);
+    settings = loaded_settings.settings;
     trace("theme");
     apply_theme(settings.theme);
 
@@ -118,7 +120,8 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 
     // 6-7. Note-preset library and the working clip.
     trace("presets");
-    PresetManager presets = load_preset_manager(file_path(kPresetCacheFileName));
+    SaveResult presets_written;
+    PresetManager presets = load_preset_manager(file_path(kPresetCacheFileName), wall_ms, &presets_written);
     presets.path = file_path(kPresetCacheFileName);
     trace("working clip");
     std::optional<ImportedClip> clip = resolve_preset(presets.items, "dreamer");
@@ -148,7 +151,19 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 
     // 9. The project: the autosave file, else the demo project written at once.
     trace("project");
-    project = load_startup_project(project_file(), wall_ms, demo_clip(sequencer)).project;
+    StartupProject start = load_startup_project(project_file(), wall_ms, demo_clip(sequencer));
+    project = std::move(start.project);
+    if (!start.save.ok()) {
+        std::fprintf(stderr, "[Project] Autosave failed: %s\n", start.save.error.c_str());
+        project.modified = true;  // not on disk: the close request still asks
+    }
+    // The status line names the first write that failed at start-up, the project's first.
+    for (const SaveResult* r : {&start.save, &presets_written, &loaded_settings.save}) {
+        if (!r->ok()) {
+            save_status = {{"Autosave failed: " + r->error, now()}};
+            break;
+        }
+    }
 
     // 10-11. The built-in effect list and the other view states.
     trace("view states");
@@ -165,8 +180,8 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     // 13. AI link.
     trace("ai");
     ai = AiLink{};
-    ai_server_base = default_service_base();
-    ai_access_token.reset();
+    ai_server_base = ai_base_url_setting(settings);
+    ai_access_token = ai_access_token_setting(settings);
 
     // 14. Splash length.
     trace("splash");
@@ -195,15 +210,28 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 // Members go in reverse declaration order; the audio link is declared last so it goes first.
 StudioApp::~StudioApp() = default;
 
-bool StudioApp::save_now() {
+bool StudioApp::save_now() { return save_project_now().ok(); }
+
+SaveResult StudioApp::save_project_now() {
     project.modified = true;
     SaveResult r = save_project(project, project_file());
     if (!r.ok()) {
         save_status = {{"Autosave failed: " + r.error, now()}};
-        return false;
+        return r;
     }
     save_status.reset();
-    return true;
+    return r;
+}
+
+winds::WindEditorHost StudioApp::wind_editor_host() {
+    winds::WindEditorHost host;
+    host.write = [this](Project&) { return save_project_now(); };
+    if (has_textures_) host.upload_texture = [](const platform::RgbaImage& img) { return platform::upload_texture(img); };
+    host.asset_root = env_.folder.empty() ? std::filesystem::path(".") : env_.folder;
+    host.now = now();
+    host.dt = dt_;
+    host.fonts = font_lookup();
+    return host;
 }
 
 }  // namespace lyrabox::ui

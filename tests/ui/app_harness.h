@@ -70,6 +70,17 @@ inline std::string describe(const AudioCommand& c) {
         return o.str();
     }
     if (auto* v = std::get_if<cmd::SetPianoModel>(&c)) return "PianoModel " + std::to_string(int(v->model));
+    std::ostringstream o;
+    if (auto* v = std::get_if<cmd::FluteAirStream>(&c)) o << "FluteAirStream " << v->level << (v->on ? " on" : " off");
+    else if (auto* v = std::get_if<cmd::FluteSetType>(&c)) o << "FluteType " << int(v->index);
+    else if (auto* v = std::get_if<cmd::FluteSetMaterial>(&c)) o << "FluteMaterial " << int(v->index);
+    else if (auto* v = std::get_if<cmd::FluteSetKeySystem>(&c)) o << "FluteKeySystem " << int(v->index);
+    else if (auto* v = std::get_if<cmd::FluteSetStyle>(&c)) o << "FluteStyle " << int(v->index);
+    else if (auto* v = std::get_if<cmd::FluteOverblow>(&c)) o << "FluteOverblow " << (v->on ? "on" : "off");
+    else if (std::holds_alternative<cmd::FluteWindBlast>(c)) o << "FluteWindBlast";
+    else if (auto* v = std::get_if<cmd::FluteSetJet>(&c)) o << "FluteJet " << v->distance << " " << v->angle;
+    else if (auto* v = std::get_if<cmd::FluteSetMasterLevel>(&c)) o << "FluteMaster " << v->value;
+    if (!o.str().empty()) return o.str();
     return seqtest::describe(c);
 }
 
