@@ -193,7 +193,8 @@ void paint_drag_ghost(ShapeList& out, Point2 pointer, const std::string& label, 
     const float text_w = ImGui::GetCurrentContext() && ImGui::GetFont() ? text_size(label, px).x
                                                                           : float(label.size()) * px * 0.5f;
     const float w = std::min(text_w + 30.0f, 240.0f), h = 24.0f;
-    const Rect2 r{pointer.x - 12.0f, pointer.y - h - 8.0f, pointer.x - 12.0f + w, pointer.y - 8.0f};
+    // Above the pointer, clear of the label of a lane ghost centred on it.
+    const Rect2 r{pointer.x - 12.0f, pointer.y - h - 14.0f, pointer.x - 12.0f + w, pointer.y - 14.0f};
     out.rect({r.x0 + 2.0f, r.y0 + 2.0f, r.x1 + 2.0f, r.y1 + 2.0f}, rgb(0, 0, 0, 90), 5.0f, "ghost.shadow");
     out.rect(r, rgb(34, 38, 46, 225), 5.0f, "ghost.body");
     out.rect({r.x0, r.y0, r.x0 + 4.0f, r.y1}, accent, 2.0f, "ghost.accent");
