@@ -23,10 +23,6 @@ void placeholder(const std::string& title) {
 
 }  // namespace
 
-void show_solar42_editor(Solar42EditorState&, Project&, Sequencer&, CommandSink&) {
-    placeholder(workspace_title(Workspace::Solar42));
-}
-
 void show_clarinet_editor(ClarinetEditorState&, Project&, CommandSink&) {
     placeholder(workspace_title(Workspace::Clarinet));
 }
