@@ -111,6 +111,8 @@ void paint_clip_lane_ghost(ShapeList& out, const std::string& name, float x, flo
 void paint_new_lane_preview(ShapeList& out, TrackInstrument kind, const std::string& name, float grid_left,
                             float lanes_left, float y, float base, float x, std::uint32_t length, float zoom) {
     const Rect2 header{grid_left, y, lanes_left, y + base};
+    // The row's own label and add button lie under the translucent box: cover them first.
+    out.rect(header, rgb(26, 28, 34), 4.0f, "drop.new_lane_base");
     out.rect(header, rgb(40, 100, 70, 120), 4.0f, "drop.new_lane");
     out.rect_outline(header, rgb(80, 220, 140), 1.5f, 4.0f, "drop.new_lane_outline");
     const std::string label = "+ New " + glyph(kind_icon(kind)) + " Lane";
