@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/clarinet/clarinet_live_keys.h"
 #include "ui/flute/flute_live_keys.h"
 #include "ui/studio_app.h"
 #include "ui/update_window.h"
@@ -199,9 +200,7 @@ void StudioApp::editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, 
                 sink->send(cmd::Solar42NoteOn{n.pitch, n.velocity});
             } else if (editor == 1) {
                 sink->send(cmd::ClarinetNoteOn{n.pitch, n.velocity});
-                clarinet_editor.last_key = {n.pitch, t};
-                clarinet_editor.ripples.push_back({320.0f, 110.0f, clarinet_ripple_colour(n.pitch), 8.0f, 65.0f, 1.0f, 0});
-                clarinet_editor.last_ripple = {320.0f, 110.0f};
+                clarinet_editor.ripple(n.pitch, clarinet::kLiveRipplePoint);
             } else {
                 sink->send(cmd::FluteNoteOn{n.pitch, n.velocity});
                 flute_editor.flash(n.pitch, flute::kLiveFlashPoint, t);
@@ -218,7 +217,7 @@ void StudioApp::editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, 
 void StudioApp::editor_loops_step() {
     solar42_loop_ran_ = loop_runs(solar42_editor.sequencer_running, kSolar42);
     editor_loop(solar42_editor.notes, solar42_editor.loop_tick, solar42_loop_ran_, 0);
-    editor_loop(clarinet_editor.notes, clarinet_editor.loop_tick, loop_runs(clarinet_editor.sequencer_playing, kClarinet), 1);
+    editor_loop(clarinet_editor.notes, clarinet_editor.loop_position, loop_runs(clarinet_editor.preview_playing, kClarinet), 1);
     editor_loop(flute_editor.notes, flute_editor.loop_position, loop_runs(flute_editor.preview_playing, kFlute), 2);
 }
 

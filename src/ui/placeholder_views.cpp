@@ -28,11 +28,6 @@ void show_solar42_editor(Solar42EditorState&, Project&, Sequencer&, CommandSink&
     placeholder(workspace_title(Workspace::Solar42));
 }
 
-void show_clarinet_editor(ClarinetEditorState&, Project&, CommandSink&) {
-    placeholder(workspace_title(Workspace::Clarinet));
-}
-
-
 // The picker column until its own files land: the title line with the collapse button, and the
 // project's patterns by name.
 void show_picker_panel(PlaylistScreenState& screen, Project& project, const PlaylistSaver&) {
