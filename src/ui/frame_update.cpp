@@ -200,7 +200,7 @@ void StudioApp::editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, 
                 sink->send(cmd::Solar42NoteOn{n.pitch, n.velocity});
             } else if (editor == 1) {
                 sink->send(cmd::ClarinetNoteOn{n.pitch, n.velocity});
-                clarinet_editor.ripple(n.pitch, clarinet::kLiveRipplePoint);
+                clarinet_editor.ripple_in_view(n.pitch, clarinet::kLiveRipplePoint);
             } else {
                 sink->send(cmd::FluteNoteOn{n.pitch, n.velocity});
                 flute_editor.flash(n.pitch, flute::kLiveFlashPoint, t);

@@ -41,6 +41,7 @@ void ClarinetEditorState::undo() { swap_top(undo_stack, redo_stack, notes); }
 void ClarinetEditorState::redo() { swap_top(redo_stack, undo_stack, notes); }
 
 void ClarinetEditorState::ripple(std::uint8_t key, Point2 at) {
+    if (ripples.size() >= kRippleLimit) ripples.erase(ripples.begin());
     ripples.push_back(winds::new_ripple(at, clarinet::clarinet_ripple_colour(key)));
 }
 

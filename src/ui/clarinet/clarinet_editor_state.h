@@ -63,6 +63,9 @@ struct ClarinetEditorState {
     bool faceplate_note_on = false;  // the faceplate picture
     std::uint8_t faceplate_note_key = 0;
     std::vector<winds::KeyRipple> ripples;
+    // Top-left corner of the 3D view when it was last drawn: the editor's fixed ring points (of the
+    // live keys, the preview and the triggers) lie in the view, so the rings show on the instrument.
+    Point2 view_corner{8.0f, 172.0f};
 
     // View.
     ClarinetEditorTab view = ClarinetEditorTab::Keywork;
@@ -82,8 +85,12 @@ struct ClarinetEditorState {
     void push_undo();
     void undo();
     void redo();
-    // A ring at `at` in the colour of the key's register band.
+    static constexpr std::size_t kRippleLimit = 64;  // more rings than a view can show at once
+    // A ring at `at` (screen points) in the colour of the key's register band; the oldest goes
+    // beyond the limit.
     void ripple(std::uint8_t key, Point2 at);
+    // A ring at a fixed point of the 3D view (`at` from its top-left corner).
+    void ripple_in_view(std::uint8_t key, Point2 at) { ripple(key, {view_corner.x + at.x, view_corner.y + at.y}); }
     std::uint8_t fingering_note() const { return clarinet::fingered_key(keys_closed, register_key_open); }
 };
 

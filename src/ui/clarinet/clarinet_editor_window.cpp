@@ -201,6 +201,8 @@ void clarinet_editor_toolbar(ClarinetEditorState& s, Project& project, const win
 void show_clarinet_editor(ClarinetEditorState& s, Project& project, CommandSink& sink, const winds::WindEditorHost& host) {
     const winds::FontScope fonts(host.fonts);
     clarinet::send_clarinet_start_values(s, sink);
+    // Rings struck while the editor was away have had their time.
+    if (host.now - s.last_frame > clarinet::kRippleSeconds) s.ripples.clear();
     const float dt = clarinet::clarinet_frame_time(s, host.now);
     clarinet::clarinet_breath_glide(s, dt, sink);
     clarinet::clarinet_status_countdown(s, dt);
@@ -221,7 +223,10 @@ void show_clarinet_editor(ClarinetEditorState& s, Project& project, CommandSink&
     // A control that was not drawn is not held: its note ends now.
     if (!faceplate_drawn) clarinet::clarinet_faceplate_step(s, false, {}, sink);
     if (!triggers_drawn) clarinet::clarinet_trigger_step(s, std::nullopt, sink);
-    if (!view_drawn) clarinet::release_clarinet_view(s, sink);
+    if (!view_drawn) {
+        clarinet::release_clarinet_view(s, sink);
+        winds::age_ripples(s.ripples, dt);
+    }
     if (s.view != ClarinetEditorTab::Keywork && s.breath_on) clarinet::clarinet_blow_step(s, false, sink);
     ImGui::PopID();
 }

@@ -13,6 +13,8 @@
 namespace lyrabox::ui::clarinet {
 
 inline constexpr char kFaceplateFile[] = "clarinet_faceplate.jpg";
+// How long a ring lives (its life fades at 1.8 a second).
+inline constexpr double kRippleSeconds = 1.0 / 1.8;
 
 // The editor's own start values, sent once when the editor is first shown, so the engine plays
 // what the editor shows (the tone values after the style, which loads its own).

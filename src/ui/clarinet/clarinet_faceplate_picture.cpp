@@ -132,23 +132,22 @@ platform::RgbaImage make_clarinet_faceplate(int width, int height) {
             },
             [&](Point2) { return Colour{0, 0, 0, 1}; });
 
-    // The reed under the mouthpiece, then the mouthpiece, its ligature and the barrel.
-    p.paint({tip + X(6), cy + r * 0.2f, lig1 + X(6), cy + r * 0.95f},
+    // The mouthpiece with the reed along its underside, then its ligature and the barrel.
+    const auto mouthpiece_r = [&](float x) {
+        const float t = (x - tip) / (barrel0 - tip);
+        return r * (0.34f + 0.7f * std::sqrt(std::clamp(t, 0.0f, 1.0f)));
+    };
+    paint_profile(p, tip, barrel0, cy, r * 1.05f, mouthpiece_r, kEbonite);
+    const float reed0 = tip + X(5), reed1 = lig1 + X(4);
+    p.paint({reed0, cy, reed1, cy + r * 1.4f},
             [&](Point2 q) {
-                const float t = std::clamp((q.x - tip) / (lig1 - tip), 0.0f, 1.0f);
-                const float bottom = cy + r * (0.42f + 0.45f * t);
-                return coverage(std::max({tip + X(6) - q.x, q.x - lig1 - X(6), cy + r * 0.25f - q.y, q.y - bottom}));
+                const float edge = cy + mouthpiece_r(std::clamp(q.x, reed0, reed1));
+                return coverage(std::max({reed0 - q.x, q.x - reed1, edge - 0.12f * r - q.y, q.y - edge - 0.16f * r}));
             },
             [&](Point2 q) {
                 const float grain = winds::hash_noise(int(q.x), int(q.y / 3.0f), 17);
-                return winds::scale(kReed, 0.8f + 0.25f * grain);
+                return winds::scale(kReed, 0.78f + 0.28f * grain);
             });
-    paint_profile(p, tip, barrel0, cy, r * 1.05f,
-                  [&](float x) {
-                      const float t = (x - tip) / (barrel0 - tip);
-                      return r * (0.34f + 0.7f * std::sqrt(std::clamp(t, 0.0f, 1.0f)));
-                  },
-                  kEbonite);
     for (float x : {lig0, lig1 - X(8)}) winds::paint_tube(p, x, x + X(8), cy, r * 1.02f, kSilver);
     winds::paint_tube(p, lig0 + X(8), lig1 - X(8), cy, r * 0.98f, winds::scale(kSilver, 0.8f));
     winds::paint_screw(p, {(lig0 + lig1) * 0.5f, cy + r * 1.05f}, Y(6));
@@ -174,15 +173,15 @@ platform::RgbaImage make_clarinet_faceplate(int width, int height) {
         float x;
         const char* label;
     };
-    const Hole holes[] = {{530, "1"}, {610, "2"}, {690, "3"}, {850, "4"}, {930, "5"}, {1010, "6"}};
+    const Hole holes[] = {{530, "1"}, {610, "2"}, {690, "3"}, {840, "4"}, {915, "5"}, {990, "6"}};
     for (const Hole& h : holes) {
         tone_hole(p, {X(h.x), cy - r * 0.1f}, Y(11));
         p.text({X(h.x), cy + r * 1.55f}, h.label, Y(26), kLabel, true);
     }
     tone_hole(p, {X(470), cy + r * 0.42f}, Y(8));  // the thumb hole, round the back
     p.text({X(470), cy + r * 1.55f}, "T", Y(26), kLabel, true);
-    lever(p, {X(1040), cy + r * 0.3f, X(1092), cy + r * 0.85f});  // Low E
-    p.text({X(1066), cy + r * 1.55f}, "LOW E", Y(22), kLabel, true, X(2));
+    lever(p, {X(1046), cy + r * 0.3f, X(1098), cy + r * 0.85f});  // Low E
+    p.text({X(1074), cy + r * 1.55f}, "LOW E", Y(22), kLabel, true, X(2));
     p.text({X(433), cy - r - Y(62)}, "12TH", Y(22), kLabel, true, X(2));
     p.text({X(688), Y(482)}, "PRESS THE FACEPLATE TO PLAY THE FINGERING", Y(21), {230, 180, 120, 0.9f}, true, X(3));
 

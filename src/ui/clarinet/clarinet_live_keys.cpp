@@ -9,7 +9,7 @@ namespace lyrabox::ui::clarinet {
 void clarinet_live_note_on(ClarinetEditorState& s, CommandSink& sink, std::uint8_t note, std::uint8_t velocity,
                            bool recording, std::uint32_t tick) {
     sink.send(cmd::ClarinetNoteOn{note, velocity});
-    s.ripple(note, kLiveRipplePoint);
+    s.ripple_in_view(note, kLiveRipplePoint);
     // Held at the unreduced tick so the length is right across a wrap; stored folded at the release.
     if (recording) hold_note(s.held_notes, note, tick, velocity);
 }

@@ -1,5 +1,5 @@
 // Live keys (MIDI keyboard, computer keyboard) in the clarinet workspace: each sounds the clarinet
-// and leaves a ring at the editor's fixed point; while the transport records, its release adds a
+// and leaves a ring at the editor's fixed point in its 3D view; while the transport records, its release adds a
 // note of the phrase placed where it was pressed within the two-bar loop.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 namespace lyrabox::ui::clarinet {
 
-inline constexpr Point2 kLiveRipplePoint{320.0f, 110.0f};
+inline constexpr Point2 kLiveRipplePoint{320.0f, 110.0f};  // in the 3D view
 inline constexpr std::uint32_t kReleasedAtOnceTicks = 240;  // a key let go before the transport moved
 inline constexpr std::uint32_t kRecordedMinTicks = 60;
 

@@ -109,7 +109,7 @@ void clarinet_trigger_step(ClarinetEditorState& s, const std::optional<winds::He
     const winds::SlotChange change = winds::step_note_slot(s.trigger_note_on, s.trigger_note_key, want);
     if (change.off) sink.send(cmd::ClarinetNoteOff{*change.off});
     if (change.on) {
-        s.ripple(*change.on, held->flash_point);
+        s.ripple_in_view(*change.on, held->flash_point);
         sink.send(cmd::ClarinetNoteOn{*change.on, held->velocity});
     }
 }

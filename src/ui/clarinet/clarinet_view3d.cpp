@@ -179,6 +179,7 @@ ShapeList clarinet_view_frame(ClarinetEditorState& s, const winds::ViewInput& in
 
     // 1-4. Time, ripples, background.
     s.view_clock += dt;
+    s.view_corner = {area.x0, area.y0};
     winds::age_ripples(s.ripples, dt);
     ShapeList list;
     list.push_clip(area);

@@ -1,0 +1,102 @@
+// The clarinet editor: the Keywork page with the 3D clarinet (idle, and a key held with the
+// register open), the faceplate picture, the Note Editor page and the acoustic matrix, at the
+// default and the minimum window size.
+#include <string>
+
+#include "shots/scene.h"
+#include "ui/clarinet/clarinet_tables.h"
+
+namespace {
+
+using lyrabox::Workspace;
+using lyrabox::ui::ClarinetEditorState;
+using lyrabox::ui::ClarinetEditorTab;
+using lyrabox::ui::StudioApp;
+namespace cl = lyrabox::ui::clarinet;
+
+void clarinet(StudioApp& app, ClarinetEditorTab tab, bool faceplate) {
+    app.workspace = Workspace::Clarinet;
+    app.clarinet_editor.view = tab;
+    app.clarinet_editor.show_faceplate = faceplate;
+}
+
+shots::Scene scene(std::string name, bool min, ClarinetEditorTab tab, bool faceplate) {
+    shots::Scene s;
+    s.name = std::move(name);
+    if (min) {
+        s.width = 1024;
+        s.height = 700;
+    }
+    s.setup = [tab, faceplate](StudioApp& app) { clarinet(app, tab, faceplate); };
+    return s;
+}
+
+const shots::Register keywork(scene("clarinet.keywork", false, ClarinetEditorTab::Keywork, false));
+const shots::Register keywork_min(scene("clarinet.keywork.min", true, ClarinetEditorTab::Keywork, false));
+const shots::Register faceplate(scene("clarinet.faceplate", false, ClarinetEditorTab::Keywork, true));
+const shots::Register faceplate_min(scene("clarinet.faceplate.min", true, ClarinetEditorTab::Keywork, true));
+const shots::Register notes(scene("clarinet.notes", false, ClarinetEditorTab::NoteEditor, false));
+const shots::Register notes_min(scene("clarinet.notes.min", true, ClarinetEditorTab::NoteEditor, false));
+const shots::Register matrix(scene("clarinet.matrix", false, ClarinetEditorTab::Matrix, false));
+const shots::Register matrix_min(scene("clarinet.matrix.min", true, ClarinetEditorTab::Matrix, false));
+
+// The rosewood theme, the Turkish G clarinet turned, holes 1 to 3 closed and the register key
+// open: the clarion fingering sounds, its ring spreading.
+const shots::Register playing({
+    .name = "clarinet.keywork.playing",
+    .frames = 14,
+    .setup =
+        [](StudioApp& app) {
+            clarinet(app, ClarinetEditorTab::Keywork, false);
+            ClarinetEditorState& c = app.clarinet_editor;
+            c.view_material = 1;
+            c.family = 6;
+            c.register_key_toggle = c.register_key_open = true;
+            c.camera_yaw = 0.3f;
+            c.camera_pitch = -0.28f;
+            c.auto_rotate = false;
+            c.keys_closed[cl::kThumb] = c.keys_closed[cl::kRing1] = c.keys_closed[cl::kRing2] =
+                c.keys_closed[cl::kRing3] = true;
+            c.view_note_on = true;
+            c.view_note_key = c.fingering_note();
+        },
+    .draw =
+        [](StudioApp& app, int frame) {
+            if (frame == 8) app.clarinet_editor.ripple(app.clarinet_editor.fingering_note(), {700.0f, 330.0f});
+        },
+});
+
+// The Note Editor with the Klezmer phrase while the preview plays.
+const shots::Register notes_phrase({
+    .name = "clarinet.notes.phrase",
+    .setup =
+        [](StudioApp& app) {
+            clarinet(app, ClarinetEditorTab::NoteEditor, false);
+            ClarinetEditorState& c = app.clarinet_editor;
+            c.status = {{"Clarinet solo pattern successfully saved to Project & autosaved!", 3.0f}};
+            c.loop_position = 1300;
+        },
+});
+
+// The faceplate picture on its own, as large as the window allows.
+const shots::Register picture({
+    .name = "clarinet.faceplate.picture",
+    .setup = [](StudioApp& app) { clarinet(app, ClarinetEditorTab::Keywork, true); },
+    .draw =
+        [](StudioApp& app, int) {
+            const auto& tex = app.clarinet_editor.faceplate_texture;
+            const ImGuiIO& io = ImGui::GetIO();
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(io.DisplaySize);
+            ImGui::SetNextWindowFocus();
+            if (ImGui::Begin("faceplate_picture", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings) &&
+                tex) {
+                const float w = io.DisplaySize.x, h = w * 768.0f / 1376.0f;
+                ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(*tex)),
+                                                     ImVec2(0, 0), ImVec2(w, h));
+            }
+            ImGui::End();
+        },
+});
+
+}  // namespace
