@@ -29,6 +29,10 @@ const ImWchar kFaceRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0};
 
 }  // namespace
 
+const char* font_file(FontFace face) {
+    return face == FontFace::Bold ? kBoldFont : face == FontFace::Italic ? kItalicFont : kTextFont;
+}
+
 void FontSet::build(std::span<const float> sizes) {
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;  // every face at every size: don't round up
@@ -65,7 +69,7 @@ void FontSet::build(std::span<const float> sizes) {
 }
 
 void FontSet::build_face(FontFace face, std::span<const float> sizes) {
-    const char* file = face == FontFace::Bold ? kBoldFont : face == FontFace::Italic ? kItalicFont : kTextFont;
+    const char* file = font_file(face);
     if (!std::filesystem::exists(file)) return;
     ImGuiIO& io = ImGui::GetIO();
     const auto icons = phosphor_font_data();
@@ -90,6 +94,13 @@ void FontSet::build_face(FontFace face, std::span<const float> sizes) {
         io.Fonts->AddFontFromFileTTF(file, px, &sym, kSymbolRanges);
         fonts_.push_back({px, face, f});
     }
+}
+
+void FontSet::build_display(FontFace face, float px) {
+    const char* file = font_file(face);
+    if (!std::filesystem::exists(file)) return;
+    static const ImWchar kAscii[] = {0x0020, 0x007E, 0};
+    if (ImFont* f = ImGui::GetIO().Fonts->AddFontFromFileTTF(file, px, nullptr, kAscii)) fonts_.push_back({px, face, f});
 }
 
 ImFont* FontSet::get(float px, FontFace face) const {

@@ -16,6 +16,9 @@ std::span<const unsigned char> phosphor_font_data();
 
 enum class FontFace : std::uint8_t { Regular, Bold, Italic };
 
+// The TrueType file of a face (it may be missing on a machine without the font package).
+const char* font_file(FontFace face);
+
 class FontSet {
 public:
     // Adds one merged font per size to the current ImGui context's atlas; the first size becomes
@@ -23,6 +26,8 @@ public:
     void build(std::span<const float> sizes);
     // Adds the bold or italic face (with the icons merged) at these sizes. After build.
     void build_face(FontFace face, std::span<const float> sizes);
+    // Adds a large size of a face for display lettering (a logo): printable ASCII only.
+    void build_display(FontFace face, float px);
     // The baked font of `face` closest to `px`; the regular face when that face has none
     // (nullptr before build).
     ImFont* get(float px, FontFace face = FontFace::Regular) const;

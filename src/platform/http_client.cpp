@@ -116,7 +116,7 @@ void configure(Request& r, const std::string& url, const HttpOptions& opt, Sink&
     else if (env_file && *env_file) curl_easy_setopt(h, CURLOPT_CAINFO, env_file);
     if (env_dir && *env_dir) curl_easy_setopt(h, CURLOPT_CAPATH, env_dir);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, opt.follow_redirects ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     if (opt.max_body_bytes > 0) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(opt.max_body_bytes));

@@ -18,6 +18,7 @@ struct HttpOptions {
     // self-signed certificate); $SSL_CERT_DIR is honoured either way.
     std::string ca_file;
     std::string bearer_token;   // sent as "Authorization: Bearer ..."; never logged
+    bool follow_redirects = true;  // false: a redirect is returned as it is (its 3xx status)
     std::vector<std::string> headers;
 };
 

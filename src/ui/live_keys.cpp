@@ -11,6 +11,7 @@
 #include "ui/clarinet/clarinet_live_keys.h"
 #include "ui/darbuka/stroke_input.h"
 #include "ui/flute/flute_live_keys.h"
+#include "ui/solar42/live_keys.h"
 #include "ui/studio_app.h"
 
 namespace lyrabox::ui {
@@ -61,7 +62,8 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
     }
     case WorkspaceCategory::Solar42:
         sink->send(cmd::Solar42NoteOn{note, velocity});
-        if (recording) hold_note(solar42_editor.held_notes, note, solar42_editor.loop_tick % 3840, velocity);
+        // The press's transport tick; the note folds it into the pattern's loop at the release.
+        if (recording) hold_note(solar42_editor.held_notes, note, tick, velocity);
         return;
     case WorkspaceCategory::Clarinet:
         clarinet::clarinet_live_note_on(clarinet_editor, *sink, note, velocity, recording, tick);
@@ -90,7 +92,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
         return;
     case WorkspaceCategory::Solar42:
         sink->send(cmd::Solar42NoteOff{note});
-        if (recording) solar42_editor.record_note_off(note, project);
+        if (recording) solar42_editor.record_note_off(note, end, project);
         return;
     case WorkspaceCategory::Clarinet:
         clarinet::clarinet_live_note_off(clarinet_editor, *sink, note, recording, end, project.modified);
@@ -154,14 +156,21 @@ void StudioApp::computer_keyboard_step(const std::vector<platform::KeyEvent>& ev
     if (pressed(SDLK_z)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave - 1, 1, 7));
     if (pressed(SDLK_x)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave + 1, 1, 7));
 
-    // The darbuka editor plays its stroke keys itself: one press, one stroke.
-    const bool darbuka_view = workspace_category(workspace) == WorkspaceCategory::Darbuka;
+    // The darbuka and Solar 42 editors play the keys they claim themselves: one press, one
+    // stroke or plate.
+    auto claimed = [&](std::int32_t code) {
+        switch (workspace_category(workspace)) {
+        case WorkspaceCategory::Darbuka: return darbuka_claims_key(code);
+        case WorkspaceCategory::Solar42: return solar42_claims_key(code);
+        default: return false;
+        }
+    };
     struct Step { bool down; HeldPcKey key; };
     std::vector<Step> steps;
     for (int i = 0; i < int(kPcNoteKeys.size()); ++i) {
         const std::int32_t code = kPcNoteKeys[std::size_t(i)];
         auto held = pc_keyboard.held_keys.find(i);
-        if (pressed(code) && held == pc_keyboard.held_keys.end() && !(darbuka_view && darbuka_claims_key(code))) {
+        if (pressed(code) && held == pc_keyboard.held_keys.end() && !claimed(code)) {
             if (auto n = pc_key_note(i, pc_keyboard.octave)) {
                 HeldPcKey key{*n, workspace};
                 pc_keyboard.held_keys[i] = key;

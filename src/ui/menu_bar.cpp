@@ -343,14 +343,17 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
     texts.status = bar_texts(step, workspace, project.modified).status;  // after a save from the File menu
     auto button_w = [&](const std::string& t) { return tw(t) + fp * 2.0f; };
     place(button_w(texts.ai), 8.0f);
+    // The side panel stays reachable while the co-producer works: it holds the abort button.
+    ImGui::EndDisabled();
     ImGui::PushStyleColor(ImGuiCol_Text, ai.sidebar_open ? rgb(0, 0, 0) : rgb(0, 220, 255));
     ImGui::PushStyleColor(ImGuiCol_Button, ai.sidebar_open ? rgb(0, 160, 220) : rgb(20, 36, 52));
-    if (ImGui::Button((texts.ai + "###ai").c_str())) action = MenuAction::ToggleAiSidebar;
+    const bool toggle_ai = ImGui::Button((texts.ai + "###ai").c_str());
     state_border();
     ImGui::PopStyleColor(2);
     control();
     probe_item("controls.ai");
     tooltip("Toggle AI Co-Producer right sidebar");
+    ImGui::BeginDisabled(ai.generating);
 
     place(button_w(texts.settings), 4.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, rgb(210, 225, 245));
@@ -397,6 +400,7 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
     ImGui::EndDisabled();
     ImGui::PopStyleVar();
     if (ai.generating) action = MenuAction::None;
+    if (toggle_ai) action = MenuAction::ToggleAiSidebar;
     ImGui::EndMainMenuBar();
 
     if (shortcuts_open) shortcut_help_window();

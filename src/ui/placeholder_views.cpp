@@ -13,20 +13,6 @@
 #include "ui/workspace_views.h"
 
 namespace lyrabox::ui {
-namespace {
-
-void placeholder(const std::string& title) {
-    ImGui::BeginChild("##placeholder", ImVec2(0, std::max(64.0f, ImGui::GetContentRegionAvail().y)), true);
-    ImGui::TextUnformatted(title.c_str());
-    ImGui::EndChild();
-    probe_item("view");
-}
-
-}  // namespace
-
-void show_solar42_editor(Solar42EditorState&, Project&, Sequencer&, CommandSink&) {
-    placeholder(workspace_title(Workspace::Solar42));
-}
 
 // The picker column until its own files land: the title line with the collapse button, and the
 // project's patterns by name.

@@ -63,8 +63,6 @@ void StudioApp::close_request_step(platform::ShellFrame& frame) {
     ui::close_request_step(project.modified, frame, close_dialog_open);
 }
 
-void StudioApp::ai_step() {}
-
 void StudioApp::shortcut_help_window() { ui::shortcut_help_window(shortcuts_open); }
 
 void StudioApp::shell_windows() {

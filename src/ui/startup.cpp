@@ -75,8 +75,11 @@ void StudioApp::build_fonts(platform::CreationContext& ctx) {
     fonts_.build(kFontSizes);
     fonts_.build_face(platform::FontFace::Bold, kBoldSizes);
     fonts_.build_face(platform::FontFace::Italic, kItalicSizes);
+    fonts_.build_display(platform::FontFace::Bold, 56.0f);  // the Solar 42 faceplate's name
     ImGuiIO& io = ImGui::GetIO();
-    if (std::filesystem::exists(kMonoFont)) mono_font_ = io.Fonts->AddFontFromFileTTF(kMonoFont, 10.0f);
+    // Latin and Cyrillic: the Solar 42 faceplate's switches are captioned in Russian.
+    if (std::filesystem::exists(kMonoFont))
+        mono_font_ = io.Fonts->AddFontFromFileTTF(kMonoFont, 10.0f, nullptr, io.Fonts->GetGlyphRangesCyrillic());
     // Without GL the atlas is baked here; the renderer bakes it at its first frame otherwise.
     if (!ctx.has_gl) {
         unsigned char* px = nullptr;
@@ -172,7 +175,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     // 12. Editor states.
     trace("editors");
     darbuka_editor = default_darbuka_editor_state(now());
-    solar42_editor = default_solar42_editor_state();
+    solar42_editor = default_solar42_editor_state(now());
     clarinet_editor = default_clarinet_editor_state(now());
     flute_editor = new_flute_editor_state(now());
     flute_editor.load_first_masterwork();
@@ -180,8 +183,8 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     // 13. AI link.
     trace("ai");
     ai = AiLink{};
-    ai_server_base = default_service_base();
-    ai_access_token.reset();
+    ai_server_base = ai_base_url_setting(settings);
+    ai_access_token = ai_access_token_setting(settings);
 
     // 14. Splash length.
     trace("splash");

@@ -177,7 +177,7 @@ public:
     void draw_splash(float elapsed);          // splash view inside the splash frame
     void presence_step();                     // frame step 13: this frame's activity
     void close_request_step(platform::ShellFrame& frame);  // frame step 14
-    void ai_step();                           // frame step 15, only while the side panel is open
+    void ai_step();                           // frame step 15: AI results, and the side panel while open
     void shortcut_help_window();              // while shortcuts_open, after the menu bar
     void shell_windows();                     // frame step 17: the floating windows in their order
     void pattern_preview_step();              // frame step 7: the picker's one-shot preview

@@ -18,6 +18,7 @@
 #include "ui/live_keys.h"
 #include "ui/note_editor_state.h"
 #include "ui/playlist/playlist_state.h"
+#include "ui/solar42/solar42_editor.h"
 #include "ui/solar42_editor_state.h"
 #include "ui/studio/studio_workspace.h"
 #include "ui/studio_panel_state.h"
@@ -38,7 +39,6 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
 // The piano roll (src/ui/piano_roll): edits the sequencer's working clip.
 void show_note_editor(CommandSink& sink, Sequencer& sequencer, Project& project, PianoPanelSettings& piano_panel,
                       NoteEditorState& note_editor, VirtualKeyboardState& keyboard, const NoteEditorShell& shell);
-void show_solar42_editor(Solar42EditorState& editor, Project& project, Sequencer& sequencer, CommandSink& sink);
 // The clarinet editor's body (ui/clarinet); `host` lends the save step, texture upload, clock and fonts.
 void show_clarinet_editor(ClarinetEditorState& editor, Project& project, CommandSink& sink,
                           const winds::WindEditorHost& host);

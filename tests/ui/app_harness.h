@@ -60,6 +60,22 @@ inline std::string describe(const AudioCommand& c) {
     if (std::holds_alternative<cmd::ClarinetAllNotesOff>(c)) return "ClarinetAllNotesOff";
     if (std::holds_alternative<cmd::FluteAllNotesOff>(c)) return "FluteAllNotesOff";
     if (auto* v = std::get_if<cmd::StudioAllNotesOff>(&c)) return "StudioAllNotesOff " + std::string(variant_name(v->kind));
+    if (auto* v = std::get_if<cmd::Solar42PlateOn>(&c)) {
+        std::ostringstream o;
+        o << "PlateOn " << v->plate << " " << v->level;
+        return o.str();
+    }
+    if (auto* v = std::get_if<cmd::Solar42PlateOff>(&c)) return "PlateOff " + std::to_string(v->plate);
+    if (auto* v = std::get_if<cmd::Solar42GateOn>(&c)) return "GateOn " + std::to_string(v->unit);
+    if (auto* v = std::get_if<cmd::Solar42GateOff>(&c)) return "GateOff " + std::to_string(v->unit);
+    if (auto* v = std::get_if<cmd::Solar42ToggleLatch>(&c)) return "Latch " + std::to_string(v->unit);
+    if (auto* v = std::get_if<cmd::Solar42LoadPreset>(&c)) return "Solar42Preset " + std::to_string(int(v->preset));
+    if (auto* v = std::get_if<cmd::Solar42SetOctave>(&c)) return "Solar42Octave " + std::to_string(v->octave);
+    if (auto* v = std::get_if<cmd::Solar42SetFilters>(&c))
+        return "Solar42Filters " + std::to_string(v->left_mode) + " " + std::to_string(v->right_mode);
+    if (auto* v = std::get_if<cmd::Solar42SetSwitches>(&c))
+        return "Solar42Switches " + std::to_string(int(v->first)) + std::to_string(int(v->second)) + std::to_string(int(v->third));
+    if (std::holds_alternative<cmd::Solar42Joystick>(c)) return "Solar42Joystick";
     if (auto* v = std::get_if<cmd::PianoSustain>(&c)) return std::string("Sustain ") + (v->on ? "on" : "off");
     if (std::holds_alternative<cmd::SetDarbukaSettings>(c)) return "SetDarbukaSettings";
     if (auto* v = std::get_if<cmd::StudioLoadPreset>(&c))

@@ -5,13 +5,6 @@
 namespace lyrabox::ui {
 namespace {
 
-void swap_top(std::vector<std::vector<Note>>& from, std::vector<std::vector<Note>>& to, std::vector<Note>& notes) {
-    if (from.empty()) return;
-    to.push_back(std::move(notes));
-    notes = std::move(from.back());
-    from.pop_back();
-}
-
 Note start_note(std::uint64_t id, std::uint8_t pitch, std::uint32_t start, std::uint32_t length, std::uint8_t velocity) {
     Note n;
     n.id = id;
