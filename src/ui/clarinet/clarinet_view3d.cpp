@@ -24,6 +24,7 @@ constexpr Rgba kReed{196, 158, 92, 255};
 constexpr Rgba kTurkishMouthpiece{24, 34, 46, 255};
 constexpr Rgba kBellOpening{10, 9, 11, 255};
 constexpr Rgba kLabel{160, 165, 180, 255};
+constexpr Rgba kLabelBacking{10, 12, 16, 170};
 constexpr Rgba kLeverClosed{120, 190, 255, 255};
 constexpr std::uint8_t kTurkishFamily = 6;
 constexpr std::uint8_t kKeyVelocity = 105;
@@ -63,6 +64,12 @@ void send_view_note_off(ClarinetEditorState& s, CommandSink& sink) {
     if (!s.view_note_on) return;
     s.view_note_on = false;
     sink.send(cmd::ClarinetNoteOff{s.view_note_key});
+}
+
+// A dark backing keeps a key's label readable over a light ring or key.
+void key_label(ShapeList& list, Point2 at, Point2 ts, const std::string& label, Rgba colour) {
+    list.rect({at.x - 3.0f, at.y - 1.0f, at.x + ts.x + 3.0f, at.y + ts.y + 1.0f}, kLabelBacking, 3.0f, "key_label_backing");
+    list.text(at, label, colour, 9.0f, "key_label:" + label);
 }
 
 // A key let go: it opens; the 12th key hands the register back to the breath panel's latch.
@@ -267,11 +274,10 @@ ShapeList clarinet_view_frame(ClarinetEditorState& s, const winds::ViewInput& in
                 list.circle(P, 2.0f, {255, 195, 80, 255}, "key_hole_light:" + label);
             }
             const Point2 ts = text_size(label, 9.0f);
-            list.text({P.x - ts.x * 0.5f, P.y + 11.0f}, label, kLabel, 9.0f, "key_label:" + label);
+            key_label(list, {P.x - ts.x * 0.5f, P.y + 11.0f}, ts, label, kLabel);
         } else {
             const Point2 ts = text_size(label, 9.0f);
-            list.text({P.x - ts.x * 0.5f, P.y - 14.0f - ts.y * 0.5f}, label, closed ? kLeverClosed : kLabel, 9.0f,
-                      "key_label:" + label);
+            key_label(list, {P.x - ts.x * 0.5f, P.y - 14.0f - ts.y * 0.5f}, ts, label, closed ? kLeverClosed : kLabel);
         }
     }
 

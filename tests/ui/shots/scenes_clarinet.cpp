@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shots/scene.h"
+#include "ui/clarinet/clarinet_phrases.h"
 #include "ui/clarinet/clarinet_tables.h"
 
 namespace {
@@ -66,15 +67,81 @@ const shots::Register playing({
         },
 });
 
-// The Note Editor with the Klezmer phrase while the preview plays.
+// The Note Editor with the Klezmer phrase while the preview plays, just after a save.
 const shots::Register notes_phrase({
     .name = "clarinet.notes.phrase",
+    .frames = 24,
     .setup =
         [](StudioApp& app) {
             clarinet(app, ClarinetEditorTab::NoteEditor, false);
             ClarinetEditorState& c = app.clarinet_editor;
+            c.push_undo();
+            c.notes.clear();
+            lyrabox::ui::winds::append_phrase(c.notes, c.next_note_id, cl::kClarinetPhrases[2].notes);
             c.status = {{"Clarinet solo pattern successfully saved to Project & autosaved!", 3.0f}};
+            c.preview_playing = true;
             c.loop_position = 1300;
+        },
+});
+
+// BLOW held down with the pointer: the button reads BLOWING..., the pressure glides up past 90 %
+// and the mouthpiece pulses.
+const shots::Register blowing({
+    .name = "clarinet.keywork.blowing",
+    .frames = 20,
+    .setup = [](StudioApp& app) { clarinet(app, ClarinetEditorTab::Keywork, false); },
+    .input =
+        [](StudioApp&, int frame, ImGuiIO& io) {
+            io.MousePos = ImVec2(99.0f, 484.0f);
+            io.MouseDown[0] = frame >= 2;
+        },
+});
+
+// A Clarion trigger (A5) held at the minimum size, the register latch on.
+const shots::Register trigger_held({
+    .name = "clarinet.keywork.trigger.min",
+    .width = 1024,
+    .height = 700,
+    .frames = 16,
+    .setup =
+        [](StudioApp& app) {
+            clarinet(app, ClarinetEditorTab::Keywork, false);
+            app.clarinet_editor.register_key_toggle = app.clarinet_editor.register_key_open = true;
+        },
+    .input =
+        [](StudioApp&, int frame, ImGuiIO& io) {
+            io.MousePos = ImVec2(200.0f, 621.0f);
+            io.MouseDown[0] = frame >= 2;
+        },
+});
+
+// The contrabass in the silver theme at the minimum size: the longest body on the narrowest view.
+const shots::Register contrabass({
+    .name = "clarinet.keywork.contrabass.min",
+    .width = 1024,
+    .height = 700,
+    .setup =
+        [](StudioApp& app) {
+            clarinet(app, ClarinetEditorTab::Keywork, false);
+            app.clarinet_editor.family = 11;
+            app.clarinet_editor.view_material = 3;
+            app.clarinet_editor.auto_rotate = false;
+        },
+});
+
+// The matrix with the bass clarinet, the Oehler system and the Turkish style chosen.
+const shots::Register matrix_oehler({
+    .name = "clarinet.matrix.oehler.min",
+    .width = 1024,
+    .height = 700,
+    .setup =
+        [](StudioApp& app) {
+            clarinet(app, ClarinetEditorTab::Matrix, false);
+            ClarinetEditorState& c = app.clarinet_editor;
+            c.family = 9;
+            c.key_system = 1;
+            c.style = 3;
+            c.status = {{"Switched to B\u266d Bass", 2.0f}};
         },
 });
 
