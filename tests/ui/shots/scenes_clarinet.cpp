@@ -110,7 +110,7 @@ const shots::Register trigger_held({
         },
     .input =
         [](StudioApp&, int frame, ImGuiIO& io) {
-            io.MousePos = ImVec2(200.0f, 621.0f);
+            io.MousePos = ImVec2(937.0f, 597.0f);
             io.MouseDown[0] = frame >= 2;
         },
 });
