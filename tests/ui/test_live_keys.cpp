@@ -164,7 +164,9 @@ TEST(LiveRecording, WindAndStudioNotes) {
     a.sequencer.position = 1000.0f;
     a.route_live_note_on(70, 90, 0, Workspace::Clarinet);
     ASSERT_EQ(a.clarinet_editor.ripples.size(), 1u);  // one ring per key, recording or not
-    EXPECT_EQ(a.clarinet_editor.ripples[0].center, (Point2{320.0f, 110.0f}));
+    // At the live keys' point of the 3D view, so the ring shows on the instrument.
+    const Point2 corner = a.clarinet_editor.view_corner;
+    EXPECT_EQ(a.clarinet_editor.ripples[0].center, (Point2{corner.x + 320.0f, corner.y + 110.0f}));
     EXPECT_EQ(a.clarinet_editor.ripples[0].color, (Rgba{120, 220, 255, 255}));
     a.clarinet_editor.notes.clear();  // the opening arpeggio (ids 1..6)
     a.route_live_note_off(70, Workspace::Clarinet);  // same tick: 240
