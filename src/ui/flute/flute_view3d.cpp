@@ -294,7 +294,10 @@ ShapeList flute_view_frame(FluteEditorState& s, const winds::ViewInput& in, Comm
                              " | Material: " + std::string(flute_material(s.material).name) +
                              " | Keywork: " + std::string(flute_key_system(s.key_system).view_caption);
     const Point2 is = text_size(info, 11.0f);
-    list.text({area.x1 - 16.0f - is.x, area.y1 - 12.0f - is.y}, info, kInfoText, 11.0f, "caption.info");
+    // Beside the note at the right, or above it where the view is too narrow for both.
+    const bool beside = area.x0 + 16.0f + cs.x + 24.0f <= area.x1 - 16.0f - is.x;
+    const float info_y = beside ? area.y1 - 12.0f - is.y : area.y1 - 12.0f - cs.y - 6.0f - is.y;
+    list.text({std::max(area.x0 + 16.0f, area.x1 - 16.0f - is.x), info_y}, info, kInfoText, 11.0f, "caption.info");
     list.pop_clip();
     return list;
 }

@@ -9,12 +9,14 @@
 
 #include "ui/icons.h"
 #include "ui/mesh3d/material_choice_list.h"
+#include "ui/row_widgets.h"
 #include "ui/widget_probe.h"
 #include "ui/winds/wind_layout.h"
 
 namespace lyrabox::ui::winds {
 namespace {
 
+constexpr float kZoomSliderWidth = 140.0f;
 constexpr char32_t kIconSliders = 0xE432, kIconImage = 0xE2CA, kIconSpin = 0xE094, kIconPause = 0xE39E;
 
 bool selectable_tab(const std::string& label, bool selected) {
@@ -134,14 +136,17 @@ void wind_view_bar(bool& show_faceplate, unsigned& view_material, WindCameraRef 
         ImGui::TextUnformatted("Reset 3D camera rotation, pan, and zoom");
         ImGui::EndTooltip();
     }
-    ImGui::SameLine();
+    // In a narrow window the zoom goes on to the next row rather than off the edge.
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float zoom_w = ImGui::CalcTextSize("Zoom:").x + st.ItemSpacing.x + kZoomSliderWidth;
+    same_line_or_wrap(zoom_w, st.ItemSpacing.x, ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Zoom:");
     ImGui::SameLine();
     // The wheel reaches further than the slider; the slider shows its end for such a zoom and
     // leaves the zoom alone until it is moved.
     float shown_zoom = std::clamp(camera.zoom, kSliderZoomMin, kSliderZoomMax);
-    ImGui::SetNextItemWidth(140.0f);
+    ImGui::SetNextItemWidth(kZoomSliderWidth);
     const std::string zoom_id = "##zoom" + std::string(spec.probe_prefix);
     if (ImGui::SliderFloat(zoom_id.c_str(), &shown_zoom, kSliderZoomMin, kSliderZoomMax, "", ImGuiSliderFlags_AlwaysClamp))
         camera.zoom = shown_zoom;

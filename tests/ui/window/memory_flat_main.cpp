@@ -1,10 +1,11 @@
-// The application in a real offscreen window for 10,000 frames as fast as they can be drawn (no
-// rest between frames), through every workspace in turn: after a warm-up that shows each one
+// The application in a real offscreen window for some 10,000 frames as fast as they can be drawn
+// (no rest between frames), through every workspace in turn: after a warm-up that shows each one
 // once, its memory stays flat, and no texture or buffer is made per frame and kept.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,14 +19,18 @@ using namespace lyrabox;
 
 namespace {
 
-constexpr long kFrames = 10'000;
-constexpr long kWarmUp = 1'000;
+// The warm-up shows each workspace for 50 frames (views make their pictures when first shown),
+// then stays on the darbuka until its drum pictures, made on a worker, are in (at most
+// kMaxPictureWait frames). kMeasured frames follow, kPerView on each workspace in turn.
+constexpr long kWarmUpPerView = 50;
+constexpr long kMaxPictureWait = 5'000;
+constexpr long kMeasured = 9'000;
 constexpr long kPerView = 200;
 constexpr long kCycle = 19 * kPerView;
 // The GL objects are counted at the end of two cycles, where the same view is shown: a view may
 // hold its pictures while it is shown and free them when it is left.
-constexpr long kObjectsFirst = kWarmUp + kCycle - 1, kObjectsSecond = kWarmUp + 2 * kCycle - 1;
-static_assert(kObjectsSecond < kFrames);
+constexpr long kObjectsFirst = kCycle - 1, kObjectsSecond = 2 * kCycle - 1;
+static_assert(kObjectsSecond < kMeasured);
 constexpr long kGrowthLimitKb = 16 * 1024;
 
 long resident_kb() {
@@ -64,7 +69,8 @@ GlObjects live_objects() {
 struct Samples {
     long warm_kb = -1, end_kb = -1, peak_kb = 0;
     GlObjects first_objects, second_objects;
-    long frames = 0;
+    long warm_up_frames = 0, measured = 0;
+    bool pictures_in = false;
 };
 
 class MemoryProbe final : public platform::ShellApp {
@@ -77,33 +83,52 @@ public:
         app_ = std::make_unique<ui::StudioApp>(ctx, std::move(env));
     }
     void update(platform::ShellFrame& frame) override {
-        // Every workspace in turn: 50 frames each during the warm-up (views make their pictures
-        // when first shown), then kPerView frames each.
-        if (frame_ < kWarmUp) {
-            if (frame_ % 50 == 0) app_->workspace = static_cast<Workspace>((frame_ / 50) % 19);
-        } else if ((frame_ - kWarmUp) % kPerView == 0) {
-            app_->workspace = static_cast<Workspace>(((frame_ - kWarmUp) / kPerView) % 19);
+        if (warming_) {
+            warm_up(frame);
+            return;
         }
+        if (measured_ % kPerView == 0) app_->workspace = static_cast<Workspace>((measured_ / kPerView) % 19);
         app_->update(frame);
         app_->project.modified = false;  // nothing may hold the window open at the end
-        if (frame_ % 100 == 0 && frame_ >= kWarmUp) s_.peak_kb = std::max(s_.peak_kb, resident_kb());
-        if (frame_ == kWarmUp) s_.warm_kb = resident_kb();
-        if (frame_ == kObjectsFirst) s_.first_objects = live_objects();
-        if (frame_ == kObjectsSecond) s_.second_objects = live_objects();
-        if (frame_ == kFrames - 1) s_.end_kb = resident_kb();
-        s_.frames = ++frame_;
+        if (measured_ == 0) s_.warm_kb = resident_kb();
+        if (measured_ % 100 == 0) s_.peak_kb = std::max(s_.peak_kb, resident_kb());
+        if (measured_ == kObjectsFirst) s_.first_objects = live_objects();
+        if (measured_ == kObjectsSecond) s_.second_objects = live_objects();
+        if (measured_ == kMeasured - 1) {
+            s_.end_kb = resident_kb();
+            frame.close = true;
+        }
+        s_.measured = ++measured_;
     }
 
 private:
+    void warm_up(platform::ShellFrame& frame) {
+        const long cycle_end = 19 * kWarmUpPerView;
+        if (frame_ < cycle_end) {
+            if (frame_ % kWarmUpPerView == 0) app_->workspace = static_cast<Workspace>(frame_ / kWarmUpPerView);
+        } else {
+            app_->workspace = Workspace::Darbuka;
+        }
+        app_->update(frame);
+        app_->project.modified = false;
+        s_.warm_up_frames = ++frame_;
+        if (frame_ <= cycle_end) return;
+        const auto& pictures = app_->darbuka_editor.textures;
+        s_.pictures_in = std::all_of(pictures.begin(), pictures.end(), [](void* t) { return t != nullptr; });
+        if (s_.pictures_in || frame_ >= cycle_end + kMaxPictureWait) warming_ = false;
+    }
+
     Samples& s_;
-    long frame_ = 0;
+    long frame_ = 0, measured_ = 0;
+    bool warming_ = true;
     std::unique_ptr<ui::StudioApp> app_;
 };
 
 }  // namespace
 
 int main() {
-    ::setenv("LYRABOX_EXIT_AFTER_FRAMES", std::to_string(kFrames).c_str(), 1);
+    // The probe closes the window itself; this only stops a run that never gets there.
+    ::setenv("LYRABOX_EXIT_AFTER_FRAMES", std::to_string(19 * kWarmUpPerView + kMaxPictureWait + kMeasured + 100).c_str(), 1);
     ::setenv("LYRABOX_FRAME_DELAY_MS", "0", 1);
     Samples s;
     platform::WindowOptions options;
@@ -121,11 +146,12 @@ int main() {
         std::fprintf(stderr, "shell: %s\n", err->c_str());
         return 1;
     }
-    std::printf("%ld frames; resident %ld kB after %ld, %ld kB at the end, peak %ld kB; textures %u -> %u, "
-                "buffers %u -> %u (frames %ld and %ld)\n",
-                s.frames, s.warm_kb, kWarmUp, s.end_kb, s.peak_kb, s.first_objects.texture, s.second_objects.texture,
-                s.first_objects.buffer, s.second_objects.buffer, kObjectsFirst, kObjectsSecond);
-    if (s.frames < kFrames || s.warm_kb < 0 || s.end_kb < 0) return 1;
+    std::printf("warm-up %ld frames (drum pictures %s), then %ld frames; resident %ld kB at their start, %ld kB at "
+                "the end, peak %ld kB; textures %u -> %u, buffers %u -> %u (frames %ld and %ld)\n",
+                s.warm_up_frames, s.pictures_in ? "in" : "never in", s.measured, s.warm_kb, s.end_kb, s.peak_kb,
+                s.first_objects.texture, s.second_objects.texture, s.first_objects.buffer, s.second_objects.buffer,
+                kObjectsFirst, kObjectsSecond);
+    if (s.measured < kMeasured || s.warm_kb < 0 || s.end_kb < 0) return 1;
     const bool flat = s.peak_kb - s.warm_kb <= kGrowthLimitKb;
     const bool objects_steady = s.second_objects.texture <= s.first_objects.texture && s.second_objects.buffer <= s.first_objects.buffer;
     if (!flat) std::fprintf(stderr, "memory grew by %ld kB after the warm-up\n", s.peak_kb - s.warm_kb);
