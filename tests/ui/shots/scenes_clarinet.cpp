@@ -6,6 +6,7 @@
 #include "shots/scene.h"
 #include "ui/clarinet/clarinet_phrases.h"
 #include "ui/clarinet/clarinet_tables.h"
+#include "ui/clarinet/clarinet_view3d.h"
 
 namespace {
 
@@ -94,6 +95,34 @@ const shots::Register blowing({
         [](StudioApp&, int frame, ImGuiIO& io) {
             io.MousePos = ImVec2(99.0f, 484.0f);
             io.MouseDown[0] = frame >= 2;
+        },
+});
+
+// The 12th key held down with the pointer on the turned instrument: the lever sinks, its label
+// lights, the register opens and the fingering sounds a twelfth up.
+const shots::Register twelfth_held({
+    .name = "clarinet.keywork.twelfth",
+    .frames = 16,
+    .setup =
+        [](StudioApp& app) {
+            clarinet(app, ClarinetEditorTab::Keywork, false);
+            ClarinetEditorState& c = app.clarinet_editor;
+            c.auto_rotate = false;
+            c.camera_yaw = 0.35f;
+            c.camera_pitch = -0.35f;
+            c.camera_zoom = 1.3f;
+            c.keys_closed[cl::kThumb] = true;
+        },
+    .input =
+        [](StudioApp& app, int frame, ImGuiIO& io) {
+            const ClarinetEditorState& c = app.clarinet_editor;
+            const float width = io.DisplaySize.x - 16.0f;
+            const lyrabox::ui::Rect2 area{c.view_corner.x, c.view_corner.y, c.view_corner.x + width, c.view_corner.y + 250.0f};
+            const cl::ClarinetDimensions d = cl::clarinet_view_dimensions(c.family, width);
+            const lyrabox::ui::Point2 p = lyrabox::ui::mesh3d::project_point(
+                cl::clarinet_view_camera(c, area, d), cl::clarinet_key_point(cl::clarinet_key_labels()[0], d));
+            io.MousePos = ImVec2(p.x, p.y);
+            io.MouseDown[0] = frame >= 3;
         },
 });
 
