@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -136,6 +137,8 @@ public:
 
     // One frame of the section: the mono value added to both channels of the mix.
     float render_frame();
+    // `frames` frames of the section written to out: the same as as many render_frame calls.
+    void render_block(float* out, std::size_t frames);
 
     const ClarinetSettings& settings() const { return settings_; }
     const ClarinetVoice& voice(int i) const { return voices_[std::size_t(i)]; }

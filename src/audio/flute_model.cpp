@@ -466,4 +466,8 @@ float FluteModel::render_frame() {
     return std::isfinite(out) ? out : 0.0f;
 }
 
+void FluteModel::render_block(float* out, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) out[i] = render_frame();
+}
+
 }  // namespace lyrabox

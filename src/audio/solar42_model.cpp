@@ -254,4 +254,8 @@ void Solar42Model::reset_after_fault() {
     dc_in_l_ = dc_out_l_ = dc_in_r_ = dc_out_r_ = 0.0f;
 }
 
+void Solar42Model::render_block(float* left, float* right, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) render_frame(left[i], right[i]);
+}
+
 }  // namespace lyrabox

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "audio/solar42_effects.h"
@@ -195,6 +196,9 @@ struct Solar42Model {
 
     // One stereo frame, added to left and right.
     void render_frame(float& left, float& right);
+    // `frames` frames added to left[0..frames) and right[0..frames): the same as as many
+    // render_frame calls.
+    void render_block(float* left, float* right, std::size_t frames);
 
     // A sound unit's gate, latch and envelope, by unit number.
     bool unit_gate(std::size_t unit) const;
