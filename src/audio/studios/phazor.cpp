@@ -117,7 +117,7 @@ StereoFrame Phazor::render_frame(float sample_rate) {
         sum += out;
     }
     if (!std::isfinite(sum)) sum = 0.0f;
-    return finish_frame(sum, sum) * 0.4f;
+    return voicekit::limit_output(finish_frame(sum, sum) * 0.4f);
 }
 
 MacroKnobs Phazor::macro_knobs() const {

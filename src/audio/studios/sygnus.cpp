@@ -112,7 +112,7 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
         left += out * m;
         right += out * (2.0f - m);
     }
-    return finish_finite_frame(left, right) * 0.4f;
+    return voicekit::limit_output(finish_finite_frame(left, right) * 0.4f);
 }
 
 MacroKnobs Sygnus::macro_knobs() const {
