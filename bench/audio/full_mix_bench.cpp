@@ -40,7 +40,7 @@ TrackFxInstance fx(const char* name, float depth) {
   return f;
 }
 
-// The studio chords, two that alternate every second.
+// The studio chords, two that alternate every two seconds.
 constexpr std::uint8_t kStudioChords[2][4] = {{48, 55, 60, 64}, {45, 52, 57, 62}};
 
 // The commands of the busy passage before block `b` (blocks of kBlock frames).
@@ -62,14 +62,12 @@ void play_block(const CommandSender& c, std::size_t b) {
   }
   if (b % 188 == 0)  // every two seconds, 48 piano keys struck again
     for (int k = 0; k < 48; ++k) c.send(cmd::PianoNoteOn{std::uint8_t(36 + k), std::uint8_t(70 + k % 40)});
-  if (b % 94 == 0) {  // every second, each studio lets its chord go and plays the other
-    const auto& off = kStudioChords[(b / 94 + 1) % 2];
-    const auto& on = kStudioChords[(b / 94) % 2];
+  if (b % 188 == 0) {  // every two seconds, each studio stops its chord and plays the other
+    const auto& chord = kStudioChords[(b / 188) % 2];
     for (std::size_t k = 0; k < kStudioKindCount; ++k) {
       const auto kind = static_cast<StudioKind>(k);
-      if (b > 0)
-        for (std::uint8_t n : off) c.send(cmd::StudioNoteOff{kind, n});
-      for (std::uint8_t n : on) c.send(cmd::StudioNoteOn{kind, n, 100});
+      c.send(cmd::StudioAllNotesOff{kind});
+      for (std::uint8_t n : chord) c.send(cmd::StudioNoteOn{kind, n, 100});
     }
   }
   if (b % 6 == 0)  // a darbuka stroke every 64 ms
