@@ -59,6 +59,9 @@ inline constexpr std::size_t kLanes = 8;
   return select(a > hi, float8(hi), a);
 }
 
+// std::min(a, b) lane by lane: b where b < a, else a.
+[[gnu::always_inline]] inline Float8 min(const Float8& a, float b) { return select(b < a, float8(b), a); }
+
 // trunc_fast, floor_fast and frac_fast of fast_round.h, lane by lane.
 [[gnu::always_inline]] inline Float8 trunc_fast(const Float8& x) {
   const Float8 t = __builtin_convertvector(__builtin_convertvector(x, Int8), Float8);
