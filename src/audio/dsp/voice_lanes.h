@@ -72,6 +72,11 @@ inline constexpr std::size_t kLanes = 8;
   return select(t > x, t - 1.0f, t);
 }
 [[gnu::always_inline]] inline Float8 frac_fast(const Float8& x) { return x - floor_fast(x); }
+[[gnu::always_inline]] inline Float8 round_fast(const Float8& x) {
+  const Float8 t = trunc_fast(x);
+  const Float8 d = x - t;
+  return select(d >= 0.5f, t + 1.0f, select(d <= -0.5f, t - 1.0f, t));
+}
 
 // sin_turns_near of fast_sine.h, lane by lane.
 [[gnu::always_inline]] inline Float8 sin_turns_near(const Float8& x) {
