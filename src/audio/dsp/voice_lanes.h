@@ -108,9 +108,9 @@ inline constexpr std::size_t kLanes = 8;
   return s;
 }
 
-// sin and cos of x in radians, for |x| up to about 1e5: reduction by pi/2 in three parts, then the
-// minimax polynomials of the single-precision sine and cosine on [-pi/4, pi/4]. Within about one
-// unit in the last place of std::sin and std::cos; NaN and infinities give NaN.
+// sin and cos of x in radians: reduction by pi/2 in three parts, then the minimax polynomials of
+// the single-precision sine and cosine on [-pi/4, pi/4]. Within about one unit in the last place of
+// std::sin and std::cos; lanes beyond 1e5 in size (or not finite) take the library functions.
 [[gnu::always_inline]] inline void sin_cos(const Float8& x, Float8& s, Float8& c) {
   constexpr float kTwoOverPi = 0.636619772367581343f;
   constexpr float kHalfPi1 = 1.5703125f;
@@ -133,6 +133,10 @@ inline constexpr std::size_t kLanes = 8;
   const Int8 c_neg = (((q + 1) & 2) != 0) & sign_bit;
   s = reinterpret_cast<Float8>(reinterpret_cast<Int8>(sv) ^ s_neg);
   c = reinterpret_cast<Float8>(reinterpret_cast<Int8>(cv) ^ c_neg);
+  const Int8 outside = ~(abs(x) <= 1.0e5f);
+  if (any_lane(outside))
+    for (std::size_t l = 0; l < kLanes; ++l)
+      if (outside[l]) s[l] = std::sin(x[l]), c[l] = std::cos(x[l]);
 }
 
 // tanh_fast of fast_tanh.h, lane by lane: the same series below 0.4, the exponential form with the
