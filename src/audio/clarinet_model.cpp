@@ -401,8 +401,4 @@ float ClarinetModel::render_frame() {
     return std::isfinite(out) ? out : 0.0f;
 }
 
-void ClarinetModel::render_block(float* out, std::size_t frames) {
-    for (std::size_t i = 0; i < frames; ++i) out[i] = render_frame();
-}
-
 }  // namespace lyrabox

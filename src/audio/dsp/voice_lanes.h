@@ -18,8 +18,10 @@
 #include "audio/dsp/fast_sine.h"
 #include "audio/dsp/fast_tanh.h"
 #include "audio/dsp/float4.h"
+#include "audio/dsp/kellet_pink.h"
 #include "audio/dsp/linear_adsr.h"
 #include "audio/dsp/safe_biquad.h"
+#include "audio/dsp/sine_phasor.h"
 #include "audio/dsp/vector_math.h"
 
 #if defined(__GNUC__)  // GCC and Clang
@@ -58,6 +60,116 @@ inline constexpr std::size_t kLanes = 8;
   const Float8 a = select(v >= lo, v, float8(lo));
   return select(a > hi, float8(hi), a);
 }
+
+// std::clamp(v, lo, hi) lane by lane: NaN passes through.
+[[gnu::always_inline]] inline Float8 clamp(const Float8& v, float lo, float hi) {
+  return select(v < lo, float8(lo), select(hi < v, float8(hi), v));
+}
+
+// std::max(a, b) lane by lane: b where a < b, else a.
+[[gnu::always_inline]] inline Float8 max(const Float8& a, float b) { return select(a < b, float8(b), a); }
+
+// Eight double lanes as two halves, for state that a voice keeps in double precision.
+struct DoubleLanes {
+  Double4 lo, hi;
+  [[gnu::always_inline]] double get(std::size_t l) const { return l < 4 ? lo[l] : hi[l - 4]; }
+  [[gnu::always_inline]] void put(std::size_t l, double v) {
+    if (l < 4) lo[l] = v;
+    else hi[l - 4] = v;
+  }
+  [[gnu::always_inline]] Float8 to_float() const {
+    const Float4 a = __builtin_convertvector(lo, Float4), b = __builtin_convertvector(hi, Float4);
+    return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
+  }
+};
+
+// The eight lanes of a mask as the two halves of a double-lane mask.
+[[gnu::always_inline]] inline void double_masks(const Int8& m, Long4& lo, Long4& hi) {
+  lo = __builtin_convertvector(__builtin_shufflevector(m, m, 0, 1, 2, 3), Long4);
+  hi = __builtin_convertvector(__builtin_shufflevector(m, m, 4, 5, 6, 7), Long4);
+}
+[[gnu::always_inline]] inline Double4 select(const Long4& mask, const Double4& a, const Double4& b) {
+  return reinterpret_cast<Double4>((reinterpret_cast<Long4>(a) & mask) | (reinterpret_cast<Long4>(b) & ~mask));
+}
+
+// SinePhasor, lane by lane: rotate() of the lanes in a mask.
+struct PhasorLanes {
+  DoubleLanes c, s, rc, rs;
+  Float8 step;
+
+  template <class Voice>
+  [[gnu::always_inline]] void load(const Voice* voices, SinePhasor Voice::*phasor) {
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      const SinePhasor& p = voices[l].*phasor;
+      c.put(l, p.c), s.put(l, p.s), rc.put(l, p.rc), rs.put(l, p.rs);
+      step[l] = p.step;
+    }
+  }
+  template <class Voice>
+  [[gnu::always_inline]] void store(Voice* voices, SinePhasor Voice::*phasor) const {
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      SinePhasor& p = voices[l].*phasor;
+      p.c = c.get(l), p.s = s.get(l), p.rc = rc.get(l), p.rs = rs.get(l);
+      p.step = step[l];
+    }
+  }
+  // set_step() of one lane.
+  void set_step(std::size_t l, float new_step) {
+    if (new_step != step[l]) {
+      step[l] = new_step;
+      rc.put(l, std::cos(double(new_step)));
+      rs.put(l, std::sin(double(new_step)));
+    }
+  }
+  // sync() of one lane.
+  void sync(std::size_t l, float angle) {
+    c.put(l, std::cos(double(angle)));
+    s.put(l, std::sin(double(angle)));
+  }
+  [[gnu::always_inline]] void rotate(const Int8& mask) {
+    Long4 lo, hi;
+    double_masks(mask, lo, hi);
+    const Double4 nc_lo = c.lo * rc.lo - s.lo * rs.lo, nc_hi = c.hi * rc.hi - s.hi * rs.hi;
+    s.lo = select(lo, s.lo * rc.lo + c.lo * rs.lo, s.lo);
+    s.hi = select(hi, s.hi * rc.hi + c.hi * rs.hi, s.hi);
+    c.lo = select(lo, nc_lo, c.lo);
+    c.hi = select(hi, nc_hi, c.hi);
+  }
+  [[gnu::always_inline]] Float8 sine() const { return s.to_float(); }
+};
+
+// KelletPink, lane by lane: process() of the lanes in a mask (the others keep their memories).
+struct PinkLanes {
+  Float8 m[7];
+
+  template <class Voice>
+  [[gnu::always_inline]] void load(const Voice* voices, KelletPink Voice::*pink) {
+    for (std::size_t l = 0; l < kLanes; ++l)
+      for (int k = 0; k < 7; ++k) m[k][l] = (voices[l].*pink).m[k];
+  }
+  template <class Voice>
+  [[gnu::always_inline]] void store(Voice* voices, KelletPink Voice::*pink) const {
+    for (std::size_t l = 0; l < kLanes; ++l)
+      for (int k = 0; k < 7; ++k) (voices[l].*pink).m[k] = m[k][l];
+  }
+  [[gnu::always_inline]] Float8 process(const Int8& run, const Float8& white) {
+    const Float8 n0 = 0.99886f * m[0] + white * 0.0555179f;
+    const Float8 n1 = 0.99332f * m[1] + white * 0.0750759f;
+    const Float8 n2 = 0.96900f * m[2] + white * 0.1538520f;
+    const Float8 n3 = 0.86650f * m[3] + white * 0.3104856f;
+    const Float8 n4 = 0.55000f * m[4] + white * 0.5329522f;
+    const Float8 n5 = -0.7616f * m[5] - white * 0.0168980f;
+    const Float8 pink = n0 + n1 + n2 + n3 + n4 + n5 + m[6] + white * 0.5362f;
+    m[0] = select(run, n0, m[0]);
+    m[1] = select(run, n1, m[1]);
+    m[2] = select(run, n2, m[2]);
+    m[3] = select(run, n3, m[3]);
+    m[4] = select(run, n4, m[4]);
+    m[5] = select(run, n5, m[5]);
+    m[6] = select(run, white * 0.115926f, m[6]);
+    return pink;
+  }
+};
 
 // std::min(a, b) lane by lane: b where b < a, else a.
 [[gnu::always_inline]] inline Float8 min(const Float8& a, float b) { return select(b < a, float8(b), a); }

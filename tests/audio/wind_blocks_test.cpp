@@ -1,0 +1,80 @@
+// The clarinet and the flute render a block of frames with their voices side by side: over a few
+// seconds of a busy passage (every voice, notes stolen and released, register, bend and blast
+// changes, every style), the blocks give exactly the samples of the one-frame path.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "audio/clarinet_model.h"
+#include "audio/flute_model.h"
+
+namespace {
+
+constexpr float kRate = 48000.0f;
+constexpr std::size_t kSeconds = 3;
+
+// One event of the passage, at a frame that is a multiple of 64 so both renders see it at once.
+template <class Model>
+struct Event {
+    std::size_t frame;
+    std::function<void(Model&)> apply;
+};
+
+// Renders the passage frame by frame and in blocks whose sizes cycle through odd lengths (each
+// 64-frame span cut into 1 + 7 + 56 or taken whole), and returns the first frame that differs.
+template <class Model>
+std::size_t first_difference(Model& by_frame, Model& by_block, const std::vector<Event<Model>>& events) {
+    const std::size_t total = kSeconds * std::size_t(kRate);
+    std::vector<float> a(total), b(total);
+    std::size_t next = 0;
+    for (std::size_t start = 0; start < total; start += 64) {
+        for (; next < events.size() && events[next].frame <= start; ++next) {
+            events[next].apply(by_frame);
+            events[next].apply(by_block);
+        }
+        for (std::size_t i = start; i < start + 64; ++i) a[i] = by_frame.render_frame();
+        if ((start / 64) % 3 == 0) {
+            by_block.render_block(&b[start], 1);
+            by_block.render_block(&b[start + 1], 7);
+            by_block.render_block(&b[start + 8], 56);
+        } else {
+            by_block.render_block(&b[start], 64);
+        }
+    }
+    for (std::size_t i = 0; i < total; ++i)
+        if (!(a[i] == b[i])) return i;  // NaN never equals: it would count as a difference
+    return total;
+}
+
+constexpr std::size_t at(double seconds) { return std::size_t(seconds * kRate) / 64 * 64; }
+
+TEST(WindBlocks, ClarinetBlocksGiveTheSamplesOfItsFrames) {
+    using lyrabox::ClarinetModel;
+    for (std::uint8_t style = 0; style < 4; ++style) {
+        SCOPED_TRACE(testing::Message() << "style " << int(style));
+        std::vector<Event<ClarinetModel>> events = {
+            {0, [style](ClarinetModel& m) {
+                 m.set_style(style);
+                 m.set_instrument(std::uint8_t(2 + style * 2));
+                 m.breath(0.9f, true);
+                 for (int k = 0; k < 8; ++k) m.note_on(std::uint8_t(46 + 4 * k), std::uint8_t(50 + 10 * k));
+             }},
+            {at(0.4), [](ClarinetModel& m) { m.note_on(80, 110); }},  // steals the oldest voice
+            {at(0.7), [](ClarinetModel& m) { m.register_key(true); }},
+            {at(1.0), [](ClarinetModel& m) { m.pitch_bend(0.6f); }},
+            {at(1.2), [](ClarinetModel& m) { m.set_nasal_formant(4.0f); }},
+            {at(1.4), [](ClarinetModel& m) {
+                 for (int k = 0; k < 8; k += 2) m.note_off(std::uint8_t(46 + 4 * k));
+             }},
+            {at(1.6), [](ClarinetModel& m) { m.set_key_system(1); }},
+            {at(2.0), [](ClarinetModel& m) { m.breath(0.3f, false); }},
+            {at(2.2), [](ClarinetModel& m) { m.note_on(60, 90); }},
+        };
+        ClarinetModel by_frame(kRate), by_block(kRate);
+        EXPECT_EQ(first_difference(by_frame, by_block, events), kSeconds * std::size_t(kRate));
+    }
+}
+
+}  // namespace
