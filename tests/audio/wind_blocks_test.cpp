@@ -77,4 +77,41 @@ TEST(WindBlocks, ClarinetBlocksGiveTheSamplesOfItsFrames) {
     }
 }
 
+TEST(WindBlocks, FluteBlocksGiveTheSamplesOfItsFrames) {
+    using lyrabox::FluteModel;
+    struct Case {
+        std::uint8_t style, type, material;
+        bool flutter;
+    };
+    // Every style, the pan flute's boost, the ocarina's body, the membrane's buzz and flutter.
+    const Case cases[] = {{0, 2, 0, false}, {1, lyrabox::kFlutePanFlute, lyrabox::kFluteDimoMembrane, true},
+                          {2, 12, 3, false}, {3, 15, 4, false}, {4, 14, 1, false},
+                          {5, lyrabox::kFluteOcarina, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << int(c.style) << " type " << int(c.type));
+        std::vector<Event<FluteModel>> events = {
+            {0, [c](FluteModel& m) {
+                 m.set_style(c.style);
+                 m.set_type(c.type);
+                 m.set_material(c.material);
+                 m.flutter_tongue(c.flutter);
+                 for (int k = 0; k < 8; ++k) m.note_on(std::uint8_t(58 + 3 * k), std::uint8_t(50 + 10 * k));
+             }},
+            {at(0.3), [](FluteModel& m) { m.note_on(84, 110); }},  // steals the oldest voice
+            {at(0.6), [](FluteModel& m) { m.overblow(true); }},
+            {at(0.9), [](FluteModel& m) { m.wind_blast(); }},
+            {at(1.1), [](FluteModel& m) { m.set_jet(0.01f, 0.4f); }},
+            {at(1.3), [](FluteModel& m) { m.set_embouchure_resonance(2.0f); }},
+            {at(1.5), [](FluteModel& m) {
+                 for (int k = 0; k < 8; k += 2) m.note_off(std::uint8_t(58 + 3 * k));
+             }},
+            {at(1.8), [](FluteModel& m) { m.overblow(false); }},
+            {at(2.0), [](FluteModel& m) { m.air_stream(0.5f, true); }},
+            {at(2.3), [](FluteModel& m) { m.note_on(67, 90); }},
+        };
+        FluteModel by_frame(kRate), by_block(kRate);
+        EXPECT_EQ(first_difference(by_frame, by_block, events), kSeconds * std::size_t(kRate));
+    }
+}
+
 }  // namespace
