@@ -141,26 +141,61 @@ StereoFrame body_resonators_send(EngineState& s, StereoFrame mix) {
           (mix.right + s.body_resonance * (0.7f * r1_out + 0.5f * r2_out)) * lid};
 }
 
-// The master chain for one frame of the sections' sum.
-StereoFrame master_frame(EngineState& s, StereoFrame mix) {
-  sympathetic_tone(s, mix);
-  const StereoFrame send = body_resonators_send(s, mix);
-  mix = reverb_process(s.reverb, send.left, send.right);
-  if (!finite(mix)) {  // the shared tails went bad: empty them and drop this frame
+// The master chain over the block of the sections' sum in state.mix, stage after stage: each
+// stage depends only on the stages before it in the same frame and on its own state, so it can
+// take the whole block at once. The result is left in state.mix.
+void master_block(EngineState& s, std::size_t n) {
+  float* left = s.mix.left.data();
+  float* right = s.mix.right.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    StereoFrame m{left[i], right[i]};
+    sympathetic_tone(s, m);
+    left[i] = m.left;
+    right[i] = m.right;
+  }
+
+  // Body resonators and reverb. Where a frame's reverb comes out non-finite, the shared tails are
+  // emptied and the frame dropped, and the frames after it are made again from the empty tails.
+  float* send_left = s.section.left.data();
+  float* send_right = s.section.right.data();
+  float* wet_left = s.studio_block.left.data();
+  float* wet_right = s.studio_block.right.data();
+  for (std::size_t from = 0; from < n;) {
+    for (std::size_t i = from; i < n; ++i) {
+      const StereoFrame send = body_resonators_send(s, {left[i], right[i]});
+      send_left[i] = send.left;
+      send_right[i] = send.right;
+    }
+    reverb_process_block(s.reverb, send_left + from, send_right + from, wet_left + from, wet_right + from, n - from);
+    std::size_t bad = from;
+    while (bad < n && finite({wet_left[bad], wet_right[bad]})) ++bad;
+    if (bad == n) break;
     reverb_clear(s.reverb);
     s.resonator_state.fill(0.0f);
-    mix = {};
+    wet_left[bad] = wet_right[bad] = 0.0f;
+    from = bad + 1;
   }
-  mix = {std::tanh(s.master_volume * mix.left), std::tanh(s.master_volume * mix.right)};
+  for (std::size_t i = 0; i < n; ++i) {
+    left[i] = std::tanh(s.master_volume * wet_left[i]);
+    right[i] = std::tanh(s.master_volume * wet_right[i]);
+  }
 
-  for (TrackFxNode* node = s.track_fx.head(); node != nullptr; node = node->next)
-    mix = run_effect_slot(node->state, mix.left, mix.right, node->params, s.bpm);
-  if (s.global_fx.params) mix = run_effect_slot(s.global_fx.state, mix.left, mix.right, *s.global_fx.params, s.bpm);
+  auto run_slot = [&](EffectState& state, const FxParams& params) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const StereoFrame f = run_effect_slot(state, left[i], right[i], params, s.bpm);
+      left[i] = f.left;
+      right[i] = f.right;
+    }
+  };
+  for (TrackFxNode* node = s.track_fx.head(); node != nullptr; node = node->next) run_slot(node->state, node->params);
+  if (s.global_fx.params) run_slot(s.global_fx.state, *s.global_fx.params);
 
-  const float click = click_frame(s);
-  mix.left += click;
-  mix.right += click;
-  return checked(mix);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float click = click_frame(s);
+    const StereoFrame f = checked({left[i] + click, right[i] + click});
+    left[i] = f.left;
+    right[i] = f.right;
+  }
 }
 
 void apply_pending_commands(EngineState& s) {
@@ -175,8 +210,9 @@ void render_period(EngineState& s, float* out, std::size_t frames) {
   for (std::size_t start = 0; start < frames; start += kMixBlock) {
     const std::size_t n = std::min(kMixBlock, frames - start);
     render_sections(s, n);
+    master_block(s, n);
     for (std::size_t i = 0; i < n; ++i) {
-      const StereoFrame f = master_frame(s, {s.mix.left[i], s.mix.right[i]});
+      const StereoFrame f{s.mix.left[i], s.mix.right[i]};
       if (s.scope) s.scope->try_write((f.left + f.right) * 0.5f);
       float* frame = out + (start + i) * channels;
       if (channels == 1) {
