@@ -180,15 +180,9 @@ void master_block(EngineState& s, std::size_t n) {
     right[i] = std::tanh(s.master_volume * wet_right[i]);
   }
 
-  auto run_slot = [&](EffectState& state, const FxParams& params) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const StereoFrame f = run_effect_slot(state, left[i], right[i], params, s.bpm);
-      left[i] = f.left;
-      right[i] = f.right;
-    }
-  };
-  for (TrackFxNode* node = s.track_fx.head(); node != nullptr; node = node->next) run_slot(node->state, node->params);
-  if (s.global_fx.params) run_slot(s.global_fx.state, *s.global_fx.params);
+  for (TrackFxNode* node = s.track_fx.head(); node != nullptr; node = node->next)
+    run_effect_slot_block(node->state, left, right, n, node->params, s.bpm);
+  if (s.global_fx.params) run_effect_slot_block(s.global_fx.state, left, right, n, *s.global_fx.params, s.bpm);
 
   for (std::size_t i = 0; i < n; ++i) {
     const float click = click_frame(s);
