@@ -1,14 +1,17 @@
-// The clarinet and the flute render a block of frames with their voices side by side: over a few
-// seconds of a busy passage (every voice, notes stolen and released, register, bend and blast
-// changes, every style), the blocks give exactly the samples of the one-frame path.
+// The clarinet, the flute and the Solar 42 render a block of frames with their voices (or
+// oscillators) side by side: over a few seconds of a busy passage (every voice, notes stolen and
+// released, register, bend and blast changes, every style; every unit, switch and preset), the
+// blocks give exactly the samples of the one-frame path.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "audio/clarinet_model.h"
 #include "audio/flute_model.h"
+#include "audio/solar42_model.h"
 
 namespace {
 
@@ -20,6 +23,30 @@ template <class Model>
 struct Event {
     std::size_t frame;
     std::function<void(Model&)> apply;
+};
+
+// The Solar 42 adds a stereo frame; the mono passage below compares both sides interleaved.
+struct Solar42Mono {
+    lyrabox::Solar42Model model{kRate};
+    bool right = false;
+    float pending = 0.0f;
+    float render_frame() {
+        if (right) {
+            right = false;
+            return pending;
+        }
+        float l = 0.0f, r = 0.0f;
+        model.render_frame(l, r);
+        pending = r;
+        right = true;
+        return l;
+    }
+    void render_block(float* out, std::size_t n) {
+        // n counts samples, two per frame; the passage asks for whole frames.
+        float l[64] = {}, r[64] = {};
+        model.render_block(l, r, n / 2);
+        for (std::size_t i = 0; i < n / 2; ++i) out[2 * i] = l[i], out[2 * i + 1] = r[i];
+    }
 };
 
 // Renders the passage frame by frame and in blocks whose sizes cycle through odd lengths (each
@@ -35,7 +62,11 @@ std::size_t first_difference(Model& by_frame, Model& by_block, const std::vector
             events[next].apply(by_block);
         }
         for (std::size_t i = start; i < start + 64; ++i) a[i] = by_frame.render_frame();
-        if ((start / 64) % 3 == 0) {
+        if constexpr (std::is_same_v<Model, Solar42Mono>) {
+            by_block.render_block(&b[start], 2);
+            by_block.render_block(&b[start + 2], 14);
+            by_block.render_block(&b[start + 16], 48);
+        } else if ((start / 64) % 3 == 0) {
             by_block.render_block(&b[start], 1);
             by_block.render_block(&b[start + 1], 7);
             by_block.render_block(&b[start + 8], 56);
@@ -50,7 +81,7 @@ std::size_t first_difference(Model& by_frame, Model& by_block, const std::vector
 
 constexpr std::size_t at(double seconds) { return std::size_t(seconds * kRate) / 64 * 64; }
 
-TEST(WindBlocks, ClarinetBlocksGiveTheSamplesOfItsFrames) {
+TEST(SectionBlocks, ClarinetBlocksGiveTheSamplesOfItsFrames) {
     using lyrabox::ClarinetModel;
     for (std::uint8_t style = 0; style < 4; ++style) {
         SCOPED_TRACE(testing::Message() << "style " << int(style));
@@ -77,7 +108,7 @@ TEST(WindBlocks, ClarinetBlocksGiveTheSamplesOfItsFrames) {
     }
 }
 
-TEST(WindBlocks, FluteBlocksGiveTheSamplesOfItsFrames) {
+TEST(SectionBlocks, FluteBlocksGiveTheSamplesOfItsFrames) {
     using lyrabox::FluteModel;
     struct Case {
         std::uint8_t style, type, material;
@@ -110,6 +141,27 @@ TEST(WindBlocks, FluteBlocksGiveTheSamplesOfItsFrames) {
             {at(2.3), [](FluteModel& m) { m.note_on(67, 90); }},
         };
         FluteModel by_frame(kRate), by_block(kRate);
+        EXPECT_EQ(first_difference(by_frame, by_block, events), kSeconds * std::size_t(kRate));
+    }
+}
+
+TEST(SectionBlocks, Solar42BlocksGiveTheSamplesOfItsFrames) {
+    for (std::uint8_t preset = 0; preset < lyrabox::kSolar42PresetCount; ++preset) {
+        SCOPED_TRACE(testing::Message() << "preset " << int(preset));
+        std::vector<Event<Solar42Mono>> events = {
+            {0, [preset](Solar42Mono& m) {
+                 m.model.load_preset(preset);
+                 for (std::size_t u = 0; u < lyrabox::kSolar42UnitCount; ++u) m.model.toggle_latch(u);
+                 m.model.note_on(57, 100);
+             }},
+            {at(0.5), [](Solar42Mono& m) { m.model.set_switches(1, 0, 1); }},  // unit 0 moves unit 2's pitch
+            {at(0.8), [](Solar42Mono& m) { m.model.set_joystick(0.7f, -0.4f); }},
+            {at(1.0), [](Solar42Mono& m) { m.model.toggle_latch(1); }},  // a unit falls silent
+            {at(1.3), [](Solar42Mono& m) { m.model.plate_on(5, 0.8f); }},
+            {at(1.6), [](Solar42Mono& m) { m.model.set_switches(0, 1, 0); }},
+            {at(2.0), [](Solar42Mono& m) { m.model.all_notes_off(); }},
+        };
+        Solar42Mono by_frame, by_block;
         EXPECT_EQ(first_difference(by_frame, by_block, events), kSeconds * std::size_t(kRate));
     }
 }
