@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "project/demo_project.h"
 #include "sequencer/sequencer.h"
 #include "ui/ai/action_executor.h"

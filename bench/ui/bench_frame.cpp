@@ -1,7 +1,7 @@
 // CPU time of one frame of the application object, headless: the demo project in the playlist
-// workspace, with the transport stopped and playing the arrangement in SONG mode; and a large song
+// workspace, with the transport stopped and playing the arrangement in SONG mode; a large song
 // (64 tracks, 1,000 clips) zoomed out to its whole length, in the default window and in one tall
-// enough to show every lane.
+// enough to show every lane; and the flute editor's Device tab.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -75,6 +75,15 @@ void run(benchmark::State& state, bool playing) {
     state.counters["position"] = h.app->sequencer.position;
 }
 
+// The flute editor's Device tab with its 3D flute sounding (the view rebuilds its model each frame).
+void BM_FrameFluteDevice(benchmark::State& state) {
+    Headless h;
+    h.app->workspace = Workspace::Flute;
+    h.app->flute_editor.view = FluteEditorTab::Device;
+    h.app->flute_editor.view_note_on = true;
+    for (auto _ : state) h.frame();
+}
+
 void BM_FramePlaylistStopped(benchmark::State& state) { run(state, false); }
 void BM_FramePlaylistSongPlaying(benchmark::State& state) { run(state, true); }
 
@@ -129,6 +138,7 @@ void BM_FramePlaylistLargeSongEveryLane(benchmark::State& state) { run_large(sta
 }  // namespace
 
 BENCHMARK(BM_FramePlaylistStopped)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FrameFluteDevice)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_FramePlaylistSongPlaying)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_FramePlaylistLargeSong)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_FramePlaylistLargeSongEveryLane)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

@@ -1,5 +1,6 @@
 #include "audio/apply_command.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/engine_state.h"
@@ -109,6 +110,7 @@ constexpr std::size_t kClarinetFirst = command_tag<cmd::ClarinetNoteOn>();
 constexpr std::size_t kFluteFirst = command_tag<cmd::FluteNoteOn>();
 constexpr std::size_t kStudioFirst = command_tag<cmd::StudioNoteOn>();
 constexpr std::size_t kAllNotesOff = command_tag<cmd::AllNotesOff>();
+constexpr std::size_t kSolar42Octave = command_tag<cmd::Solar42SetOctave>();
 
 }  // namespace
 
@@ -127,6 +129,7 @@ AudioCommand clamp_on_arrival(const AudioCommand& command) {
                    c.pitch = arrive(c.pitch, -24.0f, 24.0f);
                    c.mix = arrive(c.mix, 0.0f, 1.0f);
                  },
+                 [](cmd::Solar42SetOctave& c) { c.octave = std::clamp(c.octave, -3, 3); },
                  [](cmd::ClarinetBreath& c) { c.level = arrive(c.level, 0.0f, 1.2f); },
                  [](cmd::SetStudioGain& c) { c.gain = arrive(c.gain, 0.0f, 1.5f); },
                  [](auto&) {},
@@ -150,7 +153,7 @@ void apply_command(EngineState& s, const AudioCommand& raw) {
     apply_piano_command(s, command);
   } else if (tag < kSolar42First) {
     apply_darbuka_command(s, command);
-  } else if (tag < kClarinetFirst) {
+  } else if (tag < kClarinetFirst || tag == kSolar42Octave) {
     apply_solar42_command(s, command);
   } else if (tag < kFluteFirst) {
     apply_clarinet_command(s, command);

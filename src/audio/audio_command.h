@@ -324,6 +324,13 @@ struct SetTempo {
   friend bool operator==(const SetTempo&, const SetTempo&) = default;
 };
 
+// Solar 42 (71): the octave of the touch plates, -3..3 (clamped on arrival). Appended after the
+// others so that every earlier tag keeps its number.
+struct Solar42SetOctave {
+  std::int32_t octave;
+  friend bool operator==(const Solar42SetOctave&, const Solar42SetOctave&) = default;
+};
+
 }  // namespace cmd
 
 using AudioCommand = std::variant<
@@ -347,9 +354,10 @@ using AudioCommand = std::variant<
     cmd::FluteSetAttackChiff, cmd::FluteEnable,
     cmd::StudioNoteOn, cmd::StudioNoteOff, cmd::StudioAllNotesOff, cmd::StudioSetParam,
     cmd::StudioLoadPreset, cmd::StudioSustain, cmd::StudioAuxControl, cmd::SetStudioGain,
-    cmd::SetTrackMix, cmd::SetTrackFx, cmd::SetGlobalFx, cmd::SetTempo>;
+    cmd::SetTrackMix, cmd::SetTrackFx, cmd::SetGlobalFx, cmd::SetTempo,
+    cmd::Solar42SetOctave>;
 
-inline constexpr std::size_t kAudioCommandCount = 71;
+inline constexpr std::size_t kAudioCommandCount = 72;
 static_assert(std::variant_size_v<AudioCommand> == kAudioCommandCount);
 static_assert(std::is_trivially_copyable_v<AudioCommand> && std::is_trivially_destructible_v<AudioCommand>,
               "commands cross to the audio thread without touching the heap");
@@ -372,6 +380,7 @@ static_assert(command_tag<cmd::FluteEnable>() == 58);
 static_assert(command_tag<cmd::StudioNoteOn>() == 59);
 static_assert(command_tag<cmd::SetStudioGain>() == 66);
 static_assert(command_tag<cmd::SetTempo>() == 70);
+static_assert(command_tag<cmd::Solar42SetOctave>() == 71);
 
 // Applies the clamps that hold on arrival (non-finite values become the clamp of 0).
 // Commands without a clamp are returned unchanged.

@@ -72,7 +72,7 @@ void Solar42Model::plate_on(std::size_t plate, float lvl) {
         Solar42Plate& p = plates[plate];
         p.down = true;
         p.level = std::isfinite(lvl) ? std::clamp(lvl, 0.0f, 1.0f) : 0.0f;
-        pitch_target = p.offset / 12.0f;
+        pitch_target = p.offset / 12.0f + float(octave);
     }
     env1.press();
     env2.press();
@@ -159,6 +159,9 @@ void Solar42Model::set_filters(std::size_t left_mode, std::size_t right_mode) {
     if (left_mode <= 2) filter_left.mode = std::uint8_t(left_mode);
     if (right_mode <= 2) filter_right.mode = std::uint8_t(right_mode);
 }
+
+// Applies from the next plate press, as a real octave switch does.
+void Solar42Model::set_octave(std::int32_t plate_octave) { octave = std::clamp(plate_octave, -3, 3); }
 
 // --- one frame --------------------------------------------------------------------------------
 

@@ -175,6 +175,7 @@ struct Solar42Model {
     float mix = 0.7f;
     bool filters_linked = true;
     std::array<std::uint8_t, 3> switches = {0, 0, 0};
+    std::int32_t octave = 0;  // of the touch plates, -3..3
     Solar42Effects effects;
 
     explicit Solar42Model(float sample_rate);
@@ -195,6 +196,7 @@ struct Solar42Model {
     void set_pitch_mix(float semitones, float mix);
     void set_switches(std::uint8_t first, std::uint8_t second, std::uint8_t third);
     void set_filters(std::size_t left_mode, std::size_t right_mode);
+    void set_octave(std::int32_t plate_octave);
 
     // One stereo frame, added to left and right.
     void render_frame(float& left, float& right);

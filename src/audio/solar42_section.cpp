@@ -28,6 +28,7 @@ void apply_solar42_command(EngineState& state, const AudioCommand& command) {
             else if constexpr (std::is_same_v<C, cmd::Solar42SetPitchMix>) m.set_pitch_mix(c.pitch, c.mix);
             else if constexpr (std::is_same_v<C, cmd::Solar42SetSwitches>) m.set_switches(c.first, c.second, c.third);
             else if constexpr (std::is_same_v<C, cmd::Solar42SetFilters>) m.set_filters(c.left_mode, c.right_mode);
+            else if constexpr (std::is_same_v<C, cmd::Solar42SetOctave>) m.set_octave(c.octave);
         },
         command);
 }

@@ -13,7 +13,7 @@ struct EngineState;
 // Everything the Solar 42 model keeps on the audio thread (built once for the sample rate).
 using Solar42Section = Solar42Model;
 
-// Solar42PlateOn .. Solar42Enable (state.solar42_enabled already set)
+// Solar42PlateOn .. Solar42Enable (state.solar42_enabled already set), Solar42SetOctave
 // and AllNotesOff. Commands arrive whether or not the section is enabled.
 void apply_solar42_command(EngineState& state, const AudioCommand& command);
 

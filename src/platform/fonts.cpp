@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace lyrabox::platform {
@@ -11,6 +13,8 @@ namespace {
 constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kItalicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
+// Name given to the bold faces in the atlas, so views find them without a FontSet.
+constexpr const char* kBoldName = "lyrabox-bold";
 
 // Symbol blocks taken from the fallback font: arrows, math, technical, box drawing, shapes,
 // miscellaneous symbols, dingbats, and musical symbols of the BMP.
@@ -25,8 +29,13 @@ const ImWchar kFaceRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0};
 
 }  // namespace
 
+const char* font_file(FontFace face) {
+    return face == FontFace::Bold ? kBoldFont : face == FontFace::Italic ? kItalicFont : kTextFont;
+}
+
 void FontSet::build(std::span<const float> sizes) {
     ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;  // every face at every size: don't round up
     const bool have_text = std::filesystem::exists(kTextFont);
     const auto icons = phosphor_font_data();
     icons_ = !icons.empty();
@@ -45,6 +54,7 @@ void FontSet::build(std::span<const float> sizes) {
             c.FontDataOwnedByAtlas = false;  // embedded, lives for the whole run
             c.GlyphMinAdvanceX = px;
             c.PixelSnapH = true;
+            c.OversampleH = 1;  // snapped to whole pixels: oversampling would only triple their room
             io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(icons.data()), int(icons.size()), px, &c,
                                            kIconRanges);
         }
@@ -59,12 +69,14 @@ void FontSet::build(std::span<const float> sizes) {
 }
 
 void FontSet::build_face(FontFace face, std::span<const float> sizes) {
-    const char* file = face == FontFace::Bold ? kBoldFont : face == FontFace::Italic ? kItalicFont : kTextFont;
+    const char* file = font_file(face);
     if (!std::filesystem::exists(file)) return;
     ImGuiIO& io = ImGui::GetIO();
     const auto icons = phosphor_font_data();
     for (float px : sizes) {
-        ImFont* f = io.Fonts->AddFontFromFileTTF(file, px, nullptr, kFaceRanges);
+        ImFontConfig base;
+        if (face == FontFace::Bold) std::snprintf(base.Name, sizeof base.Name, "%s %.1fpx", kBoldName, double(px));
+        ImFont* f = io.Fonts->AddFontFromFileTTF(file, px, &base, kFaceRanges);
         if (!f) continue;
         if (!icons.empty()) {
             ImFontConfig c;
@@ -72,11 +84,23 @@ void FontSet::build_face(FontFace face, std::span<const float> sizes) {
             c.FontDataOwnedByAtlas = false;
             c.GlyphMinAdvanceX = px;
             c.PixelSnapH = true;
+            c.OversampleH = 1;  // snapped to whole pixels: oversampling would only triple their room
             io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(icons.data()), int(icons.size()), px, &c,
                                            kIconRanges);
         }
+        // Symbols (the "More Studios ▾" mark, arrows) in the same face.
+        ImFontConfig sym;
+        sym.MergeMode = true;
+        io.Fonts->AddFontFromFileTTF(file, px, &sym, kSymbolRanges);
         fonts_.push_back({px, face, f});
     }
+}
+
+void FontSet::build_display(FontFace face, float px) {
+    const char* file = font_file(face);
+    if (!std::filesystem::exists(file)) return;
+    static const ImWchar kAscii[] = {0x0020, 0x007E, 0};
+    if (ImFont* f = ImGui::GetIO().Fonts->AddFontFromFileTTF(file, px, nullptr, kAscii)) fonts_.push_back({px, face, f});
 }
 
 ImFont* FontSet::get(float px, FontFace face) const {
@@ -93,6 +117,21 @@ ImFont* FontSet::get(float px, FontFace face) const {
     };
     ImFont* f = nearest(face);
     return f ? f : nearest(FontFace::Regular);
+}
+
+ImFont* bold_font_for(float px) {
+    if (!ImGui::GetCurrentContext()) return nullptr;
+    if (px <= 0.0f) px = ImGui::GetFontSize();
+    ImFont* best = nullptr;
+    float d = 1e9f;
+    for (ImFont* f : ImGui::GetIO().Fonts->Fonts) {
+        if (!f->ConfigData || std::strncmp(f->ConfigData->Name, kBoldName, std::strlen(kBoldName)) != 0) continue;
+        if (std::fabs(f->FontSize - px) < d) {
+            d = std::fabs(f->FontSize - px);
+            best = f;
+        }
+    }
+    return best;
 }
 
 }  // namespace lyrabox::platform

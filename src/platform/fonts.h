@@ -1,6 +1,7 @@
 // Font atlas: DejaVu Sans for text, the embedded Phosphor icon font merged in (its glyphs are
 // written as code points in labels, e.g. U+E6C8), and DejaVu Sans again as the last fallback for
-// symbols the first two lack. ImGui 1.86 has no dynamic font sizes, so each size is baked.
+// symbols the first two lack; bold (strong and heading text) and italic faces the same way.
+// ImGui 1.86 has no dynamic font sizes, so each size is baked.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,9 @@ std::span<const unsigned char> phosphor_font_data();
 
 enum class FontFace : std::uint8_t { Regular, Bold, Italic };
 
+// The TrueType file of a face (it may be missing on a machine without the font package).
+const char* font_file(FontFace face);
+
 class FontSet {
 public:
     // Adds one merged font per size to the current ImGui context's atlas; the first size becomes
@@ -22,6 +26,8 @@ public:
     void build(std::span<const float> sizes);
     // Adds the bold or italic face (with the icons merged) at these sizes. After build.
     void build_face(FontFace face, std::span<const float> sizes);
+    // Adds a large size of a face for display lettering (a logo): printable ASCII only.
+    void build_display(FontFace face, float px);
     // The baked font of `face` closest to `px`; the regular face when that face has none
     // (nullptr before build).
     ImFont* get(float px, FontFace face = FontFace::Regular) const;
@@ -36,5 +42,9 @@ private:
     std::vector<Baked> fonts_;
     bool icons_ = false;
 };
+
+// The bold font of the current context's atlas closest to `px` (0: the current font's size), as
+// FontSet::build_face baked it; nullptr when the atlas has none.
+ImFont* bold_font_for(float px = 0.0f);
 
 }  // namespace lyrabox::platform

@@ -6,8 +6,11 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 
 namespace lyrabox::platform {
@@ -16,8 +19,7 @@ namespace {
 constexpr int kResizeBorder = 5;
 
 struct HitTestState {
-    ShellFrame::Rect drag{};
-    bool has_drag = false;
+    std::vector<ShellFrame::Rect> drag;
 };
 
 SDL_HitTestResult SDLCALL hit_test(SDL_Window* win, const SDL_Point* p, void* data) {
@@ -37,10 +39,67 @@ SDL_HitTestResult SDLCALL hit_test(SDL_Window* win, const SDL_Point* p, void* da
         if (l) return SDL_HITTEST_RESIZE_LEFT;
         if (r) return SDL_HITTEST_RESIZE_RIGHT;
     }
-    if (st->has_drag && p->x >= st->drag.x0 && p->x < st->drag.x1 && p->y >= st->drag.y0 && p->y < st->drag.y1)
-        return SDL_HITTEST_DRAGGABLE;
+    for (const ShellFrame::Rect& r : st->drag)
+        if (r.contains(float(p->x), float(p->y))) return SDL_HITTEST_DRAGGABLE;
     return SDL_HITTEST_NORMAL;
 }
+
+// SDL's fallback drivers that show nothing on a screen.
+bool shows_no_window(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// The mouse as the window's own events left it. The SDL backend of ImGui 1.86 reads the global
+// pointer position, which SDL's X11 driver refreshes only on button events when the server sends
+// no raw motion (Xvfb, some remote displays): hover and tooltips then froze until a click. While
+// the pointer is over the window its local position is exact; outside it, the backend's global
+// position is kept only during a drag that captured the mouse.
+void mouse_from_window_events(SDL_Window* window) {
+    ImGuiIO& io = ImGui::GetIO();
+    int x = 0, y = 0;
+    const Uint32 buttons = SDL_GetMouseState(&x, &y);
+    if (SDL_GetMouseFocus() == window) {
+        io.MousePos = ImVec2(float(x), float(y));
+    } else if (buttons == 0 && !ImGui::IsAnyMouseDown()) {
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    }
+}
+
+// One frame in flight at most: before a new frame is drawn, the previous one has been rendered.
+// A swap that doesn't wait (offscreen, some virtual displays) would otherwise queue frames in the
+// renderer without bound, each holding its buffers.
+class FramePacer {
+public:
+    FramePacer() {
+        fence_ = reinterpret_cast<Fence>(SDL_GL_GetProcAddress("glFenceSync"));
+        wait_ = reinterpret_cast<Wait>(SDL_GL_GetProcAddress("glClientWaitSync"));
+        delete_ = reinterpret_cast<Delete>(SDL_GL_GetProcAddress("glDeleteSync"));
+    }
+    FramePacer(const FramePacer&) = delete;
+    FramePacer& operator=(const FramePacer&) = delete;
+
+    void frame_submitted() {
+        wait_previous();
+        if (fence_) last_ = fence_(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        else glFinish();
+    }
+    // Before the context goes.
+    void wait_previous() {
+        if (!last_) return;
+        if (wait_) wait_(last_, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000ull);  // 1 s at most
+        if (delete_) delete_(last_);
+        last_ = nullptr;
+    }
+
+private:
+    using Fence = GLsync(APIENTRY*)(GLenum, GLbitfield);
+    using Wait = GLenum(APIENTRY*)(GLsync, GLbitfield, GLuint64);
+    using Delete = void(APIENTRY*)(GLsync);
+    Fence fence_ = nullptr;
+    Wait wait_ = nullptr;
+    Delete delete_ = nullptr;
+    GLsync last_ = nullptr;
+};
 
 #ifdef LYRABOX_SANITIZE
 // Keeps Mesa's driver modules loaded until exit so LeakSanitizer can name what they hold.
@@ -71,6 +130,13 @@ RgbaImage read_back(int w, int h) {
 std::optional<std::string> run_gui_shell(const WindowOptions& options, const AppCreator& create) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return std::string("SDL_Init failed: ") + SDL_GetError();
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if ((!chosen || !*chosen) && shows_no_window(SDL_GetCurrentVideoDriver())) {
+        std::string err = std::string("no usable display (only SDL's \"") + SDL_GetCurrentVideoDriver() +
+                          "\" video driver, which shows no window); set DISPLAY or WAYLAND_DISPLAY";
+        SDL_Quit();
+        return err;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -128,8 +194,12 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
     long exit_after = -1;
     if (const char* e = std::getenv("LYRABOX_EXIT_AFTER_FRAMES")) exit_after = std::strtol(e, nullptr, 10);
     const char* shot = std::getenv("LYRABOX_SCREENSHOT");
-    const bool throttle = std::getenv("SDL_VIDEODRIVER") != nullptr;  // offscreen/Xvfb swaps don't wait
+    // Offscreen and Xvfb swaps don't wait for a display: a short rest per frame spares the CPU of
+    // test runs. LYRABOX_FRAME_DELAY_MS sets it (0: none).
+    long frame_delay_ms = std::getenv("SDL_VIDEODRIVER") != nullptr ? 8 : 0;
+    if (const char* e = std::getenv("LYRABOX_FRAME_DELAY_MS")) frame_delay_ms = std::max(0L, std::strtol(e, nullptr, 10));
 
+    FramePacer pacer;
     const auto t0 = std::chrono::steady_clock::now();
     bool close_pending = false;
     long frame_no = 0;
@@ -165,6 +235,7 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        mouse_from_window_events(window);
         if (app) app->before_frame();
         ImGui::NewFrame();
         if (app) app->update(frame);
@@ -176,12 +247,15 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
         glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        // The font atlas is on the GPU now; its pixels (tens of MB at every baked size) aren't
+        // needed in memory any more.
+        if (frame_no == 0) io.Fonts->ClearTexData();
         if (shot && exit_after >= 0 && frame_no + 1 == exit_after) write_png(shot, read_back(w, h));
         SDL_GL_SwapWindow(window);
-        if (throttle) SDL_Delay(8);
+        pacer.frame_submitted();
+        if (frame_delay_ms > 0) SDL_Delay(Uint32(frame_delay_ms));
 
-        hit.has_drag = frame.drag_area.has_value();
-        if (frame.drag_area) hit.drag = *frame.drag_area;
+        hit.drag = std::move(frame.drag_areas);
         if (frame.set_maximized) {
             if (*frame.set_maximized) SDL_MaximizeWindow(window); else SDL_RestoreWindow(window);
         }
@@ -194,6 +268,7 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
     }
 
     app.reset();
+    pacer.wait_previous();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(ctx);

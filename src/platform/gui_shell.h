@@ -51,9 +51,12 @@ struct ShellFrame {
     bool cancel_close = false;     // keep the window open despite close_requested
     std::optional<bool> set_maximized;
     std::optional<bool> set_minimized;
-    // Empty part of the menu bar in window coordinates: dragging there moves the window.
-    struct Rect { float x0 = 0, y0 = 0, x1 = 0, y1 = 0; };
-    std::optional<Rect> drag_area;
+    // Empty parts of the menu bar in window coordinates: dragging there moves the window.
+    struct Rect {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    };
+    std::vector<Rect> drag_areas;
 };
 
 struct CreationContext {
@@ -72,9 +75,12 @@ public:
 
 using AppCreator = std::function<std::unique_ptr<ShellApp>(CreationContext&)>;
 
-// Runs the window until it closes. Returns an error text when the shell cannot start.
+// Runs the window until it closes. Returns an error text when the shell cannot start, also when
+// there is no display to show the window on: SDL's fallback drivers without a screen
+// ("offscreen", "dummy") are used only when SDL_VIDEODRIVER names a driver on purpose.
 // LYRABOX_EXIT_AFTER_FRAMES=N closes after N frames; LYRABOX_SCREENSHOT=file.png saves the last
-// frame before that (used by the window tests).
+// frame before that; LYRABOX_FRAME_DELAY_MS=N rests N ms after each frame (default 8 when
+// SDL_VIDEODRIVER is set, else 0) (used by the window tests).
 std::optional<std::string> run_gui_shell(const WindowOptions& options, const AppCreator& create);
 
 }  // namespace lyrabox::platform

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace lyrabox::platform {
@@ -107,9 +108,15 @@ void configure(Request& r, const std::string& url, const HttpOptions& opt, Sink&
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, opt.total_timeout_ms);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Trust anchors as the system's tools take them: $SSL_CERT_FILE replaces the default bundle and
+    // $SSL_CERT_DIR adds a hashed folder (several, ':'-separated); a file the caller names wins.
+    const char* env_file = std::getenv("SSL_CERT_FILE");
+    const char* env_dir = std::getenv("SSL_CERT_DIR");
     if (!opt.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, opt.ca_file.c_str());
+    else if (env_file && *env_file) curl_easy_setopt(h, CURLOPT_CAINFO, env_file);
+    if (env_dir && *env_dir) curl_easy_setopt(h, CURLOPT_CAPATH, env_dir);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, opt.follow_redirects ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     if (opt.max_body_bytes > 0) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(opt.max_body_bytes));

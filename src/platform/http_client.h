@@ -14,8 +14,11 @@ struct HttpOptions {
     long connect_timeout_ms = 10'000;
     long total_timeout_ms = 30'000;
     uint64_t max_body_bytes = 16u * 1024 * 1024;
-    std::string ca_file;        // extra trust anchor (tests use a self-signed certificate)
+    // The trust anchors' file instead of $SSL_CERT_FILE or the system bundle (tests use a
+    // self-signed certificate); $SSL_CERT_DIR is honoured either way.
+    std::string ca_file;
     std::string bearer_token;   // sent as "Authorization: Bearer ..."; never logged
+    bool follow_redirects = true;  // false: a redirect is returned as it is (its 3xx status)
     std::vector<std::string> headers;
 };
 

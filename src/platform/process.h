@@ -25,6 +25,10 @@ std::optional<std::string> spawn_detached(const std::string& path, const std::ve
 // while other threads may still be working).
 [[noreturn]] void exit_now(int code);
 
+// Ignores SIGPIPE and SIGXFSZ for the whole process, so a write to a closed pipe or socket and a
+// write past the file-size limit fail with an error the caller reports instead of killing it.
+void ignore_write_signals();
+
 // $XDG_DATA_HOME, else $HOME/.local/share; empty when neither is usable.
 std::string user_data_dir();
 // The user's desktop folder when it exists ($XDG_DESKTOP_DIR, else $HOME/Desktop), else empty.

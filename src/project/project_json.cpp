@@ -1,12 +1,5 @@
 #include "project/project_json.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace lyrabox {
 
 namespace {
@@ -489,59 +482,6 @@ std::string project_snapshot_text(const Project& project) {
   write_project(w, project, false);
   w.finish();
   return out;
-}
-
-namespace {
-
-std::string errno_text(std::string_view what, const std::filesystem::path& p, int err) {
-  std::string s(what);
-  s += " ";
-  s += p.string();
-  s += ": ";
-  s += std::strerror(err);
-  return s;
-}
-
-}  // namespace
-
-SaveResult write_file_atomically(const std::filesystem::path& file, std::string_view text) {
-  const std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
-  std::string tmpl = (parent / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return {errno_text("cannot create a temporary file beside", file, errno)};
-  const std::filesystem::path tmp = tmpl;
-
-  auto fail = [&](std::string_view what, int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return SaveResult{errno_text(what, tmp, err)};
-  };
-
-  // mkstemp creates 0600: keep the mode of the file being replaced, else 0644.
-  struct stat old_stat {};
-  ::fchmod(fd, ::stat(file.c_str(), &old_stat) == 0 ? (old_stat.st_mode & 07777) : 0644);
-
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("cannot write", errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail("cannot flush", errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return {errno_text("cannot close", tmp, err)};
-  }
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return {errno_text("cannot replace", file, err)};
-  }
-  return {};
 }
 
 SaveResult autosave_project(const Project& project, const std::filesystem::path& file) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "project/file_io.h"
 #include "project/json_writer.h"
 #include "project/project.h"
 
@@ -47,10 +48,6 @@ std::string project_to_json_bytes(const Project& project);
 // The compact text a user's chat message keeps: the project without its chats
 // (ai_chats written empty, active_ai_chat_id null), so snapshots never nest.
 std::string project_snapshot_text(const Project& project);
-
-// Writes `text` to `file` through a temporary file in the same folder (flushed,
-// then renamed over `file`), so `file` is either the old or the new text.
-SaveResult write_file_atomically(const std::filesystem::path& file, std::string_view text);
 
 // Writes the project as pretty JSON to the autosave file. Does not touch `modified`.
 SaveResult autosave_project(const Project& project,

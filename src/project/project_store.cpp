@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "project/demo_project.h"
+#include "project/file_io.h"
 #include "project/project_json.h"
 #include "project/project_reader.h"
 
@@ -57,15 +58,15 @@ StartupProject load_startup_project(const std::filesystem::path& file, const Wal
 StartupProject load_startup_project(const std::filesystem::path& file, const WallClock& clock,
                                     const ImportedClip& dreamer) {
   StartupProject s;
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(file, ec);
-  if (!exists && !ec) {
+  remove_stale_temp_files(file);
+  ReadableFile opened = open_regular_file(file);
+  if (opened.state == FileState::Missing) {
     s.project = default_project(dreamer);
     s.save = save_project(s.project, file);
     return s;
   }
 
-  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+  if (std::FILE* f = opened.release_to_stdio()) {
     ProjectReadResult r = read_project_from_file(f);
     std::fclose(f);
     if (r.ok()) {
@@ -75,7 +76,7 @@ StartupProject load_startup_project(const std::filesystem::path& file, const Wal
     }
     s.read_error = r.error().message();
   } else {
-    s.read_error = std::string("cannot open: ") + std::strerror(errno);
+    s.read_error = "cannot open: " + (opened.error.empty() ? std::string(std::strerror(errno)) : opened.error);
   }
 
   s.project = default_project(dreamer);

@@ -21,10 +21,11 @@ struct StartupProject {
   std::optional<std::filesystem::path> kept_as;
 };
 
-// The project the run starts with:
+// The project the run starts with (temporary files an interrupted save left are removed first):
 // - `file` exists and reads: that project; the file is not written.
 // - `file` is missing: the demo project, written to `file` at once.
-// - `file` exists but cannot be read: it is renamed aside (see keep_unreadable_file) with one
+// - `file` exists but cannot be read (also a FIFO, a device or a dangling link, none of which is
+//   ever waited on): it is renamed aside (see keep_unreadable_file) with one
 //   standard-error line naming the new file, then the demo project is written. When it cannot
 //   be renamed, the demo project is not written either, so the old file stays as it was.
 StartupProject load_startup_project(const std::filesystem::path& file = kAutosaveFileName,

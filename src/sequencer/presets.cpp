@@ -1,17 +1,14 @@
 #include "sequencer/presets.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <iostream>
-#include <system_error>
 
+#include "project/file_io.h"
 #include "project/json_reader.h"
 #include "project/json_record.h"
 #include "project/json_writer.h"
 #include "project/project_json.h"
 #include "project/project_reader.h"
+#include "project/project_store.h"
 #include "sequencer/midi_import.h"
 
 namespace lyrabox {
@@ -103,15 +100,6 @@ bool read_items(json::Reader& r, std::vector<PresetItem>& out) {
     });
 }
 
-std::string utc_stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
 }  // namespace
 
 std::vector<PresetItem> default_preset_items() {
@@ -145,49 +133,32 @@ PresetReadResult presets_from_json(std::string_view text) {
 
 SaveResult PresetManager::save() const { return write_file_atomically(path, presets_to_json(items)); }
 
-PresetManager load_preset_manager(const std::filesystem::path& path) {
+PresetManager load_preset_manager(const std::filesystem::path& path, const WallClock& clock, SaveResult* written) {
     PresetManager m;
     m.path = path;
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    if (exists) {
-        std::string text;
-        std::string failure;
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            char buf[65536];
-            std::size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-            if (std::ferror(f)) failure = "read error";
-            std::fclose(f);
-        } else {
-            failure = std::strerror(errno);
-        }
-        if (failure.empty()) {
-            PresetReadResult read = presets_from_json(text);
-            if (read.ok()) {
-                m.items = std::move(read.items);
-                return m;
-            }
-        }
-        // Keep what the user had: move the unreadable file aside before writing the defaults.
-        const std::string stamp = ".unreadable-" + utc_stamp();
-        std::filesystem::path aside = path;
-        aside += stamp;
-        for (int n = 1; std::filesystem::exists(aside, ec) && n < 1000; ++n) {  // never replace an earlier one
-            aside = path;
-            aside += stamp + "-" + std::to_string(n);
-        }
-        std::filesystem::rename(path, aside, ec);
-        if (ec) {
-            std::cerr << "[Presets] " << path.string() << " is unreadable and could not be moved aside ("
-                      << ec.message() << "); using the default presets without saving them\n";
-            m.items = default_preset_items();
+    remove_stale_temp_files(path);
+    const FileText text = read_regular_file(path);
+    if (text.state == FileState::Readable) {
+        PresetReadResult read = presets_from_json(text.text);
+        if (read.ok()) {
+            m.items = std::move(read.items);
             return m;
         }
-        std::cerr << "[Presets] " << path.string() << " was unreadable and is kept as " << aside.string() << "\n";
     }
     m.items = default_preset_items();
-    (void)m.save();
+    if (text.state != FileState::Missing) {
+        // Keep what the user had: move the unreadable file aside before writing the defaults.
+        const KeptFile kept = keep_unreadable_file(path, clock());
+        if (!kept.ok()) {
+            std::cerr << "[Presets] " << path.string() << " is unreadable and could not be moved aside ("
+                      << kept.error << "); using the default presets without saving them\n";
+            return m;
+        }
+        std::cerr << "[Presets] " << path.string() << " was unreadable and is kept as " << kept.path.string() << "\n";
+    }
+    SaveResult r = m.save();
+    if (!r.ok()) std::cerr << "[Presets] Cannot write the preset cache: " << r.error << "\n";
+    if (written) *written = std::move(r);
     return m;
 }
 

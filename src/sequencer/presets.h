@@ -65,10 +65,13 @@ struct PresetReadResult {
 };
 PresetReadResult presets_from_json(std::string_view text);
 
-// Start-up: reads the cache at `path`. When it is missing or unreadable the default library is
-// used and written back at once; an unreadable file is first renamed aside (name plus
-// ".unreadable-" and the UTC time) and one standard-error line names it.
-PresetManager load_preset_manager(const std::filesystem::path& path = kPresetCacheFileName);
+// Start-up: reads the cache at `path` (removing the temporary files an interrupted save left).
+// When it is missing or unreadable the default library is used and written back at once, and
+// `written` (when given) receives the outcome; a failed write says so on standard error. An
+// unreadable file (also a FIFO, a device or a dangling link, never waited on) is first renamed
+// aside (name plus ".unreadable-" and the UTC time) and one standard-error line names it.
+PresetManager load_preset_manager(const std::filesystem::path& path = kPresetCacheFileName,
+                                  const WallClock& clock = system_clock_unix_ms, SaveResult* written = nullptr);
 
 // The clip of the first item with this id, or none.
 std::optional<ImportedClip> resolve_preset(const std::vector<PresetItem>& items, const std::string& id);

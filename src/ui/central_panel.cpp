@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ui/ai/sidebar_layout.h"
 #include "ui/studio_app.h"
 #include "ui/theme.h"
 #include "ui/transport_row.h"
@@ -31,7 +32,7 @@ std::string workspace_title(Workspace w) {
 void StudioApp::central_panel_step() {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const float top = ImGui::GetFrameHeight();  // the main menu bar
-    const float right = ai.sidebar_open ? 360.0f : 0.0f;
+    const float right = ai.sidebar_open ? sidebar_panel_width(ai.sidebar_width, vp->Size.x) : 0.0f;
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x, vp->Pos.y + top));
     ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, vp->Size.x - right), std::max(1.0f, vp->Size.y - top)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
@@ -107,13 +108,26 @@ void StudioApp::central_panel_step() {
         });
         break;
     case WorkspaceCategory::Solar42:
-        scroll_area("##solar42_scroll", [&] { show_solar42_editor(solar42_editor, project, sequencer, *sink); });
+        scroll_area("##solar42_scroll", [&] {
+            const auto& keys = shell_frame() ? shell_frame()->key_events : std::vector<platform::KeyEvent>{};
+            const ImGuiIO& io = ImGui::GetIO();
+            Solar42EditorFrame env{project, sequencer, *sink, keys};
+            env.keys_blocked = io.WantTextInput || io.KeyCtrl || io.KeyAlt;
+            env.now = now();
+            env.save = [this]() -> std::optional<std::string> {
+                if (save_now()) return std::nullopt;
+                return save_status ? save_status->first : std::string("Autosave failed");
+            };
+            env.picture_folders = {file_path("assets/textures"), file_path("../assets/textures")};
+            env.fonts = view_fonts();
+            show_solar42_editor(solar42_editor, env);
+        });
         break;
     case WorkspaceCategory::Clarinet:
         scroll_area("##clarinet_scroll", [&] { show_clarinet_editor(clarinet_editor, project, *sink); });
         break;
     case WorkspaceCategory::Flute:
-        scroll_area("##flute_scroll", [&] { show_flute_editor(flute_editor, *sink, project); });
+        scroll_area("##flute_scroll", [&] { show_flute_editor(flute_editor, *sink, project, wind_editor_host()); });
         break;
     case WorkspaceCategory::Studio: {
         const auto kind = static_cast<StudioKind>(workspace);
@@ -150,6 +164,8 @@ void StudioApp::central_panel_step() {
                 workspace = Workspace::Darbuka;
                 break;
             case TrackInstrumentVariant::Solar42:
+                if (auto it = project.solar42_patterns.find(r.pattern_id); it != project.solar42_patterns.end())
+                    solar42_editor.open_pattern(it->second.notes);
                 workspace = Workspace::Solar42;
                 break;
             case TrackInstrumentVariant::Clarinet:

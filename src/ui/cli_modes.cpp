@@ -149,6 +149,7 @@ int run_silent_update(const std::string& base) {
 }
 
 int program_main(int argc, char** argv, const std::function<std::optional<std::string>()>& gui) {
+    platform::ignore_write_signals();
     remove_update_leftovers();
     std::vector<std::string> args(argv, argv + argc);
     const ModeChoice choice = choose_mode(args);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "ui/icons.h"
+#include "ui/text_styles.h"
+#include "ui/theme.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -15,6 +17,7 @@ ImVec4 rgb(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 255.
 bool coloured_button(const std::string& label, const ImVec4* text, const char* probe) {
     if (text) ImGui::PushStyleColor(ImGuiCol_Text, *text);
     const bool clicked = ImGui::Button(label.c_str());
+    state_border();
     if (text) ImGui::PopStyleColor();
     probe_item(probe);
     return clicked;
@@ -58,7 +61,7 @@ void close_dialog_body(Project& project, bool& close_dialog_open, platform::Shel
 void show_close_dialog(Project& project, bool& close_dialog_open, platform::ShellFrame& frame,
                        const SaveProject& save) {
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    ImGui::TextUnformatted(with_icon(0xE4E0, "Unsaved Changes").c_str());
+    heading_text(with_icon(0xE4E0, "Unsaved Changes"));
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     ImGui::TextUnformatted("Are you sure you want to close Quorvane?");
     ImGui::PushStyleColor(ImGuiCol_Text, rgb(210, 220, 230));
@@ -85,7 +88,7 @@ void close_dialog_window(Project& project, bool& close_dialog_open, platform::Sh
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoScrollbar;
     const std::string title = with_icon(0xE4E0, "Close Quorvane?") + "###close_dialog";
-    if (ImGui::Begin(title.c_str(), nullptr, flags)) show_close_dialog(project, close_dialog_open, frame, save);
+    if (begin_window(title.c_str(), nullptr, flags)) show_close_dialog(project, close_dialog_open, frame, save);
     ImGui::End();
 }
 

@@ -18,7 +18,7 @@
 
 namespace lyrabox::ui {
 
-struct DrumPictureJob;
+class PictureJob;
 
 // An expanding ring over the drum; `opacity` is its alpha factor.
 using HitRipple = Ripple;
@@ -35,7 +35,7 @@ struct DarbukaEditorState {
     // GUI texture handles of the drum pictures (null: none), filled by the window on first show.
     std::array<void*, kDrumTextureCount> textures{};
     bool textures_tried = false;  // the pictures were looked for once (no retry without a GPU)
-    std::shared_ptr<DrumPictureJob> picture_job;  // the pictures being made off the GUI thread
+    std::shared_ptr<PictureJob> picture_job;  // the pictures being made off the GUI thread
 
     std::vector<HitRipple> ripples;
     double last_hit_at = 0.0;  // monotonic seconds of the last stroke

@@ -29,4 +29,14 @@ void push_bounded(std::vector<T>& stack, T value, std::size_t limit) {
     stack.push_back(std::move(value));
 }
 
+// Undo or redo over snapshot stacks: the newest snapshot of `from` becomes `current`, whose old
+// value goes onto `to`. Nothing happens when `from` is empty.
+template <class T>
+void swap_top(std::vector<T>& from, std::vector<T>& to, T& current) {
+    if (from.empty()) return;
+    to.push_back(std::move(current));
+    current = std::move(from.back());
+    from.pop_back();
+}
+
 }  // namespace lyrabox::ui

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/flute/flute_live_keys.h"
+#include "ui/solar42/ambient_loop.h"
+#include "ui/solar42/live_keys.h"
 #include "ui/studio_app.h"
 #include "ui/update_window.h"
 
@@ -59,10 +62,8 @@ void StudioApp::update(platform::ShellFrame& frame) {
     presence_step();
     trace("close request");
     close_request_step(frame);
-    if (ai.sidebar_open) {
-        trace("ai");
-        ai_step();
-    }
+    trace("ai");
+    ai_step();  // the workers' results every frame; the side panel while it is open
     trace("central panel");
     central_panel_step();
     trace("windows");
@@ -109,6 +110,9 @@ void StudioApp::workspace_change_step() {
             }
             break;
         case WorkspaceCategory::Solar42:
+            // The editor reads its keys and pads only while shown: what they hold ends here (its
+            // gates too, which an all-notes-off leaves open).
+            release_solar42_hands(solar42_editor, *sink);
             if (!previewing(kSolar42)) sink->send(cmd::Solar42AllNotesOff{});
             break;
         case WorkspaceCategory::Clarinet:
@@ -190,37 +194,36 @@ void StudioApp::editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, 
     loop_tick = new_tick;
     const bool wrap = new_tick < old_tick;
     auto in_span = [&](std::uint32_t x) { return wrap ? (x >= old_tick || x < new_tick) : (old_tick <= x && x < new_tick); };
+    if (editor == 0) {
+        for (const AudioCommand& c : solar42_loop_span(notes, old_tick, new_tick)) sink->send(c);
+        return;
+    }
     const double t = now();
     for (const Note& n : notes) {
         const std::uint32_t s = n.start_tick, e = n.start_tick + n.duration_tick;
         if (in_span(s)) {
-            if (editor == 0) {
-                sink->send(cmd::Solar42NoteOn{n.pitch, n.velocity});
-            } else if (editor == 1) {
+            if (editor == 1) {
                 sink->send(cmd::ClarinetNoteOn{n.pitch, n.velocity});
                 clarinet_editor.last_key = {n.pitch, t};
                 clarinet_editor.ripples.push_back({320.0f, 110.0f, clarinet_ripple_colour(n.pitch), 8.0f, 65.0f, 1.0f, 0});
                 clarinet_editor.last_ripple = {320.0f, 110.0f};
             } else {
                 sink->send(cmd::FluteNoteOn{n.pitch, n.velocity});
-                flute_editor.last_key = {n.pitch, t};
-                flute_editor.ripples.push_back({320.0f, 110.0f, flute_ripple_colour(n.pitch), 8.0f, 65.0f, 1.0f, 0});
-                flute_editor.last_ripple = {320.0f, 110.0f};
+                flute_editor.flash(n.pitch, flute::kLiveFlashPoint, t);
             }
         }
         if (in_span(e)) {
-            if (editor == 0) sink->send(cmd::Solar42NoteOff{n.pitch});
-            else if (editor == 1) sink->send(cmd::ClarinetNoteOff{n.pitch});
+            if (editor == 1) sink->send(cmd::ClarinetNoteOff{n.pitch});
             else sink->send(cmd::FluteNoteOff{n.pitch});
         }
     }
 }
 
 void StudioApp::editor_loops_step() {
-    solar42_loop_ran_ = loop_runs(solar42_editor.sequencer_running, kSolar42);
-    editor_loop(solar42_editor.notes, solar42_editor.loop_tick, solar42_loop_ran_, 0);
+    solar42_loop_ran_ = loop_runs(solar42_editor.preview_playing, kSolar42);
+    editor_loop(solar42_editor.notes, solar42_editor.loop_position, solar42_loop_ran_, 0);
     editor_loop(clarinet_editor.notes, clarinet_editor.loop_tick, loop_runs(clarinet_editor.sequencer_playing, kClarinet), 1);
-    editor_loop(flute_editor.notes, flute_editor.loop_tick, loop_runs(flute_editor.sequencer_playing, kFlute), 2);
+    editor_loop(flute_editor.notes, flute_editor.loop_position, loop_runs(flute_editor.preview_playing, kFlute), 2);
 }
 
 bool instrument_clip_at(const Project& project, TrackInstrument kind, std::uint32_t tick) {

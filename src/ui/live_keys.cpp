@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "ui/darbuka/stroke_input.h"
+#include "ui/flute/flute_live_keys.h"
+#include "ui/solar42/live_keys.h"
 #include "ui/studio_app.h"
 
 namespace lyrabox::ui {
@@ -73,7 +75,8 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
     }
     case WorkspaceCategory::Solar42:
         sink->send(cmd::Solar42NoteOn{note, velocity});
-        if (recording) hold_note(solar42_editor.held_notes, note, solar42_editor.loop_tick % 3840, velocity);
+        // The press's transport tick; the note folds it into the pattern's loop at the release.
+        if (recording) hold_note(solar42_editor.held_notes, note, tick, velocity);
         return;
     case WorkspaceCategory::Clarinet:
         sink->send(cmd::ClarinetNoteOn{note, velocity});
@@ -85,19 +88,7 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         }
         return;
     case WorkspaceCategory::Flute:
-        sink->send(cmd::FluteNoteOn{note, velocity});
-        wind_feedback(flute_editor, flute_ripple_colour(note), 320.0f);
-        if (recording) {
-            flute_editor.push_undo();
-            hold_note(flute_editor.held_notes, note, tick, velocity);
-            Note n;
-            n.id = flute_editor.next_note_id++;
-            n.start_tick = fold_into_loop(tick, kWindLoopTicks);
-            n.duration_tick = 240;  // placeholder until the note-off
-            n.pitch = clamp_pitch(note);
-            n.velocity = clamp_velocity(velocity);
-            flute_editor.notes.push_back(n);
-        }
+        flute::flute_live_note_on(flute_editor, *sink, note, velocity, recording, tick, t);
         return;
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);
@@ -120,7 +111,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
         return;
     case WorkspaceCategory::Solar42:
         sink->send(cmd::Solar42NoteOff{note});
-        if (recording) solar42_editor.record_note_off(note, project);
+        if (recording) solar42_editor.record_note_off(note, end, project);
         return;
     case WorkspaceCategory::Clarinet:
         sink->send(cmd::ClarinetNoteOff{note});
@@ -140,22 +131,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
         }
         return;
     case WorkspaceCategory::Flute:
-        sink->send(cmd::FluteNoteOff{note});
-        if (recording) {
-            // The length counts unreduced ticks from the press; a placeholder whose press was not
-            // held here is measured inside the loop.
-            const std::optional<HeldNote> held = take_held_note(flute_editor.held_notes, note);
-            auto& notes = flute_editor.notes;
-            for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
-                if (it->pitch == note && it->duration_tick == 240) {
-                    const std::uint32_t start = held ? held->start_tick : it->start_tick;
-                    const std::uint32_t stop = held ? end : fold_into_loop(end, kWindLoopTicks);
-                    if (stop > start) it->duration_tick = std::max<std::uint32_t>(stop - start, 60);
-                    break;
-                }
-            }
-            project.modified = true;
-        }
+        flute::flute_live_note_off(flute_editor, *sink, note, recording, end, project.modified);
         return;
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);
@@ -213,14 +189,21 @@ void StudioApp::computer_keyboard_step(const std::vector<platform::KeyEvent>& ev
     if (pressed(SDLK_z)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave - 1, 1, 7));
     if (pressed(SDLK_x)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave + 1, 1, 7));
 
-    // The darbuka editor plays its stroke keys itself: one press, one stroke.
-    const bool darbuka_view = workspace_category(workspace) == WorkspaceCategory::Darbuka;
+    // The darbuka and Solar 42 editors play the keys they claim themselves: one press, one
+    // stroke or plate.
+    auto claimed = [&](std::int32_t code) {
+        switch (workspace_category(workspace)) {
+        case WorkspaceCategory::Darbuka: return darbuka_claims_key(code);
+        case WorkspaceCategory::Solar42: return solar42_claims_key(code);
+        default: return false;
+        }
+    };
     struct Step { bool down; HeldPcKey key; };
     std::vector<Step> steps;
     for (int i = 0; i < int(kPcNoteKeys.size()); ++i) {
         const std::int32_t code = kPcNoteKeys[std::size_t(i)];
         auto held = pc_keyboard.held_keys.find(i);
-        if (pressed(code) && held == pc_keyboard.held_keys.end() && !(darbuka_view && darbuka_claims_key(code))) {
+        if (pressed(code) && held == pc_keyboard.held_keys.end() && !claimed(code)) {
             if (auto n = pc_key_note(i, pc_keyboard.octave)) {
                 HeldPcKey key{*n, workspace};
                 pc_keyboard.held_keys[i] = key;

@@ -6,14 +6,22 @@
 #include <SDL_keycode.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "project/demo_project.h"
 #include "ui/icons.h"
 #include "ui/studio_app.h"
+#include "ui/text_styles.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {
+
+constexpr float kItemGap = 6.0f;        // spacing between the bar's items
+constexpr float kEditorGap = 16.0f;     // before "Active Editor:"
+constexpr float kPlaybackGap = 20.0f;   // before "Playback:"
+constexpr float kMinGroupGap = 8.0f;    // least room between the left items and the window controls
+constexpr float kSaveStatusMin = 140.0f;  // the save error keeps at least this much when it is shown
 
 ImVec4 rgb(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
 
@@ -60,11 +68,7 @@ const std::vector<StudioMenuEntry>& studio_menu_entries() {
     return entries;
 }
 
-std::string more_studios_label(Workspace current) {
-    std::string label = with_icon(0xE228, "More Studios");
-    if (is_listed(current)) label += " \xE2\x96\xBE";  // U+25BE
-    return label;
-}
+std::string more_studios_label(Workspace current) { return bar_texts(BarStep::Full, current, false).more; }
 
 MenuAction read_menu_keys(const std::vector<platform::KeyEvent>& events, bool ctrl, bool shift, bool text_focus,
                           Workspace& workspace) {
@@ -91,6 +95,64 @@ MenuAction read_menu_keys(const std::vector<platform::KeyEvent>& events, bool ct
     return MenuAction::None;
 }
 
+BarTexts bar_texts(BarStep step, Workspace current, bool modified) {
+    auto from = [&](BarStep s) { return step >= s; };
+    BarTexts t;
+    t.editor_label = !from(BarStep::NoEditorLabel);
+    t.playback_label = !from(BarStep::NoPlaybackLabel);
+    const bool hints = !from(BarStep::NoKeyHints);
+    t.tabs[0] = with_icon(0xE5A2, hints ? "Playlist (F5)" : "Playlist");
+    t.tabs[1] = with_icon(0xE9C8, hints ? "Piano Roll (F7)" : "Piano Roll");
+    t.tabs[2] = with_icon(0xE450, hints ? "Darbuka Studio (F6)" : "Darbuka Studio");
+    t.more = from(BarStep::ShortMore) ? with_icon(0xE228, "More") : with_icon(0xE228, "More Studios");
+    if (is_listed(current)) t.more += " \xE2\x96\xBE";  // U+25BE
+    const char32_t status_icon = modified ? 0xE18A : 0xE182;
+    t.status = from(BarStep::StatusIcon) ? glyph(status_icon)
+                                         : with_icon(status_icon, modified ? "Unsaved edits" : "Auto-saved");
+    t.settings = from(BarStep::SettingsIcon) ? glyph(0xE270) : with_icon(0xE270, "Settings");
+    t.ai = with_icon(0xE6A2, from(BarStep::ShortAi) ? "AI" : "AI Co-Producer");
+    return t;
+}
+
+BarStep fit_bar(float available, const std::function<float(BarStep)>& needed) {
+    for (int i = 0; i < kBarSteps; ++i) {
+        const auto step = static_cast<BarStep>(i);
+        if (needed(step) <= available) return step;
+    }
+    return static_cast<BarStep>(kBarSteps - 1);
+}
+
+std::string fit_text(std::string_view text, float max_width, const std::function<float(std::string_view)>& measure) {
+    if (measure(text) <= max_width) return std::string(text);
+    static constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
+    std::size_t end = text.size();
+    while (end > 0) {
+        do {
+            --end;
+        } while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);  // a character's start
+        std::string cut(text.substr(0, end));
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        cut += kEllipsis;
+        if (measure(cut) <= max_width) return cut;
+    }
+    return measure(kEllipsis) <= max_width ? std::string(kEllipsis) : std::string();
+}
+
+std::vector<std::pair<float, float>> free_spans(float x0, float x1, std::vector<std::pair<float, float>> controls) {
+    std::sort(controls.begin(), controls.end());
+    std::vector<std::pair<float, float>> spans;
+    float x = x0;
+    for (const auto& [a, b] : controls) {
+        if (a > x) spans.emplace_back(x, std::min(a, x1));
+        x = std::max(x, b);
+        if (x >= x1) break;
+    }
+    if (x < x1) spans.emplace_back(x, x1);
+    spans.erase(std::remove_if(spans.begin(), spans.end(), [](const auto& s) { return s.second <= s.first; }),
+                spans.end());
+    return spans;
+}
+
 MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
     MenuAction action = MenuAction::None;
     ImGuiIO& io = ImGui::GetIO();
@@ -108,10 +170,48 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
     const bool bar = ImGui::BeginMainMenuBar();
     ImGui::PopStyleVar();
     if (!bar) return action;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, ImGui::GetStyle().ItemSpacing.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kItemGap, ImGui::GetStyle().ItemSpacing.y));
     ImGui::BeginDisabled(ai.generating);
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const ImVec2 origin = ImGui::GetWindowPos();  // the bar's window; drag areas are window coordinates
+    const ImVec2 view = ImGui::GetMainViewport()->Pos;
 
-    if (ImGui::BeginMenu("File")) {
+    // Which texts fit: the widths below follow the toolkit's menu-bar layout (a menu takes its
+    // label and twice the spacing, other items their size and one spacing).
+    const float left_x = ImGui::GetCursorPosX();
+    const float right_x = ImGui::GetWindowWidth() - st.WindowPadding.x;
+    auto tw = [](std::string_view t) { return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x; };
+    auto sw = [](std::string_view t) { return strong_text_width(t); };
+    const float fp = st.FramePadding.x;
+    auto left_width = [&](const BarTexts& t) {
+        float w = tw("File") + tw("Edit") + tw("Help") + 6.0f * kItemGap;
+        w += kEditorGap + kItemGap;
+        if (t.editor_label) w += sw("Active Editor:") + kItemGap;
+        for (const std::string& tab : t.tabs) w += tw(tab) + kItemGap;
+        w += sw(t.more) + 2.0f * kItemGap;
+        w += kPlaybackGap + kItemGap;
+        if (t.playback_label) w += sw("Playback:") + kItemGap;
+        return w + sw("PAT") + 2.0f * fp + kItemGap + sw("SONG") + 2.0f * fp;
+    };
+    auto right_width = [&](const BarTexts& t) {
+        return 3.0f * 32.0f + 2.0f + 2.0f + 8.0f + tw(t.ai) + 2.0f * fp + 4.0f + tw(t.settings) + 2.0f * fp + 10.0f +
+               tw(t.status);
+    };
+    const std::string save_text = save_status ? save_status->first : std::string();
+    const float save_room = save_text.empty() ? 0.0f : std::min(tw(save_text), kSaveStatusMin) + kItemGap;
+    const BarStep step = fit_bar(right_x - left_x, [&](BarStep s) {
+        const BarTexts t = bar_texts(s, workspace, project.modified);
+        return left_width(t) + kMinGroupGap + save_room + right_width(t);
+    });
+    BarTexts texts = bar_texts(step, workspace, project.modified);
+
+    std::vector<std::pair<float, float>> controls;  // x ranges of what a click acts on
+    auto control = [&] { controls.emplace_back(ImGui::GetItemRectMin().x - origin.x, ImGui::GetItemRectMax().x - origin.x); };
+
+    const bool file_open = ImGui::BeginMenu("File");
+    control();
+    probe_item("menu.file");
+    if (file_open) {
         if (menu_item(with_icon(0xE230, "New Project"), "menu.file.new")) project = default_project(demo_clip(sequencer));
         if (menu_item(with_icon(0xE248, "Save Project (Auto-Save)"), "menu.file.save")) save_now();
         ImGui::Separator();
@@ -122,40 +222,56 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
         ImGui::TextColored(rgb(120, 210, 140), "Auto-save: project_autosave.json");
         ImGui::EndMenu();
     }
-    probe_item("menu.file");
-    if (ImGui::BeginMenu("Edit")) {
+    const bool edit_open = ImGui::BeginMenu("Edit");
+    control();
+    probe_item("menu.edit");
+    if (edit_open) {
         if (menu_item("\xE2\x86\xB6 Undo (Ctrl+Z)", "menu.edit.undo")) action = MenuAction::Undo;
         if (menu_item("\xE2\x86\xB7 Redo (Ctrl+Y)", "menu.edit.redo")) action = MenuAction::Redo;
         ImGui::Separator();
         if (menu_item(with_icon(0xE4A6, "Clear Active Pattern"), "menu.edit.clear")) action = MenuAction::ClearActivePattern;
         ImGui::EndMenu();
     }
-    probe_item("menu.edit");
-    if (ImGui::BeginMenu("Help")) {
+    const bool help_open = ImGui::BeginMenu("Help");
+    control();
+    probe_item("menu.help");
+    if (help_open) {
         if (menu_item(with_icon(0xE094, "Check for Updates..."), "menu.help.updates")) action = MenuAction::CheckForUpdates;
         ImGui::Separator();
         if (menu_item(with_icon(0xE2CE, "Keyboard & DAW Shortcuts"), "menu.help.shortcuts")) shortcuts_open = true;
         ImGui::EndMenu();
     }
-    probe_item("menu.help");
 
-    ImGui::Dummy(ImVec2(16.0f, 0.0f));
-    ImGui::TextUnformatted("Active Editor:");
-    static constexpr std::tuple<char32_t, const char*, Workspace, const char*> kTabs[] = {
-        {0xE5A2, "Playlist (F5)", Workspace::Playlist, "tab.playlist"},
-        {0xE9C8, "Piano Roll (F7)", Workspace::PianoRoll, "tab.pianoroll"},
-        {0xE450, "Darbuka Studio (F6)", Workspace::Darbuka, "tab.darbuka"},
+    ImGui::Dummy(ImVec2(kEditorGap, 0.0f));
+    if (texts.editor_label) {
+        strong_text("Active Editor:");
+        probe_item("bar.editor_label");
+    }
+    static constexpr std::tuple<Workspace, const char*, const char*> kTabs[] = {
+        {Workspace::Playlist, "tab.playlist", "Playlist (F5)"},
+        {Workspace::PianoRoll, "tab.pianoroll", "Piano Roll (F7)"},
+        {Workspace::Darbuka, "tab.darbuka", "Darbuka Studio (F6)"},
     };
-    for (const auto& [cp, text, w, probe] : kTabs) {
-        const std::string label = with_icon(cp, text);
-        const ImVec2 size = ImGui::CalcTextSize(label.c_str());
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& [w, probe, full] = kTabs[i];
+        const std::string label = texts.tabs[i] + "###" + probe;
+        const ImVec2 size = ImGui::CalcTextSize(texts.tabs[i].c_str());
         if (ImGui::Selectable(label.c_str(), workspace == w, ImGuiSelectableFlags_None, size)) workspace = w;
+        control();
         probe_item(probe);
+        if (step >= BarStep::NoKeyHints && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", full);
     }
 
-    const std::string more = more_studios_label(workspace) + "###more_studios";
+    texts.more = bar_texts(step, workspace, project.modified).more;  // a tab clicked this frame counts
     ImGui::SetNextWindowSizeConstraints(ImVec2(220.0f, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
-    if (ImGui::BeginMenu(more.c_str())) {
+    bool more_open = false;
+    {
+        StrongFont bold;
+        more_open = ImGui::BeginMenu((texts.more + "###more_studios").c_str());
+    }
+    control();
+    probe_item("menu.more");
+    if (more_open) {
         ImGui::BeginChild("##more_studios_scroll", ImVec2(0.0f, std::min(380.0f, 15 * ImGui::GetFrameHeightWithSpacing())));
         for (const StudioMenuEntry& e : studio_menu_entries()) {
             if (ImGui::Selectable(e.label.c_str(), same_view(e.workspace, workspace))) {
@@ -167,82 +283,124 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
         ImGui::EndChild();
         ImGui::EndMenu();
     }
-    probe_item("menu.more");
 
-    ImGui::Dummy(ImVec2(20.0f, 0.0f));
-    ImGui::TextUnformatted("Playback:");
-    ImGui::PushStyleColor(ImGuiCol_Text, song_mode ? rgb(120, 120, 120) : rgb(250, 180, 50));
-    if (ImGui::SmallButton("PAT")) song_mode = false;
-    ImGui::PopStyleColor();
-    probe_item("playback.pat");
-    ImGui::PushStyleColor(ImGuiCol_Text, song_mode ? rgb(60, 200, 120) : rgb(120, 120, 120));
-    if (ImGui::SmallButton("SONG")) song_mode = true;
-    ImGui::PopStyleColor();
-    probe_item("playback.song");
-    const float drag_x0 = ImGui::GetItemRectMax().x + 4.0f;
+    ImGui::Dummy(ImVec2(kPlaybackGap, 0.0f));
+    if (texts.playback_label) {
+        strong_text("Playback:");
+        probe_item("bar.playback_label");
+    }
+    auto switch_button = [&](const char* label, bool lit, ImVec4 lit_colour, const char* probe) {
+        ImGui::PushStyleColor(ImGuiCol_Text, lit ? lit_colour : rgb(120, 120, 120));
+        bool hit = false;
+        {
+            StrongFont bold;
+            hit = ImGui::SmallButton(label);
+        }
+        state_border();
+        ImGui::PopStyleColor();
+        control();
+        probe_item(probe);
+        return hit;
+    };
+    if (switch_button("PAT", !song_mode, rgb(250, 180, 50), "playback.pat")) song_mode = false;
+    if (switch_button("SONG", song_mode, rgb(60, 200, 120), "playback.song")) song_mode = true;
+    const float left_end = ImGui::GetItemRectMax().x - origin.x;
 
     // Window controls, from the right edge leftwards.
-    const ImGuiStyle& st = ImGui::GetStyle();
-    const std::string status = project.modified ? with_icon(0xE18A, "Unsaved edits") : with_icon(0xE182, "Auto-saved");
-    const std::string ai_label = with_icon(0xE6A2, "AI Co-Producer");
-    const std::string settings_label = with_icon(0xE270, "Settings");
-    auto button_w = [&](const std::string& s) { return ImGui::CalcTextSize(s.c_str()).x + st.FramePadding.x * 2; };
-    float x = ImGui::GetWindowWidth() - st.WindowPadding.x;
+    float x = right_x;
     auto place = [&](float w, float gap_after) {
         x -= w + gap_after;
         ImGui::SetCursorPosX(x);
     };
+    auto tooltip = [](const char* tip) {
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tip);
+    };
     ImGui::PushStyleColor(ImGuiCol_Button, rgb(34, 42, 58));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 4.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.0f, 0.0f));
-    auto control = [&](char32_t cp, float px, const char* id, const char* tip) {
+    auto window_control = [&](char32_t cp, float px, const char* id, const char* tip) {
         if (ImFont* f = font(px)) ImGui::PushFont(f);
         const bool hit = ImGui::Button((glyph(cp) + id).c_str(), ImVec2(32.0f, 22.0f));
         if (font(px)) ImGui::PopFont();
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tip);
+        state_border();
+        control();
+        tooltip(tip);
         return hit;
     };
     place(32.0f, 0.0f);
-    if (control(0xE4F6, 14.0f, "##close", "Close application")) action = MenuAction::Exit;
+    if (window_control(0xE4F6, 14.0f, "##close", "Close application")) action = MenuAction::Exit;
     probe_item("controls.close");
     place(32.0f, 2.0f);
-    if (control(frame.maximized ? 0xE1CA : 0xE45E, 13.0f, "##max", "Toggle Maximize / Restore"))
+    if (window_control(frame.maximized ? 0xE1CA : 0xE45E, 13.0f, "##max", "Toggle Maximize / Restore"))
         frame.set_maximized = !frame.maximized;
     probe_item("controls.maximize");
     place(32.0f, 2.0f);
-    if (control(0xE32A, 14.0f, "##min", "Minimize to taskbar")) frame.set_minimized = true;
+    if (window_control(0xE32A, 14.0f, "##min", "Minimize to taskbar")) frame.set_minimized = true;
     probe_item("controls.minimize");
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
 
-    place(button_w(ai_label), 8.0f);
+    texts.status = bar_texts(step, workspace, project.modified).status;  // after a save from the File menu
+    auto button_w = [&](const std::string& t) { return tw(t) + fp * 2.0f; };
+    place(button_w(texts.ai), 8.0f);
+    // The side panel stays reachable while the co-producer works: it holds the abort button.
+    ImGui::EndDisabled();
     ImGui::PushStyleColor(ImGuiCol_Text, ai.sidebar_open ? rgb(0, 0, 0) : rgb(0, 220, 255));
     ImGui::PushStyleColor(ImGuiCol_Button, ai.sidebar_open ? rgb(0, 160, 220) : rgb(20, 36, 52));
-    if (ImGui::Button(ai_label.c_str())) action = MenuAction::ToggleAiSidebar;
+    const bool toggle_ai = ImGui::Button((texts.ai + "###ai").c_str());
+    state_border();
     ImGui::PopStyleColor(2);
+    control();
     probe_item("controls.ai");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Toggle AI Co-Producer right sidebar");
+    tooltip("Toggle AI Co-Producer right sidebar");
+    ImGui::BeginDisabled(ai.generating);
 
-    place(button_w(settings_label), 4.0f);
+    place(button_w(texts.settings), 4.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, rgb(210, 225, 245));
     ImGui::PushStyleColor(ImGuiCol_Button, rgb(26, 34, 46));
-    if (ImGui::Button(settings_label.c_str())) action = MenuAction::OpenSettings;
+    if (ImGui::Button((texts.settings + "###settings").c_str())) action = MenuAction::OpenSettings;
+    state_border();
     ImGui::PopStyleColor(2);
+    control();
     probe_item("controls.settings");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Configure Themes & Discord Rich Presence");
+    tooltip("Configure Themes & Discord Rich Presence");
 
-    place(ImGui::CalcTextSize(status.c_str()).x, 10.0f);
-    ImGui::TextColored(project.modified ? rgb(250, 180, 40) : rgb(80, 220, 130), "%s", status.c_str());
+    place(tw(texts.status), 10.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, project.modified ? rgb(250, 180, 40) : rgb(80, 220, 130));
+    ImGui::TextUnformatted(texts.status.c_str());
+    ImGui::PopStyleColor();
     probe_item("controls.status");
-    if (save_status) {
-        place(ImGui::CalcTextSize(save_status->first.c_str()).x, st.ItemSpacing.x);
-        ImGui::TextColored(rgb(255, 100, 100), "%s", save_status->first.c_str());
+    if (step >= BarStep::StatusIcon) tooltip(project.modified ? "Unsaved edits" : "Auto-saved");
+
+    // Why the last save failed, in the room that is left; cut short, it shows whole in a tooltip.
+    if (!save_text.empty()) {
+        const float room = x - kItemGap - (left_end + kMinGroupGap);
+        const std::string shown = fit_text(save_text, room, tw);
+        if (!shown.empty()) {
+            place(tw(shown), kItemGap);
+            ImGui::PushStyleColor(ImGuiCol_Text, rgb(255, 100, 100));
+            ImGui::TextUnformatted(shown.c_str());
+            ImGui::PopStyleColor();
+            probe_item("controls.save_status");
+            if (shown != save_text && ImGui::IsItemHovered()) {
+                ImGui::BeginTooltip();
+                ImGui::TextUnformatted(save_text.c_str());
+                ImGui::EndTooltip();
+            }
+        }
     }
-    frame.drag_area = platform::ShellFrame::Rect{drag_x0, 0.0f, std::max(drag_x0, x - 4.0f), ImGui::GetWindowHeight()};
+
+    // Every part of the bar that is not a control moves the window (labels included).
+    frame.drag_areas.clear();
+    const float bar_h = ImGui::GetWindowHeight();
+    const float bar_y = origin.y - view.y;
+    for (const auto& [a, b] : free_spans(0.0f, ImGui::GetWindowWidth(), controls))
+        frame.drag_areas.push_back({a + origin.x - view.x, bar_y, b + origin.x - view.x, bar_y + bar_h});
 
     ImGui::EndDisabled();
     ImGui::PopStyleVar();
     if (ai.generating) action = MenuAction::None;
+    if (toggle_ai) action = MenuAction::ToggleAiSidebar;
     ImGui::EndMainMenuBar();
 
     if (shortcuts_open) shortcut_help_window();

@@ -24,15 +24,10 @@ void placeholder(const std::string& title) {
 
 }  // namespace
 
-void show_solar42_editor(Solar42EditorState&, Project&, Sequencer&, CommandSink&) {
-    placeholder(workspace_title(Workspace::Solar42));
-}
-
 void show_clarinet_editor(ClarinetEditorState&, Project&, CommandSink&) {
     placeholder(workspace_title(Workspace::Clarinet));
 }
 
-void show_flute_editor(FluteEditorState&, CommandSink&, Project&) { placeholder(workspace_title(Workspace::Flute)); }
 
 // The picker column until its own files land: the title line with the collapse button, and the
 // project's patterns by name.

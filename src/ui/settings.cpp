@@ -1,14 +1,20 @@
 #include "ui/settings.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "project/file_io.h"
 #include "project/json_reader.h"
+#include "project/json_writer.h"
 #include "project/json_record.h"
 #include "project/project_json.h"
 #include "project/project_store.h"
+#include "ui/updater.h"
 
 namespace lyrabox::ui {
 namespace {
@@ -60,12 +66,28 @@ bool read_theme(json::Reader& r, Theme& out) {
 const ThemeInfo& theme_info(Theme theme) { return kThemeInfo[static_cast<std::size_t>(theme)]; }
 
 SettingsParse parse_settings(std::string_view text) {
-    static constexpr std::string_view kFields[] = {"theme", "discord_rpc_enabled"};
+    static constexpr std::string_view kFields[] = {"theme", "discord_rpc_enabled", "ai_service_base",
+                                                   "ai_access_token"};
+    // The array form holds the first two values only.
     static constexpr json::RecordShape kShape{"struct AppSettings", kFields, 0};
+    static constexpr json::RecordShape kArrayShape{"struct AppSettings", std::span(kFields, 2), 0};
     SettingsParse out;
     json::Reader r(text);
-    const bool ok = json::read_record(r, kShape, [&](std::size_t i) {
-        return i == 0 ? read_theme(r, out.settings.theme) : r.read_bool(out.settings.discord_rpc_enabled);
+    auto read_text = [&](std::optional<std::string>& slot) {
+        std::string value;
+        if (!r.read_string(value)) return false;
+        if (value.empty()) slot.reset();
+        else slot = std::move(value);
+        return true;
+    };
+    const bool as_array = r.peek() == json::ValueKind::Array;
+    const bool ok = json::read_record(r, as_array ? kArrayShape : kShape, [&](std::size_t i) {
+        switch (i) {
+        case 0: return read_theme(r, out.settings.theme);
+        case 1: return r.read_bool(out.settings.discord_rpc_enabled);
+        case 2: return read_text(out.settings.ai_service_base);
+        default: return read_text(out.settings.ai_access_token);
+        }
     });
     if (!ok || !r.finish()) {
         out.settings = AppSettings{};
@@ -79,37 +101,68 @@ std::string settings_to_json(const AppSettings& s) {
     text += kThemeNames[static_cast<std::size_t>(s.theme)];
     text += "\",\n  \"discord_rpc_enabled\": ";
     text += s.discord_rpc_enabled ? "true" : "false";
+    for (const auto& [key, value] : {std::pair{"ai_service_base", &s.ai_service_base},
+                                     std::pair{"ai_access_token", &s.ai_access_token}}) {
+        if (!*value) continue;
+        text += ",\n  \"";
+        text += key;
+        text += "\": ";
+        std::string quoted;
+        {
+            JsonWriter w(quoted, JsonLayout::Compact);
+            w.value_string(**value);
+        }
+        text += quoted;
+    }
     text += "\n}";
     return text;
 }
 
 SaveResult save_settings(const AppSettings& settings, const std::filesystem::path& file) {
-    return write_file_atomically(file, settings_to_json(settings));
+    SaveResult r = write_file_atomically(file, settings_to_json(settings));
+    if (r.ok() && settings.ai_access_token) {
+        std::error_code ec;
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
+    }
+    return r;
+}
+
+std::string ai_base_url_setting(const AppSettings& settings) {
+    return settings.ai_service_base ? *settings.ai_service_base : default_service_base();
+}
+
+std::optional<std::string> ai_access_token_setting(const AppSettings& settings) {
+    if (const char* e = std::getenv(kAiTokenVariable); e && *e) return std::string(e);
+    return settings.ai_access_token;
 }
 
 SettingsLoad load_settings(const std::filesystem::path& file, const WallClock& clock) {
     SettingsLoad out;
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (exists && in) {
-        std::ostringstream buf;
-        buf << in.rdbuf();
-        SettingsParse parsed = parse_settings(buf.str());
+    remove_stale_temp_files(file);
+    // A settings file is two keys; anything this large is not one.
+    const FileText text = read_regular_file(file, 1u << 20);
+    if (text.state == FileState::Readable) {
+        SettingsParse parsed = parse_settings(text.text);
         if (parsed.ok()) {
             out.settings = parsed.settings;
             out.from_file = true;
             return out;
         }
     }
-    in.close();
-    if (std::filesystem::exists(file, ec)) {
+    if (text.state != FileState::Missing) {
         KeptFile kept = keep_unreadable_file(file, clock());
-        if (!kept.ok()) return out;  // keep what the user had; run on the defaults
+        if (!kept.ok()) {
+            // Keep what the user had; run on the defaults.
+            std::fprintf(stderr, "[Settings] %s is unreadable and was left in place: %s\n", file.string().c_str(),
+                         kept.error.c_str());
+            return out;
+        }
         out.kept_as = kept.path;
         std::fprintf(stderr, "[Settings] Unreadable settings file kept as %s\n", kept.path.string().c_str());
     }
-    save_settings(out.settings, file);
+    out.save = save_settings(out.settings, file);
+    if (!out.save.ok()) std::fprintf(stderr, "[Settings] Cannot write the settings: %s\n", out.save.error.c_str());
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ui/icons.h"
+#include "ui/text_styles.h"
+#include "ui/theme.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -29,7 +31,8 @@ void coloured(const ImVec4& c, const std::string& text) {
     ImGui::PopStyleColor();
 }
 
-void heading(const char* text) { coloured(ImVec4(1, 1, 1, 1), text); }
+// A heading here is size 14 and strong.
+void heading(const char* text) { heading_text(text, ImVec4(1, 1, 1, 1), 14.0f); }
 
 void note(const char* text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
@@ -43,6 +46,7 @@ bool tab_button(const std::string& label, bool selected, const char* probe) {
     ImGui::PushStyleColor(ImGuiCol_Text, selected ? rgb(255, 255, 255) : rgb(160, 160, 160));
     ImGui::PushStyleColor(ImGuiCol_Button, selected ? rgb(0, 140, 200) : rgb(25, 30, 40));
     const bool clicked = ImGui::Button(label.c_str());
+    state_border();
     ImGui::PopStyleColor(2);
     probe_item(probe);
     return clicked;
@@ -105,6 +109,7 @@ void theme_tab(AppSettings& settings, bool& theme_applied, const SaveSettings& s
                 probe_item("settings.theme_selected");
             } else {
                 const bool apply = ImGui::Button("Apply Theme");
+                state_border();
                 probe_item(("settings.apply." + std::string(kThemeNames[i])).c_str());
                 if (apply) {
                     settings.theme = theme;
@@ -217,7 +222,7 @@ bool settings_window(bool& settings_open, std::uint8_t& settings_tab, AppSetting
                              ImGuiCond_Always);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoSavedSettings;
-    if (ImGui::Begin("Quorvane Studio Settings###settings_window", &window_open, flags))
+    if (begin_window("Quorvane Studio Settings###settings_window", &window_open, flags))
         show_settings_window(settings_tab, settings, theme_applied, presence, save);
     ImGui::End();
     settings_open = window_open;

@@ -53,6 +53,7 @@ void StudioApp::draw_splash(float elapsed) {
     in.logo = texture_id(splash.logo_texture);
     in.icon = texture_id(splash.icon_texture);
     in.font = [this](float px) { return font(px); };
+    in.bold_font = [this](float px) { return font(px, true); };
     if (platform::ShellFrame* f = shell_frame()) show_splash(in, *f);
 }
 
@@ -62,8 +63,6 @@ void StudioApp::close_request_step(platform::ShellFrame& frame) {
     ui::close_request_step(project.modified, frame, close_dialog_open);
 }
 
-void StudioApp::ai_step() {}
-
 void StudioApp::shortcut_help_window() { ui::shortcut_help_window(shortcuts_open); }
 
 void StudioApp::shell_windows() {
@@ -71,7 +70,11 @@ void StudioApp::shell_windows() {
     if (platform::ShellFrame* f = shell_frame())
         close_dialog_window(project, close_dialog_open, *f, [this] { return save_now(); });
     show_update_window(updater);
-    const auto save = [this](const AppSettings& s) { (void)save_settings(s, file_path(kSettingsFileName)); };
+    // A settings write that fails is said in the status line, as a failed autosave is.
+    const auto save = [this](const AppSettings& s) {
+        const SaveResult r = save_settings(s, file_path(kSettingsFileName));
+        if (!r.ok()) save_status = {{"Autosave failed: " + r.error, now()}};
+    };
     if (settings_window(settings_open, settings_tab, settings, presence, save)) apply_theme(settings.theme);
 }
 

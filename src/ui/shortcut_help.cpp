@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "ui/text_styles.h"
+#include "ui/theme.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -15,9 +17,7 @@ void separator() {
 
 void section(const char* title) {
     separator();
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
-    ImGui::TextUnformatted(title);
-    ImGui::PopStyleColor();
+    strong_text(title, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 void lines(std::initializer_list<const char*> items) {
@@ -28,9 +28,7 @@ void lines(std::initializer_list<const char*> items) {
 
 void show_shortcuts_help(bool& open) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
-    ImGui::TextUnformatted("Quorvane DAW Controls");
-    ImGui::PopStyleColor();
+    heading_text("Quorvane DAW Controls", ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
     separator();
     lines({"\u2022 F5: Switch to Playlist Arrangement", "\u2022 F7: Switch to Piano Roll & Master Matrix",
            "\u2022 F6: Switch to Darbuka Percussion Studio", "\u2022 F8: Switch to ELTA Music SOLAR 42 Synth",
@@ -77,7 +75,7 @@ void shortcut_help_window(bool& open) {
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoScrollbar |
                                    ImGuiWindowFlags_NoSavedSettings;
-    if (ImGui::Begin("Quorvane Shortcuts###shortcut_help", nullptr, flags)) {
+    if (begin_window("Quorvane Shortcuts###shortcut_help", nullptr, flags)) {
         show_shortcuts_help(open);
     }
     ImGui::End();

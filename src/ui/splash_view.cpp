@@ -22,6 +22,11 @@ ImFont* pick_font(const SplashInputs& in, float size) {
     return f ? f : ImGui::GetFont();
 }
 
+ImFont* pick_bold(const SplashInputs& in, float size) {
+    ImFont* f = in.bold_font ? in.bold_font(size) : nullptr;
+    return f ? f : pick_font(in, size);
+}
+
 ImVec2 text_size(ImFont* font, float size, const char* text) {
     return font->CalcTextSizeA(size, 10000.0f, 0.0f, text);
 }
@@ -165,8 +170,8 @@ void show_splash(const SplashInputs& in, platform::ShellFrame& frame) {
     // Dragging anywhere but on the close button moves the window: the drag area stops short of
     // the header's right end, where the button sits.
     const ImVec2 origin = ImGui::GetMainViewport()->Pos;
-    frame.drag_area = platform::ShellFrame::Rect{p0.x - origin.x, p0.y - origin.y, p1.x - 56.0f - origin.x,
-                                                 p1.y - origin.y};
+    frame.drag_areas = {platform::ShellFrame::Rect{p0.x - origin.x, p0.y - origin.y, p1.x - 56.0f - origin.x,
+                                                   p1.y - origin.y}};
 
     ImGui::BeginChild("##splash_content", avail, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));  // the gaps below are exact
@@ -185,7 +190,7 @@ void show_splash(const SplashInputs& in, platform::ShellFrame& frame) {
         x += 28.0f;
     }
     {
-        ImFont* f = pick_font(in, 13.5f);
+        ImFont* f = pick_bold(in, 13.5f);
         const ImVec2 s = text_size(f, 13.5f, "Quorvane Studio");
         cdl->AddText(f, 13.5f, ImVec2(x, mid - s.y * 0.5f), rgba(190, 215, 240), "Quorvane Studio");
         ImGui::SetCursorScreenPos(ImVec2(x, mid - s.y * 0.5f));
@@ -201,7 +206,7 @@ void show_splash(const SplashInputs& in, platform::ShellFrame& frame) {
     draw_logo(cdl, in.logo ? in.logo : in.icon, t);
     gap(16.0f);
     {
-        ImFont* f = pick_font(in, 24.0f);
+        ImFont* f = pick_bold(in, 24.0f);
         ImGui::SetCursorScreenPos(ImVec2(p0.x, ImGui::GetCursorScreenPos().y));
         text_at(cdl, f, 24.0f, p0.x + std::max(w - 340.0f, 0.0f) * 0.5f, rgba(0, 220, 255), "QUORVANE");
         probe_item("splash.heading");
@@ -211,7 +216,7 @@ void show_splash(const SplashInputs& in, platform::ShellFrame& frame) {
                  "Next-Generation Acoustic Hardware Modeling & Neural AI DAW");
     gap(38.0f);
     const std::string percent = std::to_string(splash_percent(in.progress)) + "%";
-    centred_text(cdl, pick_font(in, 36.0f), 36.0f, p0.x, w, rgba(0, 225, 255), percent.c_str());
+    centred_text(cdl, pick_bold(in, 36.0f), 36.0f, p0.x, w, rgba(0, 225, 255), percent.c_str());
     probe_item("splash.percent");
     gap(12.0f);
     {

@@ -42,6 +42,8 @@ struct SplashInputs {
     std::optional<ImTextureID> icon;
     // The baked font closest to a size; empty or null: the current font, scaled.
     std::function<ImFont*(float)> font;
+    // The same for the strong (bold) face; empty or null: the regular one.
+    std::function<ImFont*(float)> bold_font;
 };
 
 // Draws the splash over the current window's content rectangle. The close button sets

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "project/demo_project.h"
@@ -18,8 +19,8 @@
 namespace lyrabox::ui {
 namespace {
 
-constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f, 9.0f, 15.0f};
-constexpr float kBoldSizes[] = {14.0f, 13.0f, 12.0f, 18.0f};
+constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f, 9.0f, 15.0f, 16.0f};
+constexpr float kBoldSizes[] = {14.0f, 13.0f, 12.0f, 18.0f};  // 18: headings
 constexpr float kItalicSizes[] = {13.0f};
 constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
@@ -74,8 +75,11 @@ void StudioApp::build_fonts(platform::CreationContext& ctx) {
     fonts_.build(kFontSizes);
     fonts_.build_face(platform::FontFace::Bold, kBoldSizes);
     fonts_.build_face(platform::FontFace::Italic, kItalicSizes);
+    fonts_.build_display(platform::FontFace::Bold, 56.0f);  // the Solar 42 faceplate's name
     ImGuiIO& io = ImGui::GetIO();
-    if (std::filesystem::exists(kMonoFont)) mono_font_ = io.Fonts->AddFontFromFileTTF(kMonoFont, 10.0f);
+    // Latin and Cyrillic: the Solar 42 faceplate's switches are captioned in Russian.
+    if (std::filesystem::exists(kMonoFont))
+        mono_font_ = io.Fonts->AddFontFromFileTTF(kMonoFont, 10.0f, nullptr, io.Fonts->GetGlyphRangesCyrillic());
     // Without GL the atlas is baked here; the renderer bakes it at its first frame otherwise.
     if (!ctx.has_gl) {
         unsigned char* px = nullptr;
@@ -84,7 +88,7 @@ void StudioApp::build_fonts(platform::CreationContext& ctx) {
     }
 }
 
-StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(std::move(env)) {
+StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(std::move(env)), has_textures_(ctx.has_gl) {
     const AppEnvironment defaults = default_environment();
     if (!env_.monotonic_seconds) env_.monotonic_seconds = defaults.monotonic_seconds;
     if (!env_.wall_unix_nanos) env_.wall_unix_nanos = defaults.wall_unix_nanos;
@@ -98,7 +102,8 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 
     // 2-3. Settings and theme.
     trace("settings");
-    settings = load_settings(file_path(kSettingsFileName), wall_ms).settings;
+    SettingsLoad loaded_settings = load_settings(file_path(kSettingsFileName), wall_ms);
+    settings = loaded_settings.settings;
     trace("theme");
     apply_theme(settings.theme);
 
@@ -118,7 +123,8 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 
     // 6-7. Note-preset library and the working clip.
     trace("presets");
-    PresetManager presets = load_preset_manager(file_path(kPresetCacheFileName));
+    SaveResult presets_written;
+    PresetManager presets = load_preset_manager(file_path(kPresetCacheFileName), wall_ms, &presets_written);
     presets.path = file_path(kPresetCacheFileName);
     trace("working clip");
     std::optional<ImportedClip> clip = resolve_preset(presets.items, "dreamer");
@@ -148,7 +154,19 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 
     // 9. The project: the autosave file, else the demo project written at once.
     trace("project");
-    project = load_startup_project(project_file(), wall_ms, demo_clip(sequencer)).project;
+    StartupProject start = load_startup_project(project_file(), wall_ms, demo_clip(sequencer));
+    project = std::move(start.project);
+    if (!start.save.ok()) {
+        std::fprintf(stderr, "[Project] Autosave failed: %s\n", start.save.error.c_str());
+        project.modified = true;  // not on disk: the close request still asks
+    }
+    // The status line names the first write that failed at start-up, the project's first.
+    for (const SaveResult* r : {&start.save, &presets_written, &loaded_settings.save}) {
+        if (!r->ok()) {
+            save_status = {{"Autosave failed: " + r->error, now()}};
+            break;
+        }
+    }
 
     // 10-11. The built-in effect list and the other view states.
     trace("view states");
@@ -157,7 +175,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     // 12. Editor states.
     trace("editors");
     darbuka_editor = default_darbuka_editor_state(now());
-    solar42_editor = default_solar42_editor_state();
+    solar42_editor = default_solar42_editor_state(now());
     clarinet_editor = default_clarinet_editor_state();
     flute_editor = new_flute_editor_state(now());
     flute_editor.load_first_masterwork();
@@ -165,8 +183,8 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     // 13. AI link.
     trace("ai");
     ai = AiLink{};
-    ai_server_base = default_service_base();
-    ai_access_token.reset();
+    ai_server_base = ai_base_url_setting(settings);
+    ai_access_token = ai_access_token_setting(settings);
 
     // 14. Splash length.
     trace("splash");
@@ -195,15 +213,28 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
 // Members go in reverse declaration order; the audio link is declared last so it goes first.
 StudioApp::~StudioApp() = default;
 
-bool StudioApp::save_now() {
+bool StudioApp::save_now() { return save_project_now().ok(); }
+
+SaveResult StudioApp::save_project_now() {
     project.modified = true;
     SaveResult r = save_project(project, project_file());
     if (!r.ok()) {
         save_status = {{"Autosave failed: " + r.error, now()}};
-        return false;
+        return r;
     }
     save_status.reset();
-    return true;
+    return r;
+}
+
+winds::WindEditorHost StudioApp::wind_editor_host() {
+    winds::WindEditorHost host;
+    host.write = [this](Project&) { return save_project_now(); };
+    if (has_textures_) host.upload_texture = [](const platform::RgbaImage& img) { return platform::upload_texture(img); };
+    host.asset_root = env_.folder.empty() ? std::filesystem::path(".") : env_.folder;
+    host.now = now();
+    host.dt = dt_;
+    host.fonts = font_lookup();
+    return host;
 }
 
 }  // namespace lyrabox::ui

@@ -36,6 +36,7 @@
 #include "ui/studio_panel_state.h"
 #include "ui/updater.h"
 #include "ui/wind_editor_states.h"
+#include "ui/winds/wind_editor_host.h"
 
 struct ImFont;
 
@@ -149,6 +150,11 @@ public:
     }
     // The save step of an edit: autosave, clear `modified` on success, else keep it and show why.
     bool save_now();
+    SaveResult save_project_now();
+    // Whether the shell can make textures (a window with GL).
+    bool has_textures() const { return has_textures_; }
+    // What the wind editors are lent for the frame.
+    winds::WindEditorHost wind_editor_host();
 
     // ---- Steps of the frame (public so tests can drive single steps). ----
     void route_live_note_on(std::uint8_t note, std::uint8_t velocity, std::uint8_t stroke, Workspace target);
@@ -170,7 +176,7 @@ public:
     void draw_splash(float elapsed);          // splash view inside the splash frame
     void presence_step();                     // frame step 13: this frame's activity
     void close_request_step(platform::ShellFrame& frame);  // frame step 14
-    void ai_step();                           // frame step 15, only while the side panel is open
+    void ai_step();                           // frame step 15: AI results, and the side panel while open
     void shortcut_help_window();              // while shortcuts_open, after the menu bar
     void shell_windows();                     // frame step 17: the floating windows in their order
     void pattern_preview_step();              // frame step 7: the picker's one-shot preview
@@ -195,6 +201,7 @@ private:
     float since_start_ = 0.0f;
     std::map<std::uint8_t, Workspace> midi_held_;  // live MIDI notes by key: where each started
     bool solar42_loop_ran_ = false;
+    bool has_textures_ = false;
 };
 
 }  // namespace lyrabox::ui

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,7 @@ struct StudioState {
     NoteSlotOwner pad_owner = NoteSlotOwner::None;
     std::vector<PadRipple> ripples;
     std::array<std::uint8_t, 8> switches{};  // faceplate switches that send nothing
+    float faceplate_preset_knob = -1.0f;     // the faceplate's preset knob while turning; -1: at rest
     bool bypass = false;
     bool solo = false;
     std::uint8_t section = 0;          // StudioSection
@@ -75,6 +77,8 @@ struct StudioState {
     std::size_t matrix_preset = 0;
 };
 
+struct StudioPictureJob;
+
 // Turns a picture into a GPU texture handle; null when no texture can be made now.
 using TextureUpload = std::function<void*(const platform::RgbaImage&)>;
 
@@ -86,6 +90,9 @@ struct StudioPanelState {
     std::map<std::pair<std::uint8_t, std::uint8_t>, platform::RgbaImage> pending_pictures;
     std::filesystem::path picture_root;  // where "assets/textures/" is looked up; empty: here
     TextureUpload upload;                // empty: OpenGL
+    // The pictures of a kind being read or drawn off the GUI thread, by kind.
+    std::map<std::uint8_t, std::shared_ptr<StudioPictureJob>> picture_jobs;
+    bool wait_for_pictures = false;      // make them on the GUI thread (screenshots, tests)
 };
 
 // Makes a studio's state and brings its engine to it: preset 0, then the engine's default values,

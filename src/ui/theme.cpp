@@ -34,7 +34,10 @@ constexpr std::array<float, 3> kBorderWidths = {1.0f, 1.5f, 1.0f};  // row 13
 
 ImVec4 col(Rgb c, float a = 1.0f) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, a); }
 
-ImVec4 g_panel_fill = col({18, 20, 24});
+ThemeVisuals& applied() {
+    static ThemeVisuals v = theme_visuals(Theme::Default);
+    return v;
+}
 
 }  // namespace
 
@@ -76,7 +79,11 @@ void apply_theme(ImGuiStyle& style, Theme theme) {
     style.TabRounding = v.inactive.rounding;
     style.WindowBorderSize = 1.0f;
     style.PopupBorderSize = 1.0f;
+    style.ChildBorderSize = 1.0f;
+    // The toolkit draws one frame border for every state: the idle (inactive) one. The hovered
+    // and active borders are drawn over an item by state_border().
     style.FrameBorderSize = v.inactive.border_width;
+    style.TabBorderSize = v.inactive.border_width;
 
     ImVec4* c = style.Colors;
     c[ImGuiCol_Text] = col(v.non_interactive.fg);
@@ -84,7 +91,9 @@ void apply_theme(ImGuiStyle& style, Theme theme) {
     c[ImGuiCol_WindowBg] = col(v.window_fill);
     c[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
     c[ImGuiCol_PopupBg] = col(v.window_fill);
-    c[ImGuiCol_Border] = col(v.window_border);
+    // Frames (buttons, fields, check boxes) and windows share this colour in the toolkit: it is the
+    // widgets' border; begin_window() gives a window its own border colour.
+    c[ImGuiCol_Border] = col(v.inactive.border);
     c[ImGuiCol_BorderShadow] = ImVec4(0, 0, 0, 0);
     c[ImGuiCol_FrameBg] = col(v.inactive.bg_fill);
     c[ImGuiCol_FrameBgHovered] = col(v.hovered.bg_fill);
@@ -127,14 +136,25 @@ void apply_theme(ImGuiStyle& style, Theme theme) {
     c[ImGuiCol_NavHighlight] = col(v.selection_stroke);
     c[ImGuiCol_PlotLines] = col(v.selection_stroke);
     c[ImGuiCol_PlotHistogram] = col(v.selection_stroke);
-    g_panel_fill = col(v.panel_fill);
 }
 
 void apply_theme(Theme theme) {
+    applied() = theme_visuals(theme);
     if (ImGui::GetCurrentContext()) apply_theme(ImGui::GetStyle(), theme);
     if (ImGui::GetCurrentContext()) ImGui::GetIO().ConfigInputTextCursorBlink = true;
 }
 
-ImVec4 panel_fill() { return g_panel_fill; }
+const ThemeVisuals& applied_theme() { return applied(); }
+
+ImVec4 panel_fill() { return col(applied().panel_fill); }
+
+ImVec4 theme_colour(Rgb c) { return col(c); }
+
+bool begin_window(const char* name, bool* open, ImGuiWindowFlags flags) {
+    ImGui::PushStyleColor(ImGuiCol_Border, col(applied().window_border));
+    const bool shown = ImGui::Begin(name, open, flags);
+    ImGui::PopStyleColor();
+    return shown;
+}
 
 }  // namespace lyrabox::ui

@@ -32,11 +32,21 @@ struct ThemeVisuals {
 
 ThemeVisuals theme_visuals(Theme theme);
 
-// Replaces the whole style of the current context with the theme's.
+// Replaces the whole style of `style` with the theme's.
 void apply_theme(ImGuiStyle& style, Theme theme);
+// The same for the current context, and makes `theme` the applied one.
 void apply_theme(Theme theme);
+
+// The look of the theme last applied (Default before any), for what the toolkit's style has no
+// slot for: the hovered and active borders, hyperlinks, code, warning and error text.
+const ThemeVisuals& applied_theme();
 
 // Fill of the main window's panels in the theme last applied.
 ImVec4 panel_fill();
+ImVec4 theme_colour(Rgb c);
+
+// ImGui::Begin with the window border of the applied theme (the toolkit's border colour is the
+// widgets'); End as usual.
+bool begin_window(const char* name, bool* open = nullptr, ImGuiWindowFlags flags = 0);
 
 }  // namespace lyrabox::ui

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "ui/icons.h"
+#include "ui/text_styles.h"
+#include "ui/theme.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -15,11 +17,7 @@ ImVec4 rgb(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 255.
 
 void gap(float h) { ImGui::Dummy(ImVec2(0.0f, h)); }
 
-void strong_colored(const ImVec4& c, const std::string& text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, c);
-    ImGui::TextUnformatted(text.c_str());
-    ImGui::PopStyleColor();
-}
+void strong_colored(const ImVec4& c, const std::string& text) { strong_text(text, c); }
 
 void weak(const std::string& text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
@@ -32,15 +30,30 @@ bool wide_button(const std::string& label, const ImVec4& fill, const ImVec4& tex
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(fill.x * 1.1f, fill.y * 1.1f, fill.z * 1.1f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(fill.x * 0.9f, fill.y * 0.9f, fill.z * 0.9f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_Text, text);
-    bool clicked = ImGui::Button(label.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, 32.0f));
+    bool clicked = false;
+    {
+        StrongFont bold;  // the wide buttons' text is strong
+        clicked = ImGui::Button(label.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, 32.0f));
+    }
+    state_border();
     ImGui::PopStyleColor(4);
     return clicked;
 }
 
-void progress_view(UpdaterState& state, const char* line_fmt, const char* footer) {
-    const float p = state.read_progress();
-    ImGui::Text(line_fmt, int(std::lround(double(p) * 100.0)));
-    ImGui::ProgressBar(std::clamp(p, 0.0f, 1.0f), ImVec2(-1.0f, 0.0f));
+// `what` is "update" or "build". Without a content length the share is unknown: the line and the
+// bar's label show the bytes received instead, over an empty bar.
+void progress_view(UpdaterState& state, const char* what, const char* footer) {
+    const InstallProgress p = state.read_progress();
+    const std::string line = std::string("Downloading ") + what + ": " +
+                             (p.fraction ? std::to_string(int(std::lround(double(*p.fraction) * 100.0))) + "%"
+                                         : format_bytes(p.received) + " received");
+    ImGui::TextUnformatted(line.c_str());
+    probe_item("update.progress");
+    if (p.fraction) {
+        ImGui::ProgressBar(std::clamp(*p.fraction, 0.0f, 1.0f), ImVec2(-1.0f, 0.0f));
+    } else {
+        ImGui::ProgressBar(0.0f, ImVec2(-1.0f, 0.0f), format_bytes(p.received).c_str());
+    }
     weak(footer);
 }
 
@@ -104,7 +117,7 @@ void update_window_body(UpdaterState& state) {
             probe_item("update.install");
             if (go) state.start_install();
         } else {
-            progress_view(state, "Downloading update: %d%%", "Quorvane will restart automatically when complete.");
+            progress_view(state, "update", "Quorvane will restart automatically when complete.");
         }
         return;
     }
@@ -123,7 +136,7 @@ void update_window_body(UpdaterState& state) {
         if (ImGui::Button("Close")) state.show_window = false;
         probe_item("update.close");
     } else {
-        progress_view(state, "Downloading build: %d%%", "Quorvane will self-replace and restart automatically.");
+        progress_view(state, "build", "Quorvane will self-replace and restart automatically.");
     }
 }
 
@@ -132,7 +145,7 @@ void show_update_window(UpdaterState& state) {
     bool open = true;
     ImGui::SetNextWindowSize(ImVec2(380.0f, 420.0f), ImGuiCond_Always);
     const std::string title = with_icon(0xE094, "Quorvane Software Update") + "###update_window";
-    if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoResize)) update_window_body(state);
+    if (begin_window(title.c_str(), &open, ImGuiWindowFlags_NoResize)) update_window_body(state);
     ImGui::End();
     if (!open) state.show_window = false;
 }

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 namespace lyrabox::ui {
 namespace {
 
-constexpr float kUnknownSize = 2.9e7f;
 constexpr size_t kWriteChunk = 64 * 1024;
 
 // The program path with its extension replaced by `ext` ("lyrabox" -> "lyrabox.exe.old").
@@ -29,7 +28,7 @@ fs::path with_extension(const fs::path& exe, const char* ext) {
 }
 
 // "content-length" value: digits only, one leading '+' allowed.
-std::optional<float> parse_content_length(const std::string& v) {
+std::optional<double> parse_content_length(const std::string& v) {
     size_t i = 0;
     while (i < v.size() && v[i] == ' ') ++i;
     size_t end = v.size();
@@ -41,7 +40,7 @@ std::optional<float> parse_content_length(const std::string& v) {
         if (!std::isdigit(static_cast<unsigned char>(v[k]))) return std::nullopt;
         n = n * 10.0 + (v[k] - '0');
     }
-    return float(n);
+    return n;
 }
 
 bool iequals(const std::string& a, const std::string& b) {
@@ -74,7 +73,7 @@ struct Digest {
 void run_update_install(std::string url, std::optional<std::string> sha256, std::optional<uint64_t> size,
                         std::string exe_path, platform::HttpOptions opt, std::shared_ptr<SharedProgress> progress,
                         std::shared_ptr<std::atomic<bool>> installing, std::shared_ptr<PendingRelaunch> relaunch) {
-    auto report = [progress](float v) { store_install_progress(*progress, v); };
+    auto report = [progress](const InstallProgress& v) { store_install_progress(*progress, v); };
     if (exe_path.empty()) {
         auto own = platform::current_exe_path();
         if (!own.error.empty()) {
@@ -138,8 +137,7 @@ Outcome<UpdateCheckResponse> check_for_update(const std::string& base, const pla
 
 Outcome<std::string> download_and_replace(const std::string& exe_path, const std::string& url,
                                           const std::optional<std::string>& sha256,
-                                          const std::optional<uint64_t>& size,
-                                          const std::function<void(float)>& progress,
+                                          const std::optional<uint64_t>& size, const ProgressCallback& progress,
                                           const platform::HttpOptions& opt) {
     const fs::path exe(exe_path);
     if (!exe.has_parent_path()) return Failure{"Cannot get exe directory"};
@@ -155,21 +153,28 @@ Outcome<std::string> download_and_replace(const std::string& exe_path, const std
 
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return Failure{"Cannot create temp file: " + std::string(std::strerror(errno))};
+    // From here on a failure takes the partial download with it, so up to the size cap never
+    // waits on disk for the next start.
+    auto fail = [&](std::string text) {
+        std::error_code rm;
+        fs::remove(tmp, rm);
+        return Failure{std::move(text)};
+    };
 
-    float expected = kUnknownSize;
+    std::optional<double> expected;  // the reply's content length
     uint64_t received = 0;
     Digest digest;
     std::string write_error;
     platform::StreamHandlers h;
     h.on_header = [&](const std::string& line) {
         if (line.rfind("HTTP/", 0) == 0) {
-            expected = kUnknownSize;  // a new response (after a redirect) starts
+            expected.reset();  // a new response (after a redirect) starts
             return;
         }
         auto colon = line.find(':');
         if (colon == std::string::npos) return;
         if (iequals(line.substr(0, colon), "content-length")) {
-            if (auto v = parse_content_length(line.substr(colon + 1))) expected = *v;
+            expected = parse_content_length(line.substr(colon + 1));
         }
     };
     h.on_data = [&](const char* p, size_t n) {
@@ -184,25 +189,30 @@ Outcome<std::string> download_and_replace(const std::string& exe_path, const std
             received += w;
             p += w;
             n -= w;
-            if (progress) progress(std::min(1.0f, float(received) / expected));
+            if (progress) {
+                InstallProgress p{received, std::nullopt};
+                // A length of 0 makes every report whole.
+                if (expected) p.fraction = *expected > 0.0 ? std::min(1.0f, float(double(received) / *expected)) : 1.0f;
+                progress(p);
+            }
         }
         return true;
     };
     std::string err = platform::http_stream(url, opt, h);
     const bool closed = std::fclose(f) == 0;
-    if (!write_error.empty()) return Failure{"Failed writing update: " + write_error};
+    if (!write_error.empty()) return fail("Failed writing update: " + write_error);
     if (!err.empty()) {
-        if (err == "cancelled") return Failure{"Download stream error: " + err};
-        return Failure{"Failed to download update: " + err};
+        if (err == "cancelled") return fail("Download stream error: " + err);
+        return fail("Failed to download update: " + err);
     }
-    if (!closed) return Failure{"Failed writing update: " + std::string(std::strerror(errno))};
+    if (!closed) return fail("Failed writing update: " + std::string(std::strerror(errno)));
 
-    if (!sha256 || sha256->empty()) return Failure{"Update manifest has no sha256 digest; nothing was replaced"};
+    if (!sha256 || sha256->empty()) return fail("Update manifest has no sha256 digest; nothing was replaced");
     const std::string got = digest.hex();
-    if (!iequals(got, *sha256)) return Failure{"SHA-256 mismatch: expected " + *sha256 + ", downloaded " + got};
+    if (!iequals(got, *sha256)) return fail("SHA-256 mismatch: expected " + *sha256 + ", downloaded " + got);
     if (size && received != *size)
-        return Failure{"Size mismatch: expected " + std::to_string(*size) + " bytes, downloaded " +
-                       std::to_string(received)};
+        return fail("Size mismatch: expected " + std::to_string(*size) + " bytes, downloaded " +
+                    std::to_string(received));
 
     // The new program keeps the old one's permissions (exec bit included).
     auto perms = fs::status(exe, ec).permissions();
@@ -211,19 +221,18 @@ Outcome<std::string> download_and_replace(const std::string& exe_path, const std
     fs::permissions(tmp, perms, ec);
 
     fs::rename(exe, old, ec);
-    if (ec) return Failure{"Could not rename current exe to old: " + ec.message()};
+    if (ec) return fail("Could not rename current exe to old: " + ec.message());
     fs::rename(tmp, exe, ec);
     if (ec) {
         std::error_code ec2;
         fs::rename(old, exe, ec2);
-        return Failure{"Could not place new binary into executable path: " + ec.message()};
+        return fail("Could not place new binary into executable path: " + ec.message());
     }
     return exe_path;
 }
 
 Outcome<std::string> download_and_replace_exe(const std::string& url, const std::optional<std::string>& sha256,
-                                              const std::optional<uint64_t>& size,
-                                              const std::function<void(float)>& progress) {
+                                              const std::optional<uint64_t>& size, const ProgressCallback& progress) {
     auto own = platform::current_exe_path();
     if (!own.error.empty()) return Failure{"Cannot get current exe: " + own.error};
     return download_and_replace(own.path, url, sha256, size, progress);
@@ -250,18 +259,33 @@ void remove_update_leftovers() {
     if (own.error.empty()) remove_update_leftovers_of(own.path);
 }
 
-std::string format_download_progress(float progress) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "\r[Quorvane Updater] Downloading: %.1f%%", double(progress) * 100.0);
+std::string format_bytes(uint64_t bytes) {
+    char buf[32];
+    if (bytes < 1024) {
+        std::snprintf(buf, sizeof buf, "%llu B", static_cast<unsigned long long>(bytes));
+    } else if (bytes < 1024ull * 1024) {
+        std::snprintf(buf, sizeof buf, "%.1f KB", double(bytes) / 1024.0);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.1f MB", double(bytes) / (1024.0 * 1024.0));
+    }
     return buf;
 }
 
-void print_download_progress(float progress) {
+std::string format_download_progress(const InstallProgress& progress) {
+    char buf[80];
+    if (progress.fraction)
+        std::snprintf(buf, sizeof buf, "\r[Quorvane Updater] Downloading: %.1f%%", double(*progress.fraction) * 100.0);
+    else  // the blanks clear what a longer earlier line left
+        std::snprintf(buf, sizeof buf, "\r[Quorvane Updater] Downloading: %s   ", format_bytes(progress.received).c_str());
+    return buf;
+}
+
+void print_download_progress(const InstallProgress& progress) {
     std::fputs(format_download_progress(progress).c_str(), stdout);
     std::fflush(stdout);
 }
 
-void store_install_progress(SharedProgress& shared, float value) {
+void store_install_progress(SharedProgress& shared, const InstallProgress& value) {
     std::lock_guard<std::mutex> g(shared.lock);
     shared.value = value;
 }
@@ -287,7 +311,7 @@ void UpdaterState::start_install() {
         .detach();
 }
 
-float UpdaterState::read_progress() const {
+InstallProgress UpdaterState::read_progress() const {
     std::lock_guard<std::mutex> g(progress->lock);
     return progress->value;
 }

@@ -43,6 +43,14 @@ struct UpdateCheckResponse {
     std::optional<std::string> download_address() const;
 };
 
+// How far a download is: the bytes received and, when the reply said how many to expect (its
+// "content-length"), the share of them.
+struct InstallProgress {
+    uint64_t received = 0;
+    std::optional<float> fraction;  // 0..1; none without a content length
+    bool operator==(const InstallProgress&) const = default;
+};
+
 // An error text on the way out of an operation that can fail.
 struct Failure {
     std::string text;
@@ -73,18 +81,19 @@ platform::HttpOptions update_download_options();
 Outcome<UpdateCheckResponse> check_for_update(const std::string& base,
                                               const platform::HttpOptions& opt = update_check_options());
 
+using ProgressCallback = std::function<void(const InstallProgress&)>;
+
 // Downloads into "lyrabox_update.tmp" beside `exe_path`, verifies digest and size, moves the old
 // program aside (extension "exe.old") and puts the new one in its place with the old one's
-// permissions. Returns `exe_path`, or an error text; no program file is touched on failure.
+// permissions. Returns `exe_path`, or an error text; no program file is touched on failure, and
+// a failed or refused download removes the temporary file at once.
 Outcome<std::string> download_and_replace(const std::string& exe_path, const std::string& url,
                                           const std::optional<std::string>& sha256,
-                                          const std::optional<uint64_t>& size,
-                                          const std::function<void(float)>& progress,
+                                          const std::optional<uint64_t>& size, const ProgressCallback& progress,
                                           const platform::HttpOptions& opt = update_download_options());
 // The same for the running program file.
 Outcome<std::string> download_and_replace_exe(const std::string& url, const std::optional<std::string>& sha256,
-                                              const std::optional<uint64_t>& size,
-                                              const std::function<void(float)>& progress);
+                                              const std::optional<uint64_t>& size, const ProgressCallback& progress);
 
 // Starts `path` with this process's arguments (after the program path) and ends this process with
 // code 0. Returns only on failure, with an error text.
@@ -94,12 +103,15 @@ std::string relaunch_new_binary(const std::string& path);
 void remove_update_leftovers();
 void remove_update_leftovers_of(const std::string& exe_path);
 
-void print_download_progress(float progress);
-std::string format_download_progress(float progress);
+// "\r[Quorvane Updater] Downloading: 42.6%", or the bytes received ("12.4 MB") without a length.
+void print_download_progress(const InstallProgress& progress);
+std::string format_download_progress(const InstallProgress& progress);
+// "512 B", "12.4 KB", "12.4 MB" (powers of 1024).
+std::string format_bytes(uint64_t bytes);
 
 struct SharedProgress {
     std::mutex lock;
-    float value = 0.0f;
+    InstallProgress value;
 };
 
 // A finished install waits here for the GUI thread, which autosaves the project and relaunches.
@@ -123,7 +135,7 @@ struct UpdaterState {
     void run_check();
     // Starts the install thread for the stored reply; nothing without a reply or download address.
     void start_install();
-    float read_progress() const;
+    InstallProgress read_progress() const;
     // Path of a finished install ready to relaunch (taken once).
     std::optional<std::string> take_relaunch();
     // Called by the GUI thread each frame: when an install finished, runs `save_project` and
@@ -131,6 +143,6 @@ struct UpdaterState {
     void poll_relaunch(const std::function<void()>& save_project);
 };
 
-void store_install_progress(SharedProgress& shared, float value);
+void store_install_progress(SharedProgress& shared, const InstallProgress& value);
 
 }  // namespace lyrabox::ui

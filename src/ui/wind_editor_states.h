@@ -1,5 +1,6 @@
 // States of the clarinet and flute editors held by the application object: the melodic
-// pattern, its own two-bar loop, the undo history and the live-playing feedback.
+// pattern, its own two-bar loop, the undo history and the live-playing feedback. The flute's
+// lives with its editor in ui/flute.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "project/patterns.h"
 #include "sequencer/held_notes.h"
 #include "ui/editor_ripple.h"
+#include "ui/flute/flute_editor_state.h"
 
 namespace lyrabox::ui {
 
@@ -38,33 +40,9 @@ struct ClarinetEditorState {
     void redo();
 };
 
-struct FluteEditorState {
-    static constexpr std::size_t kUndoLimit = 64;
-
-    std::vector<Note> notes;
-    std::uint64_t next_note_id = 100;
-    HeldNotes held_notes;  // press ticks of recorded keys, unreduced, for their lengths
-    std::vector<Ripple> ripples;
-    LastKey last_key;
-    Point2 last_ripple;
-    bool sequencer_playing = false;  // the preview switch
-    std::uint32_t loop_tick = 0;
-    std::vector<std::vector<Note>> undo_stack;
-    std::vector<std::vector<Note>> redo_stack;
-    std::optional<std::pair<std::string, float>> status;  // text and seconds left
-
-    void push_undo();
-    void undo();
-    void redo();
-    void load_first_masterwork();
-};
-
 ClarinetEditorState default_clarinet_editor_state();
-// The flute editor's start values; `now` is the key-light time.
-FluteEditorState new_flute_editor_state(double now);
 
-// Colour of a wind ripple for a pitch.
+// Colour of a clarinet ripple for a pitch.
 Rgba clarinet_ripple_colour(std::uint8_t pitch);
-Rgba flute_ripple_colour(std::uint8_t pitch);
 
 }  // namespace lyrabox::ui

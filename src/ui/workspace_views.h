@@ -16,10 +16,12 @@
 #include "ui/live_keys.h"
 #include "ui/note_editor_state.h"
 #include "ui/playlist/playlist_state.h"
+#include "ui/solar42/solar42_editor.h"
 #include "ui/solar42_editor_state.h"
 #include "ui/studio/studio_workspace.h"
 #include "ui/studio_panel_state.h"
 #include "ui/wind_editor_states.h"
+#include "ui/winds/wind_editor_host.h"
 
 namespace lyrabox::ui {
 
@@ -36,9 +38,9 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
 // The piano roll (src/ui/piano_roll): edits the sequencer's working clip.
 void show_note_editor(CommandSink& sink, Sequencer& sequencer, Project& project, PianoPanelSettings& piano_panel,
                       NoteEditorState& note_editor, VirtualKeyboardState& keyboard, const NoteEditorShell& shell);
-void show_solar42_editor(Solar42EditorState& editor, Project& project, Sequencer& sequencer, CommandSink& sink);
 void show_clarinet_editor(ClarinetEditorState& editor, Project& project, CommandSink& sink);
-void show_flute_editor(FluteEditorState& editor, CommandSink& sink, Project& project);
+// The flute editor's body (ui/flute); `host` lends the save step, texture upload, clock and fonts.
+void show_flute_editor(FluteEditorState& editor, CommandSink& sink, Project& project, const winds::WindEditorHost& host);
 // `tick`: the transport position in the studio's two-bar pattern, 0..3839.
 void show_studio_panel(StudioPanelState& panel, StudioKind kind, CommandSink& sink, std::uint32_t tick,
                        const StudioPanelServices& services);

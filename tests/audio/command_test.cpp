@@ -155,3 +155,26 @@ TEST(CommandChannel, TheSenderStopsOnceTheEngineIsGone) {
 
 }  // namespace
 }  // namespace lyrabox
+
+namespace lyrabox {
+namespace {
+
+// The plate octave reaches the Solar 42 through its own command, clamped to -3..3, and moves the
+// pitch of the next plate press by whole octaves.
+TEST(CommandClamp, TheSolar42PlateOctaveArrivesClampedAndMovesThePlates) {
+  struct Case {
+    std::int32_t sent;
+    std::int32_t stored;
+  };
+  for (const Case c : {Case{2, 2}, Case{-1, -1}, Case{9, 3}, Case{-40, -3}}) {
+    OfflineEngine e = make_offline_engine(44100.0f);
+    e.commands.send(cmd::Solar42SetOctave{c.sent});
+    e.commands.send(cmd::Solar42PlateOn{7, 0.9f});
+    render_offline(*e.state, 1);
+    EXPECT_EQ(e.state->solar42.octave, c.stored) << c.sent;
+    EXPECT_FLOAT_EQ(e.state->solar42.pitch_target, 7.0f / 12.0f + float(c.stored)) << c.sent;
+  }
+}
+
+}  // namespace
+}  // namespace lyrabox

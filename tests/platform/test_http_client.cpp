@@ -58,7 +58,7 @@ protected:
         return p.string();
     }
     void TearDown() override {
-        for (auto& f : files_) std::filesystem::remove(f);
+        for (auto& f : files_) std::filesystem::remove_all(f);
     }
     std::unique_ptr<testkit::LocalServer> server_;
     HttpOptions opt_;
@@ -84,6 +84,42 @@ TEST_F(HttpsServer, VerifiedGetPostAndBearerToken) {
     auto bad = http_get(server_->base(true) + "/ping", no_ca);
     EXPECT_FALSE(bad.ok);
     EXPECT_FALSE(bad.error.empty());
+}
+
+// The trust anchors can be named as for the system's tools: SSL_CERT_FILE, or a hashed SSL_CERT_DIR.
+TEST_F(HttpsServer, TrustAnchorsFromTheEnvironment) {
+    start(R"({"/ping": {"body": "pong"}})");
+    const std::string url = server_->base(true) + "/ping";
+    struct Restore {
+        ~Restore() {
+            ::unsetenv("SSL_CERT_FILE");
+            ::unsetenv("SSL_CERT_DIR");
+        }
+    } restore;
+    const HttpOptions plain;
+    EXPECT_FALSE(http_get(url, plain).ok);
+
+    ::setenv("SSL_CERT_FILE", server_->cert().c_str(), 1);
+    auto r = http_get(url, plain);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body, "pong");
+    ::unsetenv("SSL_CERT_FILE");
+
+    // A folder of certificates named by their subject hash, as c_rehash leaves it.
+    const auto dir = std::filesystem::temp_directory_path() / ("lyrabox_certs_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    files_.push_back(dir);
+    FILE* p = ::popen(("openssl x509 -hash -noout -in '" + server_->cert() + "'").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char hash[32] = {0};
+    ASSERT_NE(std::fgets(hash, sizeof hash, p), nullptr);
+    ::pclose(p);
+    std::string h = hash;
+    while (!h.empty() && (h.back() == '\n' || h.back() == '\r')) h.pop_back();
+    std::filesystem::copy_file(server_->cert(), dir / (h + ".0"));
+    ::setenv("SSL_CERT_DIR", ("/nonexistent:" + dir.string()).c_str(), 1);
+    r = http_get(url, plain);
+    EXPECT_TRUE(r.ok) << r.error;
 }
 
 TEST_F(HttpsServer, OversizedSlowAndRedirectedRepliesFail) {

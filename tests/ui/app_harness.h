@@ -60,6 +60,22 @@ inline std::string describe(const AudioCommand& c) {
     if (std::holds_alternative<cmd::ClarinetAllNotesOff>(c)) return "ClarinetAllNotesOff";
     if (std::holds_alternative<cmd::FluteAllNotesOff>(c)) return "FluteAllNotesOff";
     if (auto* v = std::get_if<cmd::StudioAllNotesOff>(&c)) return "StudioAllNotesOff " + std::string(variant_name(v->kind));
+    if (auto* v = std::get_if<cmd::Solar42PlateOn>(&c)) {
+        std::ostringstream o;
+        o << "PlateOn " << v->plate << " " << v->level;
+        return o.str();
+    }
+    if (auto* v = std::get_if<cmd::Solar42PlateOff>(&c)) return "PlateOff " + std::to_string(v->plate);
+    if (auto* v = std::get_if<cmd::Solar42GateOn>(&c)) return "GateOn " + std::to_string(v->unit);
+    if (auto* v = std::get_if<cmd::Solar42GateOff>(&c)) return "GateOff " + std::to_string(v->unit);
+    if (auto* v = std::get_if<cmd::Solar42ToggleLatch>(&c)) return "Latch " + std::to_string(v->unit);
+    if (auto* v = std::get_if<cmd::Solar42LoadPreset>(&c)) return "Solar42Preset " + std::to_string(int(v->preset));
+    if (auto* v = std::get_if<cmd::Solar42SetOctave>(&c)) return "Solar42Octave " + std::to_string(v->octave);
+    if (auto* v = std::get_if<cmd::Solar42SetFilters>(&c))
+        return "Solar42Filters " + std::to_string(v->left_mode) + " " + std::to_string(v->right_mode);
+    if (auto* v = std::get_if<cmd::Solar42SetSwitches>(&c))
+        return "Solar42Switches " + std::to_string(int(v->first)) + std::to_string(int(v->second)) + std::to_string(int(v->third));
+    if (std::holds_alternative<cmd::Solar42Joystick>(c)) return "Solar42Joystick";
     if (auto* v = std::get_if<cmd::PianoSustain>(&c)) return std::string("Sustain ") + (v->on ? "on" : "off");
     if (std::holds_alternative<cmd::SetDarbukaSettings>(c)) return "SetDarbukaSettings";
     if (auto* v = std::get_if<cmd::StudioLoadPreset>(&c))
@@ -70,6 +86,17 @@ inline std::string describe(const AudioCommand& c) {
         return o.str();
     }
     if (auto* v = std::get_if<cmd::SetPianoModel>(&c)) return "PianoModel " + std::to_string(int(v->model));
+    std::ostringstream o;
+    if (auto* v = std::get_if<cmd::FluteAirStream>(&c)) o << "FluteAirStream " << v->level << (v->on ? " on" : " off");
+    else if (auto* v = std::get_if<cmd::FluteSetType>(&c)) o << "FluteType " << int(v->index);
+    else if (auto* v = std::get_if<cmd::FluteSetMaterial>(&c)) o << "FluteMaterial " << int(v->index);
+    else if (auto* v = std::get_if<cmd::FluteSetKeySystem>(&c)) o << "FluteKeySystem " << int(v->index);
+    else if (auto* v = std::get_if<cmd::FluteSetStyle>(&c)) o << "FluteStyle " << int(v->index);
+    else if (auto* v = std::get_if<cmd::FluteOverblow>(&c)) o << "FluteOverblow " << (v->on ? "on" : "off");
+    else if (std::holds_alternative<cmd::FluteWindBlast>(c)) o << "FluteWindBlast";
+    else if (auto* v = std::get_if<cmd::FluteSetJet>(&c)) o << "FluteJet " << v->distance << " " << v->angle;
+    else if (auto* v = std::get_if<cmd::FluteSetMasterLevel>(&c)) o << "FluteMaster " << v->value;
+    if (!o.str().empty()) return o.str();
     return seqtest::describe(c);
 }
 

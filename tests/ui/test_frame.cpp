@@ -8,16 +8,16 @@ TEST(Frame, StepsRunInTheirOrder) {
     AppHarness h;
     h.trace.clear();
     h.frame();
+    // The AI step runs every frame: it takes the workers' results even while its panel is closed.
     const std::vector<std::string> expected = {"clock",        "live midi",     "pc keyboard", "workspace change",
                                                "transport",    "pattern preview", "darbuka feedback",
                                                "editor loops", "sections",      "top panel",   "presence",
-                                               "close request", "central panel", "windows"};
+                                               "close request", "ai",           "central panel", "windows"};
     EXPECT_EQ(h.trace, expected);
     h.app->ai.sidebar_open = true;
     h.trace.clear();
     h.frame();
-    ASSERT_EQ(h.trace.size(), expected.size() + 1);
-    EXPECT_EQ(h.trace[12], "ai");
+    EXPECT_EQ(h.trace, expected);
 }
 
 TEST(Frame, FirstFrameLeavesThePianoRollAndCommandsKeepTheirOrder) {

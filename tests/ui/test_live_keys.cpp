@@ -175,6 +175,7 @@ TEST(LiveRecording, WindAndStudioNotes) {
     EXPECT_TRUE(a.project.modified);
 
     // Two flute notes of one pitch, one released: the later gets the length.
+    a.flute_editor.notes.clear();  // the opening phrase (ids 100..109)
     a.sequencer.position = 0.0f;
     a.route_live_note_on(65, 90, 0, Workspace::Flute);
     a.sequencer.position = 100.0f;
@@ -184,7 +185,7 @@ TEST(LiveRecording, WindAndStudioNotes) {
     ASSERT_EQ(a.flute_editor.notes.size(), 2u);
     EXPECT_EQ(a.flute_editor.notes[0].duration_tick, 240u);
     EXPECT_EQ(a.flute_editor.notes[1].duration_tick, 400u);
-    EXPECT_EQ(a.flute_editor.notes[0].id, 100u);
+    EXPECT_EQ(a.flute_editor.notes[0].id, 110u);
 
     // Studio notes live in the two-bar loop, after the studio's demo pattern; a note's length is
     // release minus press in unreduced ticks, at most to the loop's end.
@@ -251,8 +252,8 @@ TEST(LiveRecording, WindNotesFoldIntoTheirLoop) {
         a.route_live_note_off(70, w);
         a.sequencer.recording = false;
         a.project.bpm = 120.0f;  // 16 ticks a frame at 60 frames per second
-        std::uint32_t& loop_tick = clarinet ? a.clarinet_editor.loop_tick : a.flute_editor.loop_tick;
-        (clarinet ? a.clarinet_editor.sequencer_playing : a.flute_editor.sequencer_playing) = true;
+        std::uint32_t& loop_tick = clarinet ? a.clarinet_editor.loop_tick : a.flute_editor.loop_position;
+        (clarinet ? a.clarinet_editor.sequencer_playing : a.flute_editor.preview_playing) = true;
         loop_tick = 1100;
         h.sink->log.clear();
         const std::string on = clarinet ? "ClarinetOn 70 90" : "FluteOn 70 90";

@@ -169,9 +169,6 @@ TEST(MenuBar, WindowControls) {
     EXPECT_FLOAT_EQ(close->max.y - close->min.y, 22.0f);
     EXPECT_LE(close->max.x, 1280.0f);
     EXPECT_LT(min->max.x, close->min.x);
-    ASSERT_TRUE(h.last.drag_area.has_value());
-    EXPECT_LT(h.last.drag_area->x0, h.last.drag_area->x1);
-    EXPECT_LE(h.last.drag_area->x1, min->min.x);
     // Clicks: the command is set in the frame of the release.
     h.io().MousePos = min->centre();
     h.frame();

@@ -126,7 +126,7 @@ TEST_F(ShellWindows, TheSplashIsTheWholeFrameAndItsCrossCloses) {
     AppHarness h(opt);
     frames(h, 2);
     EXPECT_TRUE(probed("splash.percent"));
-    EXPECT_TRUE(h.last.drag_area.has_value());
+    EXPECT_EQ(h.last.drag_areas.size(), 1u);
     EXPECT_FALSE(probed("close.save"));
     ASSERT_TRUE(h.click("splash.close"));
     EXPECT_TRUE(h.last.close);
@@ -138,7 +138,7 @@ TEST(Window, SplashRendersOffscreen) {
     TempDir dir;
     const fs::path shot = dir.path / "splash.png";
     const std::string cmd = "cd '" + dir.path.string() +
-                            "' && env SDL_VIDEODRIVER=offscreen LYRABOX_EXIT_AFTER_FRAMES=10 "
+                            "' && env SDL_VIDEODRIVER=offscreen LYRABOX_EXIT_AFTER_FRAMES=3 "
                             "LYRABOX_SCREENSHOT='" + shot.string() + "' '" LYRABOX_BIN "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto img = platform::load_image_file(shot.string());

@@ -101,7 +101,7 @@ protected:
 
 TEST_F(SplashView, WithoutPicturesTheLogoAreaIsEmptyAndTheTitleHasNoIconGap) {
     testkit::HeadlessImGui gui(1280, 880);
-    SplashInputs in{1.0f, 0.0f, std::nullopt, std::nullopt, {}};
+    SplashInputs in{1.0f, 0.0f, std::nullopt, std::nullopt, {}, {}};
     const auto lines = testkit::frame_text(gui, [&] { draw(in); });
     EXPECT_FALSE(WidgetProbe::instance().find("splash.icon"));
     EXPECT_FLOAT_EQ(probe("splash.title").min.x, 12.0f);
@@ -123,7 +123,7 @@ TEST_F(SplashView, WithoutPicturesTheLogoAreaIsEmptyAndTheTitleHasNoIconGap) {
 TEST_F(SplashView, AnIconAloneShowsInTheHeaderAndRotatesInTheLogoArea) {
     testkit::HeadlessImGui gui(1280, 880);
     const ImTextureID icon = reinterpret_cast<ImTextureID>(intptr_t(77));
-    SplashInputs in{0.3f, 1.0f, std::nullopt, icon, {}};
+    SplashInputs in{0.3f, 1.0f, std::nullopt, icon, {}, {}};
     gui.frame([&] { draw(in); });
     const ProbeRect r = probe("splash.icon");
     EXPECT_FLOAT_EQ(r.max.x - r.min.x, 20.0f);
@@ -138,7 +138,7 @@ TEST_F(SplashView, AnIconAloneShowsInTheHeaderAndRotatesInTheLogoArea) {
 
 TEST_F(SplashView, NarrowAndShortWindowsShrinkTheBarTitleGapAndColumnGap) {
     testkit::HeadlessImGui gui(320, 400);
-    SplashInputs in{0.0f, 0.5f, std::nullopt, std::nullopt, {}};
+    SplashInputs in{0.0f, 0.5f, std::nullopt, std::nullopt, {}, {}};
     gui.frame([&] { draw(in); });
     EXPECT_FLOAT_EQ(probe("splash.heading").min.x, 0.0f);  // no leading gap at 340 or less
     const ProbeRect bar = probe("splash.bar");
@@ -150,15 +150,15 @@ TEST_F(SplashView, NarrowAndShortWindowsShrinkTheBarTitleGapAndColumnGap) {
 
 TEST_F(SplashView, TheHeaderCrossClosesTheWindowAndTheRestDragsIt) {
     testkit::HeadlessImGui gui(1280, 880);
-    SplashInputs in{2.0f, 0.4f, std::nullopt, std::nullopt, {}};
+    SplashInputs in{2.0f, 0.4f, std::nullopt, std::nullopt, {}, {}};
     auto d = [&] { draw(in); };
     gui.frame(d);
-    ASSERT_TRUE(frame_.drag_area);
+    ASSERT_EQ(frame_.drag_areas.size(), 1u);
     const ProbeRect x = probe("splash.close");
     EXPECT_FLOAT_EQ(x.max.x - x.min.x, 32.0f);
     EXPECT_FLOAT_EQ(x.max.y - x.min.y, 24.0f);
     EXPECT_FLOAT_EQ(x.max.x, 1280.0f - 12.0f);
-    const auto& drag = *frame_.drag_area;
+    const auto& drag = frame_.drag_areas[0];
     EXPECT_LT(drag.x1, x.min.x);  // the button is not part of the drag area
     const ProbeRect logo = probe("splash.logo");
     EXPECT_TRUE(logo.centre().x > drag.x0 && logo.centre().x < drag.x1 && logo.centre().y < drag.y1);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <future>
+
 #include "app_harness.h"
 #include "project/demo_project.h"
 #include "project/project_json.h"
@@ -169,6 +174,97 @@ TEST(Startup, SavedSettingsAndThemeAreUsed) {
     EXPECT_FALSE(h.app->presence.enabled->load());
     EXPECT_EQ(read_file(dir.path / "quorvane_settings.json"), "[\"Neon\", false]");
     EXPECT_FLOAT_EQ(ImGui::GetStyle().Colors[ImGuiCol_WindowBg].x, 5 / 255.0f);
+}
+
+// D4 for all three files: FIFOs in their places blocked start-up in open() for good. Now each is
+// kept aside, the defaults are written as regular files, and stale temporaries of killed saves go.
+TEST(Startup, FifosAndStaleTemporariesInTheFolder) {
+    TempDir dir;
+    const char* const files[] = {"quorvane_settings.json", "presets_cache.json", "project_autosave.json"};
+    for (const char* f : files) {
+        ASSERT_EQ(::mkfifo((dir.path / f).c_str(), 0644), 0);
+        write_file(dir.path / ("." + std::string(f) + ".tmp-k1LLed"), "half a file");
+    }
+    write_file(dir.path / "notes.txt", "mine");
+    auto started = std::async(std::launch::async, [&] {
+        testing::internal::CaptureStderr();
+        AppHarness h({.folder = dir.path});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(h.app->project, default_project());
+        EXPECT_EQ(h.app->settings, AppSettings{});
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+    });
+    if (started.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        for (const char* f : files) {  // free a reader stuck in open() so the test can end
+            const int fd = ::open((dir.path / f).c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        started.wait();
+        FAIL() << "start-up blocked on a FIFO";
+    }
+    int kept = 0;
+    for (const auto& e : fs::directory_iterator(dir.path)) {
+        const std::string n = e.path().filename().string();
+        EXPECT_EQ(n.find(".tmp-"), std::string::npos) << n;
+        if (n.find(".unreadable-") != std::string::npos) {
+            ++kept;
+            EXPECT_EQ(fs::symlink_status(e.path()).type(), fs::file_type::fifo) << n;
+        }
+    }
+    EXPECT_EQ(kept, 3);
+    for (const char* f : files) EXPECT_EQ(fs::symlink_status(dir.path / f).type(), fs::file_type::regular) << f;
+    EXPECT_EQ(read_file(dir.path / "notes.txt"), "mine");
+}
+
+// Writes that fail at start-up (a read-only or full disk, here a folder that isn't there) were
+// silent. Each says so on standard error, the status line names the failure, and the project
+// stays marked so the close request still asks.
+TEST(Startup, FailedWritesAreReported) {
+    TempDir dir;
+    testing::internal::CaptureStderr();
+    AppHarness h({.folder = dir.path / "gone"});
+    const std::string err = testing::internal::GetCapturedStderr();
+    StudioApp& a = *h.app;
+    for (const char* line : {"[Settings] Cannot write the settings: ", "[Presets] Cannot write the preset cache: ",
+                             "[Project] Autosave failed: "})
+        EXPECT_NE(err.find(line), std::string::npos) << line << " in " << err;
+    EXPECT_TRUE(a.project.modified);
+    ASSERT_TRUE(a.save_status.has_value());
+    EXPECT_EQ(a.save_status->first.rfind("Autosave failed: cannot create a temporary file beside ", 0), 0u)
+        << a.save_status->first;
+    EXPECT_NE(a.save_status->first.find("project_autosave.json"), std::string::npos);
+    // The shell shows it, and a later save that works clears it.
+    auto& p = WidgetProbe::instance();
+    p.enable(true);
+    h.frame();
+    EXPECT_TRUE(p.find("controls.save_status").has_value());
+    fs::create_directory(dir.path / "gone");
+    EXPECT_TRUE(a.save_now());
+    EXPECT_FALSE(a.project.modified || a.save_status.has_value());
+}
+
+TEST(Startup, AFailedSettingsWriteLaterIsReportedToo) {
+    AppHarness h;
+    StudioApp& a = *h.app;
+    fs::remove(h.folder() / "quorvane_settings.json");
+    fs::create_directory(h.folder() / "quorvane_settings.json");  // cannot be replaced by a file
+    a.settings_open = true;
+    ASSERT_TRUE(h.click("settings.apply.Neon"));
+    EXPECT_EQ(a.settings.theme, Theme::Neon);  // applied for this run all the same
+    ASSERT_TRUE(a.save_status.has_value());
+    EXPECT_EQ(a.save_status->first.rfind("Autosave failed: cannot replace ", 0), 0u) << a.save_status->first;
+}
+
+TEST(Settings, UnreadableFileThatCannotBeMovedAsideSaysWhy) {
+    TempDir dir;
+    const fs::path file = dir.path / std::string(240, 's');  // no room for the ".unreadable-" suffix
+    write_file(file, "{ broken");
+    testing::internal::CaptureStderr();
+    const SettingsLoad l = load_settings(file, [] { return std::int64_t(0); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(l.settings, AppSettings{});
+    EXPECT_EQ(read_file(file), "{ broken");
+    EXPECT_NE(err.find("left in place: cannot rename"), std::string::npos) << err;
 }
 
 TEST(Settings, ReadingRules) {

@@ -3,6 +3,8 @@
 #include "common/imgui_headless.h"
 #include "common/local_server.h"
 #include "ui/update_window.h"
+#include "ui/updater.h"
+#include "view_text.h"
 #include "ui/widget_probe.h"
 
 using namespace lyrabox::ui;
@@ -72,6 +74,19 @@ TEST_F(WindowFixture, ViewsFollowTheReplyAndHideInstallButtonsWhileInstalling) {
     EXPECT_FALSE(shown("update.close"));
     state.result = reply(true);
     EXPECT_FALSE(shown("update.install"));
+}
+
+TEST_F(WindowFixture, ProgressShowsTheShareOrTheBytesReceived) {
+    state.show_window = true;
+    state.result = reply(true);
+    state.installing->store(true);
+    store_install_progress(*state.progress, {1000, 0.426f});
+    auto lines = testkit::frame_text(ui, [&] { show_update_window(state); });
+    EXPECT_TRUE(testkit::has_line(lines, "Downloading update: 43%"));
+    store_install_progress(*state.progress, {5 * 1024 * 1024, std::nullopt});
+    lines = testkit::frame_text(ui, [&] { show_update_window(state); });
+    EXPECT_TRUE(testkit::has_line(lines, "Downloading update: 5.0 MB received"));
+    for (const auto& l : lines) EXPECT_EQ(l.find('%'), std::string::npos) << l;
 }
 
 TEST_F(WindowFixture, CheckButtonRunsTheCheckInTheSameFrame) {

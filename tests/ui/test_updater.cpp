@@ -170,18 +170,25 @@ TEST_F(UpdateServer, InstallReplacesTheProgramOnlyAfterDigestAndSizeMatch) {
         EXPECT_NE(out.error().find(c.error_part), std::string::npos) << c.name << ": " << out.error();
         EXPECT_EQ(read_all(inst.exe), "old build") << c.name;
         EXPECT_FALSE(fs::exists(old)) << c.name;
+        EXPECT_FALSE(fs::exists(tmp)) << c.name << ": a failed download leaves no temporary file";
     }
 
-    download.max_body_bytes = 1000;  // oversized download
+    download.max_body_bytes = 1000;  // oversized download, refused midway
     auto big = download_and_replace(inst.exe.string(), base + "/build", good, std::nullopt, {}, download);
     ASSERT_FALSE(big.ok());
     EXPECT_EQ(read_all(inst.exe), "old build");
+    EXPECT_FALSE(fs::exists(tmp));
     download.max_body_bytes = MAX_UPDATE_BYTES;
 
     float last = -1.0f;
     bool monotonic = true;
     auto out = download_and_replace(inst.exe.string(), base + "/build", upper(good), uint64_t(build.size()),
-                                    [&](float p) { monotonic &= p >= last; last = p; }, download);
+                                    [&](const InstallProgress& p) {
+                                        ASSERT_TRUE(p.fraction.has_value());
+                                        monotonic &= *p.fraction >= last;
+                                        last = *p.fraction;
+                                    },
+                                    download);
     ASSERT_TRUE(out.ok()) << out.error();
     EXPECT_EQ(read_all(inst.exe), build);
     EXPECT_EQ(read_all(old), "old build");
@@ -191,17 +198,25 @@ TEST_F(UpdateServer, InstallReplacesTheProgramOnlyAfterDigestAndSizeMatch) {
     EXPECT_TRUE(monotonic);
 }
 
-TEST_F(UpdateServer, ProgressWithoutContentLengthUsesTheDefaultSize) {
+// Without a content length the share of the download is unknown: progress counts the bytes
+// received instead of a share of a guessed size (which showed 100 % long before the end).
+TEST_F(UpdateServer, ProgressWithoutContentLengthCountsTheBytesReceived) {
     FakeInstall inst;
     const std::string build(100000, 'q');
     const fs::path payload = inst.dir / "payload.bin";
     std::ofstream(payload, std::ios::binary) << build;
     start(R"({"/build": {"body_file": ")" + payload.string() + R"(", "no_length": true}})");
-    float last = 0.0f;
+    InstallProgress last;
+    bool any_share = false;
     auto out = download_and_replace(inst.exe.string(), base + "/build", hex_of(build), std::nullopt,
-                                    [&](float p) { last = p; }, download);
+                                    [&](const InstallProgress& p) {
+                                        any_share |= p.fraction.has_value();
+                                        last = p;
+                                    },
+                                    download);
     ASSERT_TRUE(out.ok()) << out.error();
-    EXPECT_NEAR(last, 100000.0f / 2.9e7f, 1e-6f);
+    EXPECT_FALSE(any_share);
+    EXPECT_EQ(last.received, 100000u);
 }
 
 TEST(UpdateInstall, UnwritableFolderFailsBeforeTouchingAnything) {
@@ -223,11 +238,18 @@ TEST(UpdateLeftovers, RemovesOldProgramAndTemporaryFilesOnly) {
     remove_update_leftovers_of(inst.exe.string());  // nothing left: still quiet
 }
 
-TEST(UpdateProgress, ConsoleLineHasOneDecimal) {
-    const std::pair<float, const char*> cases[] = {
-        {0.4257f, "42.6"}, {1.0f, "100.0"}, {0.0f, "0.0"}, {0.00049f, "0.0"}};
-    for (auto [v, txt] : cases)
-        EXPECT_EQ(format_download_progress(v), std::string("\r[Quorvane Updater] Downloading: ") + txt + "%");
+TEST(UpdateProgress, ConsoleLineShowsTheShareOrTheBytes) {
+    const std::pair<InstallProgress, const char*> cases[] = {
+        {{10, 0.4257f}, "42.6%"},
+        {{10, 1.0f}, "100.0%"},
+        {{0, 0.0f}, "0.0%"},
+        {{10, 0.00049f}, "0.0%"},
+        {{512, std::nullopt}, "512 B   "},
+        {{3 * 1024 + 512, std::nullopt}, "3.5 KB   "},
+        {{40'000'000, std::nullopt}, "38.1 MB   "},
+    };
+    for (const auto& [v, txt] : cases)
+        EXPECT_EQ(format_download_progress(v), std::string("\r[Quorvane Updater] Downloading: ") + txt);
 }
 
 TEST_F(UpdateServer, GuiInstallRunsOnItsThreadAndWaitsForTheShellToRelaunch) {
@@ -259,7 +281,7 @@ TEST_F(UpdateServer, GuiInstallRunsOnItsThreadAndWaitsForTheShellToRelaunch) {
     ASSERT_TRUE(ready.has_value());
     EXPECT_EQ(*ready, inst.exe.string());
     EXPECT_EQ(read_all(inst.exe), build);
-    EXPECT_FLOAT_EQ(st.read_progress(), 1.0f);
+    EXPECT_EQ(st.read_progress().fraction, std::optional<float>(1.0f));
 
     // A failed install clears the flag and keeps the program.
     st.result->sha256 = std::string(64, 'f');

@@ -13,13 +13,9 @@
 #include "project/daw_action.h"
 #include "project/project.h"
 #include "sequencer/sequencer.h"
+#include "ui/rgb.h"
 
 namespace lyrabox::ui {
-
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
-};
 
 // One row: an icon-font glyph in its colour, then the text in its colour.
 struct SummaryRow {

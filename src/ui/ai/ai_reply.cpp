@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "project/utf8_text.h"
 #include "ui/ai/action_parser.h"
 #include "ui/ai/clarification.h"

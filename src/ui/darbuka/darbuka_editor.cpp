@@ -12,6 +12,7 @@
 #include "ui/darbuka/sound_panels.h"
 #include "ui/darbuka/step_grid.h"
 #include "ui/darbuka/stroke_input.h"
+#include "ui/framed_area.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -23,47 +24,6 @@ void separator_gap(float above, float below) {
     gap(above);
     ImGui::Separator();
     gap(below);
-}
-
-// A rounded frame drawn behind what is laid out from its making to end_group().
-class FramedArea {
-public:
-    struct Look {
-        float pad_x, pad_y, radius;
-        Rgba fill, border;
-    };
-    FramedArea(Look look, Point2 at, float width) : look_(look), at_(at), width_(width) {
-        ImGui::SetCursorScreenPos(ImVec2(at.x + look.pad_x, at.y + look.pad_y));
-        ImGui::BeginGroup();
-    }
-    float inner_right() const { return at_.x + width_ - look_.pad_x; }
-    float inner_width() const { return width_ - 2.0f * look_.pad_x; }
-    // Ends the laid-out group; returns where the frame's bottom goes.
-    float end_group() {
-        ImGui::EndGroup();
-        return ImGui::GetItemRectMax().y + look_.pad_y;
-    }
-    // Paints the frame down to `bottom` behind what was laid out (into draw channel 0).
-    void paint(ImDrawList* dl, float bottom) const {
-        ShapeList frame;
-        const Rect2 r{at_.x, at_.y, at_.x + width_, bottom};
-        frame.rect(r, look_.fill, look_.radius, "panel.frame");
-        frame.rect_outline(r, look_.border, 1.0f, look_.radius);
-        dl->ChannelsSetCurrent(0);
-        paint_shapes(frame, dl);
-        dl->ChannelsSetCurrent(1);
-    }
-
-private:
-    Look look_;
-    Point2 at_;
-    float width_;
-};
-
-// Moves the layout below `bottom`, the full width of the area.
-void advance_to(float left, float bottom, float width) {
-    ImGui::SetCursorScreenPos(ImVec2(left, bottom));
-    ImGui::Dummy(ImVec2(width, 0.0f));
 }
 
 void drum_tooltip(std::uint8_t stroke) {

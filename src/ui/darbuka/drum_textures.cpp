@@ -1,101 +1,32 @@
 #include "ui/darbuka/drum_textures.h"
 
+#include "ui/paint/picture_job.h"
+#include "ui/paint/procedural.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 
 namespace lyrabox::ui {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-struct Colour {
-    float r = 0, g = 0, b = 0;
-};
-Colour mix(Colour a, Colour b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Colour scale(Colour a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+using texgen::band;
+using texgen::Cell;
+using texgen::cells;
+using texgen::clamp01;
+using texgen::Colour;
+using texgen::fbm;
+using texgen::lattice;
+using texgen::mix;
+using texgen::noise;
+using texgen::scale;
+using texgen::smooth;
 
-float smooth(float x) { return x * x * (3.0f - 2.0f * x); }
-float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
-float band(float v, float centre, float half_width, float soft = 0.004f) {
-    return clamp01((half_width - std::fabs(v - centre)) / soft + 0.5f);
-}
-
-std::uint32_t hash(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-    std::uint32_t h = std::uint32_t(x) * 0x8da6b343u ^ std::uint32_t(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return h;
-}
-float lattice(std::int32_t x, std::int32_t y, std::uint32_t seed) { return float(hash(x, y, seed) & 0xffffu) / 65535.0f; }
-
-// Smooth value noise, 0..1, one lattice cell per unit.
-float noise(float x, float y, std::uint32_t seed) {
-    const float fx = std::floor(x), fy = std::floor(y);
-    const auto ix = std::int32_t(fx), iy = std::int32_t(fy);
-    const float tx = smooth(x - fx), ty = smooth(y - fy);
-    const float a = lattice(ix, iy, seed), b = lattice(ix + 1, iy, seed);
-    const float c = lattice(ix, iy + 1, seed), d = lattice(ix + 1, iy + 1, seed);
-    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
-}
-
-float fbm(float x, float y, std::uint32_t seed, int octaves = 3) {
-    float sum = 0, amp = 0.5f, norm = 0;
-    for (int o = 0; o < octaves; ++o) {
-        sum += amp * noise(x, y, seed + std::uint32_t(o) * 101u);
-        norm += amp;
-        x *= 2.03f;
-        y *= 2.03f;
-        amp *= 0.5f;
-    }
-    return sum / norm;
-}
-
-// Distance to the nearest of the jittered cell points, and that point's random value.
-struct Cell {
-    float distance;
-    float value;
-    float dx, dy;  // from the point to (x, y)
-};
-Cell cells(float x, float y, std::uint32_t seed) {
-    const auto ix = std::int32_t(std::floor(x)), iy = std::int32_t(std::floor(y));
-    Cell best{1e9f, 0, 0, 0};
-    for (int j = -1; j <= 1; ++j) {
-        for (int i = -1; i <= 1; ++i) {
-            const float px = float(ix + i) + 0.15f + 0.7f * lattice(ix + i, iy + j, seed);
-            const float py = float(iy + j) + 0.15f + 0.7f * lattice(ix + i, iy + j, seed + 7u);
-            const float d = std::hypot(x - px, y - py);
-            if (d < best.distance) best = {d, lattice(ix + i, iy + j, seed + 13u), x - px, y - py};
-        }
-    }
-    return best;
-}
-
-template <class Shade>
-platform::RgbaImage paint(int size, Shade shade) {
-    platform::RgbaImage img;
-    img.width = img.height = std::max(size, 1);
-    img.pixels.resize(std::size_t(img.width) * std::size_t(img.height) * 4);
-    for (int y = 0; y < img.height; ++y) {
-        const float v = (float(y) + 0.5f) / float(img.height);
-        for (int x = 0; x < img.width; ++x) {
-            const float u = (float(x) + 0.5f) / float(img.width);
-            const Colour c = shade(u, v);
-            std::uint8_t* o = &img.pixels[(std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4];
-            o[0] = std::uint8_t(std::clamp(c.r, 0.0f, 255.0f));
-            o[1] = std::uint8_t(std::clamp(c.g, 0.0f, 255.0f));
-            o[2] = std::uint8_t(std::clamp(c.b, 0.0f, 255.0f));
-            o[3] = 255;
-        }
-    }
-    return img;
-}
+using texgen::paint;
 
 // Cast aluminium: fine lathe lines and casting mottle, with a mother-of-pearl mosaic band
 // under the rim and a second narrow one at the waist.
@@ -269,33 +200,22 @@ platform::RgbaImage darbuka_picture(DrumTexture which, const std::filesystem::pa
 
 void* load_embedded_texture(DrumTexture which, const std::filesystem::path& folder) {
     if (!platform::can_upload_textures()) return nullptr;
-    const unsigned tex = platform::upload_texture(darbuka_picture(which, folder));
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(tex));
+    return upload_picture(darbuka_picture(which, folder));
 }
-
-struct DrumPictureJob {
-    std::mutex lock;
-    bool done = false;
-    std::array<platform::RgbaImage, kDrumTextureCount> pictures;
-};
 
 namespace {
 
-void make_pictures(DrumPictureJob& job, const std::filesystem::path& folder) {
-    std::array<platform::RgbaImage, kDrumTextureCount> made;
-    for (int i = 0; i < kDrumTextureCount; ++i) made[std::size_t(i)] = darbuka_picture(DrumTexture(i), folder);
-    std::lock_guard<std::mutex> g(job.lock);
-    job.pictures = std::move(made);
-    job.done = true;
+std::vector<platform::RgbaImage> make_pictures(const std::filesystem::path& folder) {
+    std::vector<platform::RgbaImage> made;
+    for (int i = 0; i < kDrumTextureCount; ++i) made.push_back(darbuka_picture(DrumTexture(i), folder));
+    return made;
 }
 
-void upload_pictures(DarbukaEditorState& editor, DrumPictureJob& job) {
-    for (int i = 0; i < kDrumTextureCount; ++i) {
+void upload_pictures(DarbukaEditorState& editor, const std::vector<platform::RgbaImage>& pictures) {
+    for (int i = 0; i < kDrumTextureCount && std::size_t(i) < pictures.size(); ++i) {
         void*& slot = editor.textures[std::size_t(i)];
-        if (slot) platform::free_texture(unsigned(reinterpret_cast<std::uintptr_t>(slot)));
-        const unsigned tex = platform::upload_texture(job.pictures[std::size_t(i)]);
-        slot = reinterpret_cast<void*>(static_cast<std::uintptr_t>(tex));
-        job.pictures[std::size_t(i)] = {};
+        free_picture(slot);
+        slot = upload_picture(pictures[std::size_t(i)]);
     }
 }
 
@@ -307,28 +227,17 @@ void load_drum_textures(DarbukaEditorState& editor, const std::filesystem::path&
         if (editor.textures_tried) return;
         editor.textures_tried = true;
         if (!platform::can_upload_textures()) return;
-        auto job = std::make_shared<DrumPictureJob>();
-        editor.picture_job = job;
-        try {
-            std::thread([job, folder] { make_pictures(*job, folder); }).detach();
-        } catch (const std::system_error&) {
-            make_pictures(*job, folder);
-        }
+        editor.picture_job = PictureJob::start([folder] { return make_pictures(folder); });
     }
-    DrumPictureJob& job = *editor.picture_job;
-    {
-        std::lock_guard<std::mutex> g(job.lock);
-        if (!job.done) return;
-    }
-    upload_pictures(editor, job);
+    auto pictures = editor.picture_job->take();
+    if (!pictures) return;
+    upload_pictures(editor, *pictures);
     editor.picture_job.reset();
 }
 
 void load_drum_textures_now(DarbukaEditorState& editor, const std::filesystem::path& folder) {
     if (editor.textures[0] || !platform::can_upload_textures()) return;
-    DrumPictureJob job;
-    make_pictures(job, folder);
-    upload_pictures(editor, job);
+    upload_pictures(editor, make_pictures(folder));
     editor.textures_tried = true;
     editor.picture_job.reset();
 }

@@ -5,36 +5,16 @@
 #include <string>
 
 #include "ui/icons.h"
+#include "ui/row_widgets.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {
 
-ImU32 im(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
-
-// Keeps the next item on this line when `width` still fits before `end`, else starts a new line.
-void same_line_or_wrap(float width, float spacing, float end) {
-    if (ImGui::GetItemRectMax().x + spacing + width <= end) ImGui::SameLine(0.0f, spacing);
-}
-
-void tooltip(const char* text) {
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        ImGui::BeginTooltip();
-        ImGui::TextUnformatted(text);
-        ImGui::EndTooltip();
-    }
-}
-
 bool coloured_button(const std::string& label, Rgba text, const char* probe) {
-    ImGui::PushStyleColor(ImGuiCol_Text, im(text));
-    const bool pressed = ImGui::Button(label.c_str());
-    ImGui::PopStyleColor();
+    const bool pressed = lyrabox::ui::coloured_button(label, text);
     probe_item(probe);
     return pressed;
-}
-
-float button_width(const std::string& label) {
-    return ImGui::CalcTextSize(label.c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f;
 }
 
 }  // namespace
@@ -96,7 +76,7 @@ void show_darbuka_header(DarbukaEditorState& editor, Project& project, const Fon
         ImGui::PopStyleColor(2);
         ImGui::EndDisabled();
         probe_item(probe);
-        tooltip(tip);
+        item_tooltip(tip);
         return pressed && enabled;
     };
     if (history_button("\xE2\x86\xB6 Undo", !editor.undo_stack.empty(), "Undo step edit (Ctrl+Z)", "darbuka.header.undo",
@@ -170,7 +150,7 @@ void show_drum_setup_bar(DarbukaEditorState& editor, Project& project, const Pro
     same_line_or_wrap(button_width(pbr), 8.0f, right_edge);
     if (coloured_button(pbr, editor.pbr_enabled ? Rgba{100, 220, 240, 255} : Rgba{140, 140, 140, 255}, "darbuka.pbr"))
         editor.pbr_enabled = !editor.pbr_enabled;
-    tooltip("Toggle photorealistic 3D PBR texture maps");
+    item_tooltip("Toggle photorealistic 3D PBR texture maps");
 
     const std::string save_label = with_icon(0xE248, "Save Pattern");
     same_line_or_wrap(button_width(save_label), 8.0f, right_edge);

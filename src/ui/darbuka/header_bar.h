@@ -12,6 +12,7 @@
 #include "project/project.h"
 #include "ui/darbuka_editor_state.h"
 #include "ui/paint/shapes.h"
+#include "ui/project_saver.h"
 
 namespace lyrabox::ui {
 
@@ -28,9 +29,6 @@ inline constexpr std::array<LibraryRhythm, 5> kLibraryRhythms = {{
 }};
 
 inline constexpr std::string_view kPatternSavedText = "Pattern successfully saved to Project & auto-saved!";
-
-// Writes the project file; the error text when it failed.
-using ProjectSaver = std::function<std::optional<std::string>()>;
 
 // Loads a library rhythm in place of the edited pattern, with its drum family. The history is
 // cleared (its snapshots belong to the old pattern) and the project marked modified.

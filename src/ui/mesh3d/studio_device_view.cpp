@@ -8,6 +8,7 @@
 
 #include "ui/icons.h"
 #include "ui/mesh3d/material_choice_list.h"
+#include "ui/row_widgets.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui::mesh3d {
@@ -17,6 +18,7 @@ namespace {
 constexpr char32_t kIconDevice = 0xE432;
 constexpr char32_t kIconFaceplate = 0xE2CA;
 constexpr char32_t kIconSpinOn = 0xE094;
+constexpr float kZoomSliderWidth = 140.0f;
 constexpr char32_t kIconSpinOff = 0xE39E;
 constexpr Rgba kOutline{48, 54, 66, 255};
 constexpr Rgba kHintColour{120, 128, 142, 255};
@@ -184,13 +186,17 @@ void show_device_toolbar(StudioDeviceViewState& s, StudioKind kind) {
         ImGui::TextUnformatted("Reset 3D camera angle, pan, and zoom");
         ImGui::EndTooltip();
     }
-    ImGui::SameLine();
+    // In a narrow window the zoom goes on to the next row rather than off the edge.
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float zoom_w = ImGui::CalcTextSize("Zoom:").x + st.ItemSpacing.x + kZoomSliderWidth;
+    same_line_or_wrap(zoom_w, st.ItemSpacing.x, ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x);
+    ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Zoom:");
     ImGui::SameLine();
     // The wheel reaches further than the slider; the slider shows its end value for such a zoom
     // and leaves it alone until it is moved.
     float shown_zoom = std::clamp(s.zoom, kSliderZoomMin, kSliderZoomMax);
-    ImGui::SetNextItemWidth(140.0f);
+    ImGui::SetNextItemWidth(kZoomSliderWidth);
     if (ImGui::SliderFloat("##device_zoom", &shown_zoom, kSliderZoomMin, kSliderZoomMax, "%.2f",
                            ImGuiSliderFlags_AlwaysClamp))
         s.zoom = shown_zoom;

@@ -9,7 +9,7 @@
 #include "ui/piano_roll/note_edit_tools.h"
 #include "ui/piano_roll/note_grid.h"
 #include "ui/piano_roll/piano_sound_panel.h"
-#include "ui/piano_roll/row_widgets.h"
+#include "ui/row_widgets.h"
 #include "ui/piano_roll/virtual_keyboard.h"
 #include "ui/widget_probe.h"
 #include "ui/workspace_views.h"

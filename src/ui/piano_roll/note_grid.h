@@ -14,6 +14,7 @@
 #include "sequencer/sequencer.h"
 #include "ui/note_editor_state.h"
 #include "ui/paint/shapes.h"
+#include "ui/pointer_units.h"
 
 namespace lyrabox::ui {
 
@@ -21,7 +22,6 @@ inline constexpr float kKeyColumnWidth = 54.0f;
 inline constexpr float kRulerHeight = 24.0f;
 inline constexpr float kResizeGrip = 9.0f;        // a press this close to a note's right end resizes it
 inline constexpr float kMinNoteWidth = 6.0f;      // px: the narrowest a note is drawn and hit
-inline constexpr float kWheelPointsPerNotch = 50.0f;  // scroll distance of one wheel notch
 inline constexpr std::uint32_t kTicksPerBar = 1920;
 inline constexpr std::uint32_t kTicksPerBeat = 480;
 

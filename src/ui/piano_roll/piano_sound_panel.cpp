@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "ui/icons.h"
-#include "ui/piano_roll/row_widgets.h"
+#include "ui/row_widgets.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {

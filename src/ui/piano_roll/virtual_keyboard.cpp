@@ -8,7 +8,7 @@
 #include "sequencer/held_notes.h"
 #include "ui/icons.h"
 #include "ui/piano_roll/note_grid.h"
-#include "ui/piano_roll/row_widgets.h"
+#include "ui/row_widgets.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {

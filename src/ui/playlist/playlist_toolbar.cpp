@@ -192,13 +192,15 @@ void show_playlist_toolbar(PlaylistFrame& f) {
     for (std::size_t i = 0; i < kPlaylistToolCount; ++i) {
         const auto tool = PlaylistTool(i);
         const bool on = v.tool == tool;
+        const std::string label = with_icon(tool_icon(tool), std::string(tool_label(tool))) + "##tool";
+        // Too narrow for the whole group: the tool buttons that don't fit go on to the next row.
         ImGui::SameLine();
+        if (ImGui::GetContentRegionAvail().x < button_width(label)) ImGui::NewLine();
         if (on) {
             ImGui::PushStyleColor(ImGuiCol_Button, colour(46, 98, 160));
             ImGui::PushStyleColor(ImGuiCol_ButtonHovered, colour(58, 114, 180));
             ImGui::PushStyleColor(ImGuiCol_Text, colour(255, 255, 255));
         }
-        const std::string label = with_icon(tool_icon(tool), std::string(tool_label(tool))) + "##tool";
         if (ImGui::Button(label.c_str())) v.tool = tool;
         if (on) ImGui::PopStyleColor(3);
         probe_item(("playlist.tool." + std::to_string(i)).c_str());

@@ -11,6 +11,8 @@
 #include "ui/studio/studio_tables.h"
 #include "ui/studio_panel_state.h"
 
+struct ImFont;
+
 namespace lyrabox::ui {
 
 // Everything the faceplate controls work with for one frame.
@@ -23,6 +25,7 @@ struct StudioDeviceArea {
     void* background_texture = nullptr;
     float dt = 0.0f;          // frame time, at most 0.1 s
     double now = 0.0;         // monotonic seconds
+    ImFont* mono = nullptr;   // the monospace face, when there is one
 };
 
 // The pointer over the area this frame, as the workspace's item senses it.

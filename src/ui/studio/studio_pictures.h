@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -35,11 +36,20 @@ struct LoadedPicture {
 // built-in picture. Bytes that are read but do not decode fall back to the built-in picture.
 LoadedPicture load_studio_picture(StudioKind kind, StudioPicture which, const std::filesystem::path& root = {});
 
+// Both pictures of a kind, made by a worker.
+struct StudioPictureJob {
+    std::mutex lock;
+    bool done = false;
+    platform::RgbaImage faceplate, background;
+};
+
 // The OpenGL upload (null without a current context).
 void* gl_texture_upload(const platform::RgbaImage& image);
 
 // Makes sure the kind's two textures exist in `panel`: a stored texture is never reloaded; when
 // none can be made, the next call tries the upload again (the decoded picture is kept meanwhile).
+// The pictures are read or drawn on a worker (on the calling thread with `wait_for_pictures`),
+// so the first frames show the plain fills; without any way to make textures nothing is made.
 void ensure_studio_textures(StudioPanelState& panel, StudioKind kind);
 
 }  // namespace lyrabox::ui

@@ -31,7 +31,9 @@ DeviceInput sense_device() {
     if (ImGui::IsMousePosValid()) in.pointer = to_point(io.MousePos);
     in.hovered = ImGui::IsItemHovered();
     in.active = ImGui::IsItemActive();
-    in.clicked = ImGui::IsItemDeactivated() && in.hovered && !ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f);
+    // A click is a release over the area of a press that did not travel past the drag threshold.
+    in.clicked = ImGui::IsItemDeactivated() && in.hovered && io.MouseReleased[ImGuiMouseButton_Left] &&
+                 io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < io.MouseDragThreshold * io.MouseDragThreshold;
     if (in.active) in.drag_delta = to_point(io.MouseDelta);
     if (in.hovered) in.wheel = io.MouseWheel;
     in.shift = io.KeyShift;
@@ -67,7 +69,7 @@ void show_device_section(StudioPanelState& panel, StudioState& st, StudioKind ki
         show_performance_strip(st, sink, kind, skin, services.now, services.fonts, services.mono);
     } else {
         StudioDeviceArea area{kind, st, skin, sink, texture(panel.faceplate_textures, k), in.background, dt,
-                              services.now};
+                              services.now, services.mono};
         const ImVec2 p = ImGui::GetCursorScreenPos();
         const Rect2 r = faceplate_rect({p.x, p.y}, ImGui::GetContentRegionAvail().x);
         ImGui::InvisibleButton("##studio_faceplate", ImVec2(r.width(), r.height()),

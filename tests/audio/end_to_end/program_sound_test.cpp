@@ -109,7 +109,7 @@ public:
         in_[0] = jack_port_register(client_, "in_left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         in_[1] = jack_port_register(client_, "in_right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         rate_ = jack_get_sample_rate(client_);
-        samples_.assign(std::size_t(rate_) * 12 * 2, 0.0f);
+        samples_.assign(std::size_t(rate_) * 60 * 2, 0.0f);
         jack_set_process_callback(client_, &Recorder::process, this);
         if (jack_activate(client_) != 0) {
             jack_client_close(client_);
@@ -217,7 +217,14 @@ TEST(EndToEnd, TheProgramPlaysTheDemoSongThroughJack) {
                                 << read_text(dir / "lyrabox.log") << "\njackd:\n" << read_text(dir / "jackd.log");
     ASSERT_TRUE(rec.connect(ports[0], 0) && rec.connect(ports[1], 1));
 
+    // Start-up (fonts, the project, the first frames) may take a while on a busy machine: record
+    // until the song is heard, then four seconds more.
     rec.record(true);
+    for (auto end = std::chrono::steady_clock::now() + 40s; std::chrono::steady_clock::now() < end;) {
+        const std::vector<float> so_far = rec.take();
+        if (std::any_of(so_far.begin(), so_far.end(), [](float x) { return x != 0.0f; })) break;
+        std::this_thread::sleep_for(100ms);
+    }
     std::this_thread::sleep_for(4s);
     rec.record(false);
     EXPECT_TRUE(app.running()) << "lyrabox ended while playing:\n" << read_text(dir / "lyrabox.log");

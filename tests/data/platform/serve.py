@@ -6,6 +6,7 @@ ROUTES maps a path (query ignored unless the key has one) to a reply:
   {"status": 200, "body": "text", "body_file": "path", "headers": {"K": "V"},
    "delay": 0.0, "redirect": "url", "truncate": N (send N body bytes, then close),
    "length": N (Content-Length to announce), "no_length": true (no Content-Length; close)}
+or to a list of replies: each request takes the next one, the last one repeats.
 "{BASE}" in a body becomes this server's own address.
 Every request is appended to ROUTES.log as one JSON line (method, path, headers, body).
 Prints "PORT n" once listening; stops after 120 s on its own.
@@ -16,6 +17,18 @@ routes_path = sys.argv[1]
 with open(routes_path) as f:
     routes = json.load(f)
 log_path = routes_path + ".log"
+served = {}
+served_lock = threading.Lock()
+
+
+def pick(key):
+    r = routes.get(key)
+    if not isinstance(r, list):
+        return r
+    with served_lock:
+        n = served.get(key, 0)
+        served[key] = n + 1
+    return r[min(n, len(r) - 1)] if r else None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -30,7 +43,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(log_path, "a") as lf:
             lf.write(json.dumps({"method": self.command, "path": self.path,
                                  "headers": dict(self.headers), "body": body}) + "\n")
-        r = routes.get(self.path) or routes.get(self.path.split("?")[0])
+        key = self.path if self.path in routes else self.path.split("?")[0]
+        r = pick(key)
         if r is None:
             self.send_response(404)
             self.send_header("Content-Length", "0")

@@ -24,7 +24,7 @@ public:
         ImGui::TextUnformatted("\xee\x9b\x88 Lyrabox");  // U+E6C8
         ImGui::Button("Play");
         ImGui::End();
-        frame.drag_area = ShellFrame::Rect{0, 0, 200, 24};
+        frame.drag_areas = {ShellFrame::Rect{0, 0, 200, 24}};
     }
 
 private:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/ai/ai_reply.h"
+
+#include <nlohmann/json.hpp>
 #include "ui/ai/offline_arrangements.h"
 #include "ui/ai/reply_cleaning.h"
 

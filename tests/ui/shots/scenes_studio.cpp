@@ -15,6 +15,7 @@ std::function<void(StudioApp&)> open(StudioKind kind) {
     return [=](StudioApp& app) {
         app.workspace = studio_workspace(kind);
         app.song_mode = false;
+        app.studio_panel.wait_for_pictures = true;  // the pictures in the first frame
     };
 }
 

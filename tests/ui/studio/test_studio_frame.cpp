@@ -57,6 +57,7 @@ TEST(StudioPictures, LookupOrderAndFallbacks) {
 
 TEST(StudioPictures, UploadedOnceAndRetriedWhileNoTextureCanBeMade) {
     StudioPanelState panel;
+    panel.wait_for_pictures = true;
     int uploads = 0;
     bool gpu = false;
     static int handle = 0;

@@ -1,0 +1,109 @@
+// One AI request on a worker thread of its own: it submits the prompt with a small project context
+// to the AI service as a job, polls the job until it is completed or failed, and reports back to
+// the GUI thread over an unbounded channel. Without an access token, or when the service cannot be
+// used, it answers from the built-in offline answers instead.
+//
+// Service protocol: POST {base}/api/ai/request with a compact JSON body and a bearer token, answered
+// by {"jobId": "..."}; then GET {base}/api/ai/job/{percent-encoded id} until "status" is "completed"
+// (with a "result") or "failed" (with an "error"). The token goes only over https (plain http only to
+// a loopback address), never along a redirect, and is never logged.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ui/ai/ai_reply.h"
+
+namespace lyrabox::ui {
+
+// Progress for the status line. `aborted`: the worker saw its cancel token and stopped.
+struct AiStatus {
+    std::string text;
+    bool aborted = false;
+};
+// The final reply, from the service or offline.
+struct AiResponse {
+    AiReply reply;
+};
+// The service reported the job as failed.
+struct AiError {
+    std::string text;
+};
+
+struct AiWorkerMessage {
+    std::uint64_t request = 0;  // serial of the request that sent it
+    std::variant<AiStatus, AiResponse, AiError> body;
+};
+
+// Unbounded multi-producer channel from the workers to the GUI thread; sending never waits for the
+// receiver and the receiver never waits for a sender.
+class AiResultChannel {
+public:
+    void send(AiWorkerMessage message);
+    // Everything sent since the last call, oldest first.
+    std::vector<AiWorkerMessage> take_all();
+
+private:
+    std::mutex lock_;
+    std::vector<AiWorkerMessage> queue_;
+};
+
+// The worker's pace and the limits of each exchange. The defaults are the program's; tests shorten
+// them.
+struct AiWorkerTimings {
+    std::chrono::milliseconds poll_interval{800};  // wait before each poll
+    int max_polls = 60;                            // then the offline answer
+    std::chrono::milliseconds offline_delay{600};  // wait before an offline answer
+    long connect_timeout_ms = 10'000;              // per exchange
+    long total_timeout_ms = 30'000;                // per exchange; running out counts as a failed attempt
+};
+
+struct AiWorkerConfig {
+    AiWorkerTimings timings;
+    std::string ca_file;  // an extra trust anchor (tests use a certificate they made)
+};
+
+inline constexpr std::string_view kConsultingStatus = "Consulting AI Co-Producer...";
+inline constexpr std::string_view kWorkerAbortedStatus = "Generation aborted";
+inline constexpr std::string_view kJobFailedText = "AI processing failed";
+
+// Everything one worker owns.
+struct AiRequest {
+    std::shared_ptr<AiResultChannel> sender;
+    std::string base_url;
+    std::string prompt;  // trimmed
+    std::vector<std::string> track_names;
+    std::string active_pattern_id;
+    std::optional<std::string> access_token;
+    std::shared_ptr<std::atomic<bool>> cancel;  // this request's own token
+    std::uint64_t note_count = 0;               // notes of the active piano pattern
+    float bpm = 120.0f;
+    std::uint64_t serial = 0;
+    AiWorkerConfig config;
+    // Counts the workers that have not ended yet (tests wait for it to reach 0); may be null.
+    std::shared_ptr<std::atomic<int>> running;
+};
+
+// The base address without its trailing "/" characters.
+std::string ai_service_root(std::string_view base_url);
+std::string ai_submit_url(std::string_view base_url);
+// The job id is percent-encoded, so "../" or a line break cannot change the address.
+std::string ai_poll_url(std::string_view base_url, std::string_view job_id);
+
+// The submit body: compact JSON, keys in byte order ("dawContext", "projectContext", "prompt"); the
+// tempo widened to 64 bits in its shortest form (120.0, 128.3000030517578), null when not finite.
+// Text that is not valid UTF-8 is sent with U+FFFD in place of the broken bytes.
+std::string ai_request_body(const AiRequest& request);
+
+// The thread body. Sends `Status` "Consulting AI Co-Producer..." first and at most one more message.
+void run_ai_request_worker(AiRequest request);
+
+}  // namespace lyrabox::ui

@@ -1,0 +1,59 @@
+#include "ui/flute/flute_editor_state.h"
+
+#include "ui/editor_ripple.h"
+#include "ui/flute/flute_phrases.h"
+
+namespace lyrabox::ui {
+namespace {
+
+void swap_top(std::vector<std::vector<Note>>& from, std::vector<std::vector<Note>>& to, std::vector<Note>& notes) {
+    to.push_back(std::move(notes));
+    notes = std::move(from.back());
+    from.pop_back();
+}
+
+}  // namespace
+
+FluteEditorState new_flute_editor_state(double now) {
+    FluteEditorState s;
+    s.flash_time = now;
+    return s;
+}
+
+void FluteEditorState::push_undo() {
+    push_bounded(undo_stack, notes, kUndoLimit);
+    redo_stack.clear();
+}
+
+void FluteEditorState::undo() {
+    if (undo_stack.empty()) return;
+    swap_top(undo_stack, redo_stack, notes);
+    status = {{"Undo applied", 2.0f}};
+}
+
+void FluteEditorState::redo() {
+    if (redo_stack.empty()) return;
+    swap_top(redo_stack, undo_stack, notes);
+    status = {{"Redo applied", 2.0f}};
+}
+
+void FluteEditorState::load_first_masterwork() {
+    notes.clear();
+    winds::append_phrase(notes, next_note_id, flute::kFlutePhrases[0].notes);
+    status = {{std::string(flute::kFlutePhrases[0].status), 2.5f}};
+}
+
+void FluteEditorState::flash(std::uint8_t key, Point2 at, double now) {
+    flash_on = true;
+    flash_key = key;
+    flash_time = now;
+    flash_pos = at;
+    ripples.push_back(winds::new_ripple(at, flute::flute_ripple_colour(key)));
+}
+
+void FluteEditorState::update_flash(double now) {
+    if (!flash_on || view_note_on || trigger_note_on || faceplate_note_on) return;
+    if (now - flash_time > kFlashSeconds) flash_on = false;
+}
+
+}  // namespace lyrabox::ui

@@ -1,0 +1,272 @@
+// The flute's 3D view: the model from its numbers, the keys where the camera puts them, pressing
+// keys and the body as a user does, the camera gestures, the air column and the captions.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "audio/flute_model.h"
+#include "ui/app_harness.h"
+#include "ui/flute/flute_view3d.h"
+#include "ui/winds/wind_note_grid.h"
+
+namespace {
+
+using namespace uitest;
+using namespace lyrabox::ui::flute;
+namespace m3 = lyrabox::ui::mesh3d;
+
+TEST(FluteModel, MeshesFollowTheirPrimitives) {
+    const FluteDimensions d{760.0f, 13.5f};
+    const FluteMeshes m = build_flute_meshes(d, 0, {});
+    struct Count {
+        const m3::Mesh* mesh;
+        std::size_t vertices, triangles;
+    } counts[] = {
+        {&m.body, 8 * 18 + 2, 18 + 5 * 36 + 18},     // two tips, five bands
+        {&m.lip_plate, 3 * (24 + 2), 3 * 48},          // three capped copies of 12 segments
+        {&m.bands, 4 * (32 + 2), 4 * 64},              // four capped rings of 16
+        {&m.mechanism, 2 * 16 + 12 * 12 + 7 * 30 + 2 * 20, 2 * 16 + 12 * 12 + 7 * 56 + 2 * 20},
+    };
+    for (const Count& c : counts) {
+        EXPECT_EQ(c.mesh->vertices.size(), c.vertices);
+        EXPECT_EQ(c.mesh->triangles.size(), c.triangles);
+        EXPECT_TRUE(c.mesh->indices_valid());
+    }
+    // The body's profile: its widest ring is R, its tips close on the axis at -L/2 and L/2.
+    float lo = 0, hi = 0, widest = 0;
+    for (const m3::Vec3& v : m.body.vertices) {
+        lo = std::min(lo, v.x);
+        hi = std::max(hi, v.x);
+        widest = std::max(widest, std::hypot(v.y, v.z));
+    }
+    EXPECT_FLOAT_EQ(lo, -380.0f);
+    EXPECT_FLOAT_EQ(hi, 380.0f);
+    EXPECT_NEAR(widest, 13.5f, 1e-4);
+}
+
+TEST(FluteModel, ClosedKeysSinkTheirCupsAndLevers) {
+    const FluteDimensions d{760.0f, 13.5f};
+    std::array<bool, kFluteKeyCount> closed{};
+    const FluteMeshes open = build_flute_meshes(d, 0, closed);
+    closed[kL2] = closed[kGSharp] = closed[kBThumb] = true;
+    const FluteMeshes shut = build_flute_meshes(d, 0, closed);
+    const std::size_t cups = 2 * 16 + 12 * 12, cup = 30, gsharp = cups + 7 * cup, thumb = gsharp + 20;
+    auto dy = [&](std::size_t i) { return shut.mechanism.vertices[i].y - open.mechanism.vertices[i].y; };
+    EXPECT_FLOAT_EQ(dy(cups), 0.0f);                    // L1 stays
+    EXPECT_NEAR(dy(cups + cup), -0.14f * 13.5f, 1e-4);  // L2 sinks by 0.14 R
+    EXPECT_NEAR(dy(gsharp), -0.12f * 13.5f, 1e-4);      // the G# lever goes down
+    EXPECT_NEAR(dy(thumb), 0.12f * 13.5f, 1e-4);        // the thumb lever goes up
+    // The plateau system has smaller cups.
+    const FluteMeshes plateau = build_flute_meshes(d, 1, {});
+    EXPECT_NEAR(std::fabs(plateau.mechanism.vertices[cups].z), 0.42f * 13.5f, 1e-3);
+    EXPECT_NEAR(std::fabs(open.mechanism.vertices[cups].z), 0.48f * 13.5f, 1e-3);
+}
+
+TEST(FluteModel, DimensionsFollowTheType) {
+    const struct {
+        std::uint8_t type;
+        float width, length, radius;
+    } cases[] = {
+        {10, 500, 430, 16.875f},             // hyperbass: g 1.25 capped at width - 70
+        {2, 1000, 760, 13.5f},               // concert flute
+        {0, 1000, 608, 10.125f},             // piccolo: g 0.8, bore held to 0.75
+        {14, 1000, 760 * 54.5f / 67, 13.5f * 21 / 19},  // shakuhachi
+    };
+    for (const auto& c : cases) {
+        const FluteDimensions d = flute_view_dimensions(c.type, c.width);
+        EXPECT_NEAR(d.length, c.length, 1e-3) << int(c.type);
+        EXPECT_NEAR(d.radius, c.radius, 1e-4) << int(c.type);
+    }
+    EXPECT_FLOAT_EQ(air_column_end({}), -0.1f);
+    std::array<bool, kFluteKeyCount> k{};
+    k[kL3] = true;
+    EXPECT_FLOAT_EQ(air_column_end(k), 0.05f);
+    k[kCFoot] = true;
+    EXPECT_FLOAT_EQ(air_column_end(k), 0.495f);
+}
+
+// The view in a harness, on the Device tab.
+class FluteView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.app->workspace = Workspace::Flute;
+        h.app->flute_editor.auto_rotate = false;  // keys stay where the test aims
+        h.frame();
+        auto r = h.probe("flute.view");
+        ASSERT_TRUE(r);
+        area = {r->min.x, r->min.y, r->max.x, r->max.y};
+        h.frame();
+        h.sink->log.clear();
+    }
+    ImVec2 key_point(std::size_t index) {
+        const FluteEditorState& s = h.app->flute_editor;
+        const FluteDimensions d = flute_view_dimensions(s.flute_type, area.width());
+        for (const FluteViewKey& k : flute_key_labels()) {
+            if (k.index != index) continue;
+            const Point2 p = m3::project_point(flute_view_camera(s, area, d), flute_key_point(k, d));
+            return ImVec2(p.x, p.y);
+        }
+        return ImVec2();
+    }
+    FluteEditorState& s() { return h.app->flute_editor; }
+    AppHarness h;
+    Rect2 area;
+};
+
+TEST_F(FluteView, PressingAKeyPlaysItsFingeringAndReleasingStopsOnlyThatNote) {
+    const ImVec2 l2 = key_point(kL2);
+    h.move_to(l2);
+    h.press_at(l2);
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"FluteOn 69 105"});
+    EXPECT_TRUE(s().keys_closed[kL2]);
+    EXPECT_EQ(s().flash_key, 69);
+    h.frame();
+    h.frame();
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{});
+    EXPECT_EQ(flute_note_caption(s()), "Playing: A4 (MIDI 69)");
+    h.release();
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"FluteOff 69"});
+    EXPECT_FALSE(s().keys_closed[kL2]);
+
+    // G# does not change the fingering but still closes its lever.
+    const ImVec2 gs = key_point(kGSharp);
+    h.move_to(gs);
+    h.press_at(gs);
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"FluteOn 73 105"});
+    EXPECT_TRUE(s().keys_closed[kGSharp]);
+    h.release();
+    h.sink->log.clear();
+}
+
+TEST_F(FluteView, PressingTheBodyBlowsTheFingeringAndADragStopsIt) {
+    const ImVec2 body(area.x0 + 60.0f, area.y1 - 40.0f);  // the canvas, away from every key
+    h.move_to(body);
+    h.press_at(body);
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"FluteOn 73 100"});
+    EXPECT_TRUE(s().view_note_on);
+    const float yaw = s().camera_yaw;
+    h.drag_to(ImVec2(body.x + 80.0f, body.y), 8);
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"FluteOff 73"});
+    EXPECT_FALSE(s().view_note_on);
+    EXPECT_GT(s().camera_yaw, yaw);  // orbited
+    EXPECT_FALSE(s().auto_rotate);
+    h.release();
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{});
+}
+
+TEST_F(FluteView, ShiftDragPansWithinItsReachAndLeavesTheSpinAlone) {
+    s().auto_rotate = true;
+    const ImVec2 from(area.x0 + 60.0f, area.y1 - 40.0f);
+    h.move_to(from);
+    h.io().KeyShift = true;
+    h.press_at(from);
+    h.drag_to(ImVec2(from.x + 900.0f, from.y - 400.0f), 10);
+    h.release();
+    h.io().KeyShift = false;
+    EXPECT_TRUE(s().auto_rotate);
+    EXPECT_FLOAT_EQ(s().camera_pan.x, 0.35f * area.width());
+    EXPECT_FLOAT_EQ(s().camera_pan.y, -87.5f);
+    s().auto_rotate = false;
+
+    // The wheel zooms and stops at its ends; Reset View restores
+    // the camera but not the spin.
+    h.wheel_at(ImVec2(area.x0 + 50.0f, area.y0 + 50.0f), 100.0f);
+    EXPECT_FLOAT_EQ(s().camera_zoom, 2.2f);
+    ASSERT_TRUE(h.click("flute.bar.reset"));
+    EXPECT_FLOAT_EQ(s().camera_yaw, 0.45f);
+    EXPECT_FLOAT_EQ(s().camera_pitch, -0.14f);
+    EXPECT_EQ(s().camera_pan, (Point2{}));
+    EXPECT_FLOAT_EQ(s().camera_zoom, 1.0f);
+    EXPECT_FALSE(s().auto_rotate);
+}
+
+TEST_F(FluteView, RipplesAgeOnlyWhileTheViewIsShown) {
+    s().flash(70, {300, 100}, h.clock);
+    h.frame();
+    const float r = s().ripples.back().radius;
+    EXPECT_GT(r, 8.0f);
+    s().show_faceplate = true;
+    for (int i = 0; i < 5; ++i) h.frame();
+    EXPECT_FLOAT_EQ(s().ripples.back().radius, r);
+}
+
+// The view's frame on its own, with the pointer state made up.
+struct Frame {
+    testkit::HeadlessImGui gui;
+    Recorder sink;
+    winds::ViewInput in;
+    Frame() { in.area = {0, 0, 1000, 250}; }
+    ShapeList run(FluteEditorState& s, float dt = 1.0f / 60.0f) {
+        ShapeList out;
+        gui.frame([&] { out = flute_view_frame(s, in, sink, 1.0, dt); });
+        return out;
+    }
+};
+
+TEST(FluteViewFrame, AirColumnSpinThemeAndCaptions) {
+    Frame f;
+    FluteEditorState s = new_flute_editor_state(0.0);
+    ShapeList idle = f.run(s);
+    EXPECT_TRUE(idle.all("air.wave").empty());
+    EXPECT_TRUE(idle.has_text("Fingering: C#5 (MIDI 73)"));
+    EXPECT_TRUE(idle.has_text("Type: Concert Flute (C Benchmark) | Material: Sterling Silver (12.0 kHz) | Keywork: French "
+                              "Open-Hole (Microtonal / Slides)"));
+    EXPECT_EQ(idle.find("canvas")->colour, (Rgba{22, 24, 28, 255}));
+
+    s.breath_on = true;  // blowing at the rest pressure 0.75 sounds
+    const float yaw = s.camera_yaw;
+    ShapeList blowing = f.run(s, 0.1f);
+    EXPECT_NEAR(s.camera_yaw, yaw + 0.035f, 1e-6);
+    ASSERT_EQ(blowing.all("air.wave").size(), 88u);
+    EXPECT_EQ(blowing.find("air.wave")->colour, (Rgba{80, 210, 255, 120}));
+    EXPECT_EQ(blowing.all("air.jet").size(), 6u);
+    s.overblow_on = true;
+    EXPECT_EQ(f.run(s).find("air.wave")->colour, (Rgba{255, 200, 70, 120}));
+
+    s.view_material = 7;  // read as the last theme
+    EXPECT_EQ(f.run(s).find("canvas")->colour, (Rgba{18, 20, 24, 255}));
+    EXPECT_EQ(flute_view_material(7).name, "Platinum Obsidian");
+
+    s.key_system = 1;
+    s.flute_type = 14;
+    s.material = 4;
+    EXPECT_TRUE(f.run(s).has_text("Type: Shakuhachi (Japan / 1.8 Shakus) | Material: Natural Aged Bamboo (7.0 kHz) | "
+                                  "Keywork: Plateau Closed-Hole (Solid Pads)"));
+}
+
+TEST(FluteViewFrame, EveryTypeSendsTheNoteItShowsAndEveryFingeringStaysPlayable) {
+    Frame f;
+    for (std::uint8_t type = 0; type < lyrabox::ui::flute::kFluteTypeCount; ++type) {
+        std::set<int> sounding;
+        for (bool overblow : {false, true}) {
+            for (const FluteViewKey& key : flute_key_labels()) {
+                FluteEditorState s = new_flute_editor_state(0.0);
+                s.flute_type = type;
+                s.overblow_on = overblow;
+                s.auto_rotate = false;
+                const FluteDimensions d = flute_view_dimensions(type, 1000.0f);
+                const Point2 p = m3::project_point(flute_view_camera(s, f.in.area, d), flute_key_point(key, d));
+                f.in.pointer = p;
+                f.in.primary_pressed = f.in.primary_held = true;
+                f.sink.log.clear();
+                const ShapeList shapes = f.run(s);
+                f.in.primary_pressed = f.in.primary_held = false;
+                ASSERT_EQ(f.sink.log.size(), 1u) << int(type) << " " << key.label;
+                const int sent = std::stoi(f.sink.log[0].substr(std::string("FluteOn ").size()));
+                EXPECT_TRUE(shapes.has_text("Playing: " + winds::key_name(std::uint8_t(sent)) + " (MIDI " +
+                                            std::to_string(sent) + ")"))
+                    << int(type) << " " << key.label;
+                EXPECT_EQ(sent, s.fingering_note());
+                // The engine transposes once: the note it plays stays inside its range.
+                const int played = sent + lyrabox::kFluteTypes[type].transposition;
+                EXPECT_GE(played, 12) << int(type);
+                EXPECT_LE(played, 127) << int(type);
+                sounding.insert(played);
+            }
+        }
+        // Nine single-key fingerings in two registers (72 is in both): none folded onto the lowest note.
+        EXPECT_EQ(sounding.size(), 17u) << int(type);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The Solar 42 editor state on its own: recording released keys into the loop, the history,
+// the frame bookkeeping, the pattern grid's cells and clicks, and the notes its loop sends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sequencer/recording_sink.h"
+#include "ui/solar42/ambient_loop.h"
+#include "ui/solar42/pattern_grid.h"
+#include "ui/solar42_editor_state.h"
+
+using namespace lyrabox;
+using namespace lyrabox::ui;
+
+namespace {
+
+Note note(std::uint64_t id, std::uint32_t start, std::uint32_t length, std::uint8_t pitch, std::uint8_t velocity = 100) {
+    Note n;
+    n.id = id;
+    n.start_tick = start;
+    n.duration_tick = length;
+    n.pitch = pitch;
+    n.velocity = velocity;
+    return n;
+}
+
+std::vector<std::string> describe(const std::vector<AudioCommand>& commands) {
+    std::vector<std::string> out;
+    for (const AudioCommand& c : commands) out.push_back(seqtest::describe(c));
+    return out;
+}
+
+TEST(Solar42State, StartsWithTheFiveNotePatternAndThePanelValues) {
+    const Solar42EditorState s = default_solar42_editor_state(7.5);
+    const std::vector<Note> start = {note(1, 0, 960, 57, 100), note(2, 480, 960, 60, 95), note(3, 960, 960, 64, 105),
+                                     note(4, 1440, 960, 67, 90), note(5, 1920, 960, 69, 110)};
+    EXPECT_EQ(s.notes, start);
+    EXPECT_DOUBLE_EQ(s.last_frame, 7.5);
+    EXPECT_EQ(s.osc_offsets_cents[5], 0.0f);
+    EXPECT_EQ(s.osc_offsets_cents[18], -14.0f);
+    EXPECT_EQ(s.cartridge, 1);
+    EXPECT_EQ(s.octave, 0);
+    EXPECT_TRUE(s.show_photo && s.joystick_return && s.link_cutoffs);
+    EXPECT_EQ(s.faceplate_texture, nullptr);
+}
+
+// A released key becomes a note at the press's place in the loop, as long as it was held in
+// transport ticks, within 120..3840.
+TEST(Solar42State, AReleasedKeyBecomesANoteOfTheLoop) {
+    struct Case {
+        const char* what;
+        std::uint32_t press, release;
+        std::uint8_t key, velocity;
+        Note expected;
+    };
+    const Case cases[] = {
+        {"held across the loop's end", 3700, 3940, 60, 105, note(6, 3700, 240, 60, 105)},
+        {"a later pass folds into the loop", 4000 + 3840, 4000 + 3840 + 600, 62, 90, note(6, 160, 600, 62, 90)},
+        {"released at once", 500, 500, 64, 100, note(6, 500, 120, 64, 100)},
+        {"shorter than 120", 500, 560, 64, 100, note(6, 500, 120, 64, 100)},
+        {"longer than the loop", 0, 9000, 64, 100, note(6, 0, 3840, 64, 100)},
+        {"the transport jumped back", 3700, 100, 60, 100, note(6, 3700, 240, 60, 100)},
+        {"key below the range, velocity 0", 480, 960, 15, 0, note(6, 480, 480, 21, 1)},
+        {"key above the range", 480, 960, 120, 127, note(6, 480, 480, 108, 127)},
+    };
+    for (const Case& c : cases) {
+        Solar42EditorState s = default_solar42_editor_state();
+        Project project;
+        hold_note(s.held_notes, c.key, c.press, c.velocity);
+        s.record_note_off(c.key, c.release, project);
+        ASSERT_EQ(s.notes.size(), 6u) << c.what;
+        EXPECT_EQ(s.notes.back(), c.expected) << c.what;
+        EXPECT_TRUE(project.modified) << c.what;
+        EXPECT_EQ(s.undo_stack.size(), 1u) << c.what;
+        EXPECT_TRUE(s.held_notes.keys.empty()) << c.what;
+    }
+    // A release nobody pressed while recording: nothing at all.
+    Solar42EditorState s = default_solar42_editor_state();
+    Project project;
+    s.record_note_off(60, 900, project);
+    EXPECT_EQ(s.notes.size(), 5u);
+    EXPECT_TRUE(s.undo_stack.empty());
+    EXPECT_FALSE(project.modified);
+}
+
+TEST(Solar42State, RecordedIdsFollowTheLargestIdIncludingGridIds) {
+    Solar42EditorState s = default_solar42_editor_state();
+    Project project;
+    s.notes.clear();
+    hold_note(s.held_notes, 60, 0, 100);
+    s.record_note_off(60, 480, project);
+    EXPECT_EQ(s.notes.back().id, 1u);
+    s.notes.push_back(note(1920070, 1920, 480, 70));  // a grid note: start x 1000 + key
+    hold_note(s.held_notes, 61, 0, 100);
+    s.record_note_off(61, 480, project);
+    EXPECT_EQ(s.notes.back().id, 1920071u);
+}
+
+TEST(Solar42State, HistoryKeepsFiftySnapshotsAndRedoIsClearedByANewEdit) {
+    Solar42EditorState s = default_solar42_editor_state();
+    s.notes.clear();
+    std::vector<std::vector<Note>> after;  // the notes after edit k
+    for (std::uint64_t k = 1; k <= 51; ++k) {
+        s.push_undo();
+        s.notes.push_back(note(k, 0, 120, 60));
+        after.push_back(s.notes);
+    }
+    EXPECT_EQ(s.undo_stack.size(), 50u);
+    for (int i = 0; i < 50; ++i) s.undo();
+    EXPECT_EQ(s.notes, after[0]);  // the state before the first edit is gone
+    s.undo();
+    EXPECT_EQ(s.notes, after[0]);
+    EXPECT_EQ(s.redo_stack.size(), 50u);
+
+    s.redo();
+    EXPECT_EQ(s.notes, after[1]);
+    const std::size_t depth = s.undo_stack.size();
+    s.undo();
+    s.redo();
+    EXPECT_EQ(s.notes, after[1]);
+    EXPECT_EQ(s.undo_stack.size(), depth);
+    s.undo();
+    s.push_undo();
+    EXPECT_TRUE(s.redo_stack.empty());
+}
+
+TEST(Solar42State, OpeningAPatternReplacesTheNotesAndForgetsTheirHistory) {
+    Solar42EditorState s = default_solar42_editor_state();
+    s.push_undo();
+    s.notes.clear();
+    s.undo();
+    s.open_pattern({note(9, 240, 480, 50)});
+    EXPECT_EQ(s.notes, (std::vector<Note>{note(9, 240, 480, 50)}));
+    EXPECT_TRUE(s.undo_stack.empty() && s.redo_stack.empty());
+}
+
+TEST(Solar42State, EachFrameGrowsRipplesStepsThePulserAndCountsDownTheStatus) {
+    Solar42EditorState s = default_solar42_editor_state(10.0);
+    s.ripples = {{0, 0, {255, 185, 50, 255}, 5.0f, 50.0f, 1.0f}, {0, 0, {255, 220, 75, 255}, 50.0f, 55.0f, 1.0f}};
+    s.status = {{"Saved", 0.3f}};
+    s.pulser_rate = 3.5f;
+    EXPECT_FLOAT_EQ(s.begin_frame(10.25), 0.25f);
+    ASSERT_EQ(s.ripples.size(), 1u);  // the second grew past its size
+    EXPECT_FLOAT_EQ(s.ripples[0].radius, 25.0f);
+    EXPECT_FLOAT_EQ(s.ripples[0].alpha, 0.5f);
+    EXPECT_EQ(s.pulser_step, 0u);
+    EXPECT_FLOAT_EQ(s.pulser_phase, 0.875f);
+    ASSERT_TRUE(s.status);
+    EXPECT_FLOAT_EQ(s.status->second, 0.05f);
+
+    // A long absence: one step, however far the phase ran; the status ends.
+    s.begin_frame(20.25);
+    EXPECT_EQ(s.pulser_step, 1u);
+    EXPECT_FALSE(s.status);
+    EXPECT_TRUE(s.ripples.empty());
+    // A clock that runs backwards counts as no time; with no steps the pulser stays at 0.
+    s.pulser_steps = 0;
+    s.pulser_step = 0;
+    EXPECT_EQ(s.begin_frame(5.0), 0.0f);
+    s.pulser_phase = 2.0f;
+    s.begin_frame(6.0);
+    EXPECT_EQ(s.pulser_step, 0u);
+}
+
+TEST(Solar42Grid, CellsOfTheGrid) {
+    struct Case {
+        float fx, fy;
+        GridCell cell;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, {0, 84}},       {0.5f, 0.5f, {1920, 66}},   {0.995f, 0.2f, {3600, 77}},
+        {0.99f, 0.995f, {3600, 49}}, {-0.3f, -1.0f, {0, 84}},    {0.0626f, 0.03f, {240, 83}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(solar42_grid_cell(c.fx, c.fy), c.cell) << c.fx << "," << c.fy;
+}
+
+TEST(Solar42Grid, AClickRemovesTheNoteUnderItOrAddsAndSoundsANewOne) {
+    Solar42EditorState s = default_solar42_editor_state();
+    Project project;
+    seqtest::RecordingSink sink;
+    // Inside the start note of key 60 (480..1440): it goes, nothing sounds.
+    click_solar42_grid(s, {960, 60}, sink, project);
+    EXPECT_EQ(s.notes.size(), 4u);
+    EXPECT_TRUE(sink.log.empty());
+    EXPECT_TRUE(project.modified);
+    EXPECT_EQ(s.undo_stack.size(), 1u);
+    // The same cell again: a new 480-tick note, auditioned.
+    click_solar42_grid(s, {960, 60}, sink, project);
+    EXPECT_EQ(s.notes.back(), note(960060, 960, 480, 60));
+    EXPECT_EQ(sink.take(), std::vector<std::string>{"Solar42On 60 100"});
+    // A cell whose id a recorded note already took gets the next free one.
+    s.notes.push_back(note(2400062, 0, 120, 40));
+    click_solar42_grid(s, {2400, 62}, sink, project);
+    EXPECT_EQ(s.notes.back().id, 2400063u);
+}
+
+TEST(Solar42Grid, NotesOutsideTheRowsStayButAreNotDrawn) {
+    const std::vector<Note> notes = {note(1, 0, 480, 85), note(2, 0, 480, 48), note(3, 1920, 960, 84), note(4, 0, 480, 49)};
+    ShapeList out;
+    paint_solar42_grid(notes, 960, {100, 50, 484, 410}, out);
+    EXPECT_FALSE(out.find("grid.note.1"));
+    EXPECT_FALSE(out.find("grid.note.2"));
+    const Shape* top = out.find("grid.note.3");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->rect, (Rect2{292, 51, 388, 59}));
+    const Shape* bottom = out.find("grid.note.4");
+    ASSERT_TRUE(bottom);
+    EXPECT_FLOAT_EQ(bottom->rect.y0, 50.0f + 35.0f * 10.0f + 1.0f);
+    EXPECT_EQ(out.find("grid.playhead")->points[0], (Point2{196, 50}));
+    EXPECT_EQ(out.all("grid.bar").size(), 3u);
+    EXPECT_EQ(out.all("grid.beat").size(), 6u);
+    EXPECT_EQ(out.find("grid.row.61")->colour, (Rgba{28, 30, 36, 255}));
+    EXPECT_EQ(out.find("grid.row.60")->colour, (Rgba{24, 26, 30, 255}));
+}
+
+// The loop sends what it passes in the order it falls: a note that ends where the next starts is
+// let go first, and a note running past the loop's end is let go where it comes round.
+TEST(Solar42Loop, TheLoopSendsItsNotesInTimeOrder) {
+    struct Case {
+        const char* what;
+        std::vector<Note> notes;
+        std::uint32_t from, to;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"a start inside, an end outside", {note(1, 100, 500, 60)}, 50, 150, {"Solar42On 60 100"}},
+        {"the span holds its start, not its end", {note(1, 100, 500, 60)}, 100, 600, {"Solar42On 60 100"}},
+        {"legato: the end before the start", {note(1, 0, 480, 60), note(2, 480, 480, 62)}, 470, 490,
+         {"Solar42Off 60", "Solar42On 62 100"}},
+        {"across the wrap, tail before head", {note(1, 0, 3840, 50), note(2, 3830, 20, 57)}, 3820, 15,
+         {"Solar42On 57 100", "Solar42Off 50", "Solar42On 50 100", "Solar42Off 57"}},
+        {"a note past the loop's end comes round", {note(1, 3600, 480, 60)}, 230, 250, {"Solar42Off 60"}},
+        {"a note without length starts and ends", {note(1, 300, 0, 60)}, 290, 310, {"Solar42On 60 100", "Solar42Off 60"}},
+        {"no time, no notes", {note(1, 300, 100, 60)}, 300, 300, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(describe(solar42_loop_span(c.notes, c.from, c.to)), c.sent) << c.what;
+}
+
+}  // namespace
