@@ -87,11 +87,13 @@ void append(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> 
     for (std::uint8_t b : bytes) out.push_back(b);
 }
 
-// A format-1 file of about 1 MB: 8 tracks of notes with running status.
-std::vector<std::uint8_t> one_megabyte_file() {
+// A format-1 file of about 1 MB: 8 tracks of notes with running status, each opening with a
+// tempo event unless `tempo` is off (then the search for the file's tempo reads every event).
+std::vector<std::uint8_t> one_megabyte_file(bool tempo = true) {
     std::vector<std::uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 8, 0x01, 0xE0};
     for (int t = 0; t < 8; ++t) {
         std::vector<std::uint8_t> body = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, std::uint8_t(0x90 | t), 60, 100};
+        if (!tempo) body = {0x00, std::uint8_t(0x90 | t), 60, 100};
         for (std::uint32_t i = 0; body.size() < 131000; ++i) {
             const std::uint8_t key = std::uint8_t(36 + i % 60);
             append(body, {0x3C, key, 0x64, 0x3C, key, 0x00});
@@ -104,20 +106,26 @@ std::vector<std::uint8_t> one_megabyte_file() {
     return f;
 }
 
-// The file written once for the import benchmarks, removed at exit.
+// The files written once for the import benchmarks (with and without tempo events), removed at exit.
 struct MidiFixture {
-    std::vector<std::uint8_t> bytes = one_megabyte_file();
-    std::string path = (std::filesystem::temp_directory_path() / ("lyrabox-bench-" + std::to_string(::getpid()) + ".mid")).string();
-    MidiFixture() { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())); }
+    std::vector<std::uint8_t> bytes;
+    std::string path;
+    explicit MidiFixture(bool tempo)
+        : bytes(one_megabyte_file(tempo)),
+          path((std::filesystem::temp_directory_path() /
+                ("lyrabox-bench-" + std::to_string(::getpid()) + (tempo ? "" : "-no-tempo") + ".mid"))
+                   .string()) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
     ~MidiFixture() { std::remove(path.c_str()); }
 };
-const MidiFixture& midi_fixture() {
-    static const MidiFixture f;
-    return f;
+const MidiFixture& midi_fixture(bool tempo) {
+    static const MidiFixture with_tempo(true), without_tempo(false);
+    return tempo ? with_tempo : without_tempo;
 }
 
 void BM_ImportMidiFile1MB(benchmark::State& state) {
-    const MidiFixture& f = midi_fixture();
+    const MidiFixture& f = midi_fixture(state.range(0) != 0);
     std::size_t notes = 0;
     for (auto _ : state) {
         MidiImportResult r = import_midi_file(f.path);
@@ -127,7 +135,7 @@ void BM_ImportMidiFile1MB(benchmark::State& state) {
     state.counters["bytes"] = double(f.bytes.size());
     state.counters["notes"] = double(notes);
 }
-BENCHMARK(BM_ImportMidiFile1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMidiFile1MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // A reader that only decodes: the same file read, then every event of every track walked (delta
 // times, running status, meta and sysex lengths) and each note event kept with its absolute tick.
@@ -185,7 +193,7 @@ std::size_t decode_only(const std::string& path, std::vector<DecodedEvent>& out)
 }
 
 void BM_DecodeOnlyMidiFile1MB(benchmark::State& state) {
-    const MidiFixture& f = midi_fixture();
+    const MidiFixture& f = midi_fixture(state.range(0) != 0);
     std::vector<DecodedEvent> events;
     std::size_t n = 0;
     for (auto _ : state) {
@@ -194,7 +202,7 @@ void BM_DecodeOnlyMidiFile1MB(benchmark::State& state) {
     }
     state.counters["note_events"] = double(n);
 }
-BENCHMARK(BM_DecodeOnlyMidiFile1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOnlyMidiFile1MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 double thread_cpu_seconds() {
     timespec ts{};
