@@ -10,6 +10,7 @@
 #endif
 
 #include "audio/apply_command.h"
+#include "audio/dsp/voice_lanes.h"
 #include "audio/metronome.h"
 
 namespace lyrabox {
@@ -141,6 +142,24 @@ StereoFrame body_resonators_send(EngineState& s, StereoFrame mix) {
           (mix.right + s.body_resonance * (0.7f * r1_out + 0.5f * r2_out)) * lid};
 }
 
+// out[i] = tanh(volume * in[i]), eight frames at a time.
+LYRABOX_AVX2_CLONES void master_saturation(float volume, const float* in, float* out, std::size_t n) {
+  using dsp::Float8;
+  std::size_t i = 0;
+  for (; i + dsp::kLanes <= n; i += dsp::kLanes) {
+    Float8 x;
+    for (std::size_t l = 0; l < dsp::kLanes; ++l) x[l] = in[i + l];
+    const Float8 y = dsp::tanh_fast(volume * x);
+    for (std::size_t l = 0; l < dsp::kLanes; ++l) out[i + l] = y[l];
+  }
+  if (i < n) {
+    Float8 x = dsp::float8(0.0f);
+    for (std::size_t l = 0; i + l < n; ++l) x[l] = in[i + l];
+    const Float8 y = dsp::tanh_fast(volume * x);
+    for (std::size_t l = 0; i + l < n; ++l) out[i + l] = y[l];
+  }
+}
+
 // The master chain over the block of the sections' sum in state.mix, stage after stage: each
 // stage depends only on the stages before it in the same frame and on its own state, so it can
 // take the whole block at once. The result is left in state.mix.
@@ -175,10 +194,8 @@ void master_block(EngineState& s, std::size_t n) {
     wet_left[bad] = wet_right[bad] = 0.0f;
     from = bad + 1;
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    left[i] = std::tanh(s.master_volume * wet_left[i]);
-    right[i] = std::tanh(s.master_volume * wet_right[i]);
-  }
+  master_saturation(s.master_volume, wet_left, left, n);
+  master_saturation(s.master_volume, wet_right, right, n);
 
   for (TrackFxNode* node = s.track_fx.head(); node != nullptr; node = node->next)
     run_effect_slot_block(node->state, left, right, n, node->params, s.bpm);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/dsp/fast_sine.h"
+#include "audio/dsp/fast_tanh.h"
 #include "audio/dsp/poly_blep.h"
 #include "audio/dsp/soft_clip.h"
 #include "audio/solar42_model.h"
@@ -207,7 +208,7 @@ float Solar42FootageOsc::step(float a, bool& wrapped) {
     float u;
     if (wave == 1) u = blend * triangle(p) + (1.0f - blend) * dsp::sin_turns(p);
     else u = (1.0f - 2.0f * blend) * (2.0f * p - 1.0f - dsp::poly_blep(p, dt));
-    if (fold > 0.001f) u = 0.7f * fold * std::sin((5.0f * fold + 1.0f) * u) + (1.0f - 0.7f * fold) * u;
+    if (fold > 0.001f) u = 0.7f * fold * dsp::sin_radians((5.0f * fold + 1.0f) * u) + (1.0f - 0.7f * fold) * u;
     const float m = u + 0.35f * (sub_phase < 0.5f ? sub_level : -sub_level);
     return dsp::soft_clip(m);
 }
@@ -217,9 +218,11 @@ float Solar42Filter::step(float x, float c) { return step_factor(x, std::exp2(4.
 float Solar42Filter::step_factor(float x, float cutoff_factor) {
     const float sr = sample_rate;
     const float fc = std::clamp(cutoff * cutoff_factor, 15.0f, 0.45f * sr);
-    const float g = std::min(std::tan(3.14159265358979f * fc / sr), 0.99f);
+    // tan(pi fc / sr) as a ratio of sines: fc / sr lies in (0, 0.45], a quarter turn at most.
+    const float turns = 0.5f * fc / sr;
+    const float g = std::min(dsp::sin_turns(turns) / dsp::sin_turns(0.25f - turns), 0.99f);
     const float k = 2.0f * (1.0f - std::clamp(resonance, 0.0f, 0.98f));
-    const float hp = (x - k * std::tanh(1.3f * band) - low - g * band) / (1.0f + g * k + g * g);
+    const float hp = (x - k * dsp::tanh_fast(1.3f * band) - low - g * band) / (1.0f + g * k + g * g);
     const float bp = band + g * hp;
     const float lp = low + g * bp;
     band = bp + g * hp;

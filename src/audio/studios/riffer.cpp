@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/dsp/fast_sine.h"
+#include "audio/dsp/fast_tanh.h"
 #include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
@@ -179,7 +181,7 @@ StereoFrame Riffer::frame(const Block& k) {
         v.loop[v.position] = (buzzed * 0.45f + (k.direct_mix * s + k.dark_mix * v.smoothing) * 0.55f) * loss;
         v.position = v.position + 1 == v.length ? 0 : v.position + 1;
 
-        const float u = k.arm > 0.001f ? 0.12f * k.arm * std::sin(kTwoPi * k.arm_rate * v.age) : 0.0f;
+        const float u = k.arm > 0.001f ? 0.12f * k.arm * dsp::sin_turns(k.arm_rate * v.age) : 0.0f;
         v.ramp -= dt / at_least(v.sustain_time, 0.05f) * 0.25f;
         if (!(v.ramp > 0.0f)) {
             v.active = false;
@@ -189,7 +191,7 @@ StereoFrame Riffer::frame(const Block& k) {
         if (v.age < 0.008f && k.slap > 0.001f) x += v.ramp * (2.0f * voicekit::frac(4000.0f * v.age) - 1.0f) * k.slap * 0.3f;
         if (k.drive > 0.001f) {
             x = v.tone.process(x);
-            x = std::tanh(x * k.drive_in) * k.drive_out;
+            x = dsp::tanh_fast(x * k.drive_in) * k.drive_out;
         }
         voicekit::copy_coefficients(v.cab_low, k.cab_low);
         voicekit::copy_coefficients(v.cab_high, k.cab_high);
@@ -202,7 +204,7 @@ StereoFrame Riffer::frame(const Block& k) {
         if (k.chorus > 0.001f) {
             v.chorus_phase += 0.8f * dt;
             if (v.chorus_phase >= 1.0f) v.chorus_phase -= 1.0f;
-            c = 0.25f * k.chorus * std::sin(v.chorus_phase);
+            c = 0.25f * k.chorus * dsp::sin_radians(v.chorus_phase);
         }
         if (!std::isfinite(x) || !std::isfinite(v.smoothing)) {
             v.active = false;

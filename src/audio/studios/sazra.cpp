@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/dsp/fast_sine.h"
 #include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
@@ -173,8 +174,8 @@ StereoFrame Sazra::frame(const Block& k) {
         }
         v.tremolo_phase += k.tremolo_rate * dt;
         if (v.tremolo_phase > 1.0f) v.tremolo_phase -= 1.0f;
-        const float trem = 1.0f + 0.5f * k.tremolo * std::sin(v.tremolo_phase);
-        const float course = 1.0f + 0.4f * k.detune * std::sin(kTwoPi * k.beat_rate * v.age);
+        const float trem = 1.0f + 0.5f * k.tremolo * dsp::sin_radians(v.tremolo_phase);
+        const float course = 1.0f + 0.4f * k.detune * dsp::sin_turns(k.beat_rate * v.age);
         const float out = v.envelope * (x * course + k.sympathetic * w) * v.velocity_gain * trem;
         if (!std::isfinite(out) || !std::isfinite(v.loss_state)) {
             v.active = false;
