@@ -139,6 +139,48 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
     AdsrLanes env;
     env.load(voices_, &Voice::env, dt);
 
+    // With half the voices or fewer sounding, each voice's partials go eight to a vector instead
+    // (lanes of idle voices would be half the work): the same steps, the partials of a voice
+    // summed lane by lane and then across the lanes.
+    std::size_t active[kLanes];
+    std::size_t active_count = 0;
+    for (std::size_t l = 0; l < kLanes; ++l)
+        if (run[l]) active[active_count++] = l;
+    constexpr std::size_t kGroups = max_partials / kLanes;
+    const bool by_voice = active_count <= kLanes / 2;
+    const std::size_t groups = (longest + kLanes - 1) / kLanes;
+    struct VoicePartials {
+        Float8 phase[kGroups], step[kGroups], weight_left[kGroups], weight_right[kGroups];
+        Int8 on[kGroups], summed[kGroups];
+    };
+    VoicePartials packed[kLanes / 2];
+    Float8 group_gain[kGroups], group_shimmer_rate[kGroups], group_shimmer_depth[kGroups];
+    bool group_shimmers[kGroups] = {};
+    if (by_voice) {
+        for (std::size_t g = 0; g < kGroups; ++g)
+            for (std::size_t q = 0; q < kLanes; ++q) {
+                const std::size_t j = g * kLanes + q;
+                group_gain[g][q] = gains[j];
+                group_shimmer_rate[g][q] = shimmer_rate[j];
+                group_shimmer_depth[g][q] = shimmer_depth[j];
+                group_shimmers[g] |= shimmer_depth[j] != 0.0f;
+            }
+        for (std::size_t a = 0; a < active_count; ++a) {
+            const std::size_t l = active[a];
+            VoicePartials& vp = packed[a];
+            for (std::size_t g = 0; g < kGroups; ++g)
+                for (std::size_t q = 0; q < kLanes; ++q) {
+                    const std::size_t j = g * kLanes + q;
+                    vp.phase[g][q] = phase[j][l];
+                    vp.step[g][q] = step[j][l];
+                    vp.weight_left[g][q] = weight_left[j][l];
+                    vp.weight_right[g][q] = weight_right[j][l];
+                    vp.on[g][q] = on[j][l];
+                    vp.summed[g][q] = float(j) < count[l] ? -1 : 0;
+                }
+        }
+    }
+
     float voice_left[kChunk], voice_right[kChunk];
     bool sounding[kChunk];
     for (std::size_t i = 0; i < frames; ++i) {
@@ -152,7 +194,28 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
         run &= ~(e <= 0.0f);
 
         Float8 sl = float8(0.0f), sr_sum = float8(0.0f);
-        for (unsigned j = 0; j < longest; ++j) {
+        if (by_voice) {
+            for (std::size_t a = 0; a < active_count; ++a) {
+                const std::size_t l = active[a];
+                if (!run[l]) continue;
+                VoicePartials& vp = packed[a];
+                const Float8 voice_age = float8(age[l]);
+                Float8 pl = float8(0.0f), pr = float8(0.0f);
+                for (std::size_t g = 0; g < groups; ++g) {
+                    Float8 ph = vp.phase[g] + vp.step[g];
+                    ph = select(ph >= 1.0f, ph - 1.0f, ph);
+                    vp.phase[g] = select(vp.on[g], ph, vp.phase[g]);
+                    Float8 a_g = masked(vp.on[g], group_gain[g] * sin_turns_near(vp.phase[g]));
+                    if (group_shimmers[g])
+                        a_g *= 1.0f + group_shimmer_depth[g] * sin_turns_near(group_shimmer_rate[g] * voice_age);
+                    pl += masked(vp.summed[g], a_g * vp.weight_left[g]);
+                    pr += masked(vp.summed[g], a_g * vp.weight_right[g]);
+                }
+                sl[l] = horizontal_sum(pl);
+                sr_sum[l] = horizontal_sum(pr);
+            }
+        }
+        for (unsigned j = 0; j < (by_voice ? 0u : longest); ++j) {
             const Int8 moves = run & on[j];
             Float8 ph = phase[j] + step[j];
             ph = select(ph >= 1.0f, ph - 1.0f, ph);
@@ -177,12 +240,19 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
         if (any_lane(bad)) {
             env.silence(bad);
             for (unsigned j = 0; j < max_partials; ++j) phase[j] = masked(~bad, phase[j]);
+            if (by_voice)
+                for (std::size_t a = 0; a < active_count; ++a)
+                    if (bad[active[a]])
+                        for (std::size_t g = 0; g < kGroups; ++g) packed[a].phase[g] = float8(0.0f);
             run &= ~bad;
         }
         voice_left[i] = sum_in_order(masked(run, out_l));
         voice_right[i] = sum_in_order(masked(run, out_r));
     }
 
+    if (by_voice)
+        for (std::size_t a = 0; a < active_count; ++a)
+            for (std::size_t j = 0; j < max_partials; ++j) phase[j][active[a]] = packed[a].phase[j / kLanes][j % kLanes];
     for (std::size_t l = 0; l < kLanes; ++l) {
         Voice& vo = voices_[l];
         vo.active = run[l] != 0;
