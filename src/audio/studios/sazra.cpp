@@ -174,7 +174,9 @@ StereoFrame Sazra::frame(const Block& k) {
         }
         v.tremolo_phase += k.tremolo_rate * dt;
         if (v.tremolo_phase > 1.0f) v.tremolo_phase -= 1.0f;
-        const float trem = 1.0f + 0.5f * k.tremolo * dsp::sin_radians(v.tremolo_phase);
+        // With no tremolo and a finite phase the product is exactly 1, so the sine is skipped.
+        const bool no_tremolo = k.tremolo == 0.0f && std::isfinite(v.tremolo_phase);
+        const float trem = no_tremolo ? 1.0f : 1.0f + 0.5f * k.tremolo * dsp::sin_radians(v.tremolo_phase);
         const float course = 1.0f + 0.4f * k.detune * dsp::sin_turns(k.beat_rate * v.age);
         const float out = v.envelope * (x * course + k.sympathetic * w) * v.velocity_gain * trem;
         if (!std::isfinite(out) || !std::isfinite(v.loss_state)) {
