@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/dsp/fast_sine.h"
-#include "audio/dsp/fast_tanh.h"
+#include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
@@ -18,6 +17,8 @@ void set_lowpass_hz(dsp::SafeBiquad& f, float hz, float q_div, float sr) {
     const float w = kTwoPi * clamped(hz, 20.0f, 0.49f * sr) / sr;
     voicekit::set_lowpass(f, w, std::sin(w) / q_div);
 }
+
+constexpr std::size_t kChunk = 64;  // frames per lane pass
 
 bool try_place(float f, Riffer::Placement& out) {
     for (int s = 5; s >= 0; --s) {
@@ -152,85 +153,142 @@ std::size_t Riffer::render_block(float sample_rate, float* left, float* right, s
     k.slap = values_[SlapNoise];
     k.chorus = values_[StereoChorus];
     k.out_gain = values_[Level] * 1.1f;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const StereoFrame f = frame(k);
-        left[i] = f.left;
-        right[i] = f.right;
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t n = std::min(kChunk, frames - done);
+        render_chunk(k, left + done, right + done, n);
+        done += n;
     }
     return frames;  // every frame is finite
 }
 
-StereoFrame Riffer::frame(const Block& k) {
-    if (!voicekit::any_active(voices_)) {
-        return finish_frame(0.0f, 0.0f);
-    }
+// The voices one per lane, each lane taking the steps of one voice's frame; the shared echo line
+// and the sums then take the voices in their order, frame by frame, as one voice after another.
+LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float* right, std::size_t frames) {
+    using namespace dsp;
     const float sr = k.sr, dt = k.dt;
     // The 0.985 loss acts once per trip round the loop.
     constexpr float loss = 0.985f;
     if (echo_position_ >= k.echo_len) echo_position_ = 0;
 
-    float left = 0.0f, right = 0.0f;
-    for (auto& v : voices_) {
-        if (!v.active) continue;
-        if (v.pick_pending) pick(v, sr);
-        if (v.length == 0) continue;
-        v.age += dt;
-        const float s = v.loop[v.position];
-        v.smoothing += (s - v.smoothing) * k.b;
-        const float buzzed = s > k.buzz ? 0.5f * s + 0.5f * k.buzz : s;
-        v.loop[v.position] = (buzzed * 0.45f + (k.direct_mix * s + k.dark_mix * v.smoothing) * 0.55f) * loss;
-        v.position = v.position + 1 == v.length ? 0 : v.position + 1;
-
-        const float u = k.arm > 0.001f ? 0.12f * k.arm * dsp::sin_turns(k.arm_rate * v.age) : 0.0f;
-        v.ramp -= dt / at_least(v.sustain_time, 0.05f) * 0.25f;
-        if (!(v.ramp > 0.0f)) {
-            v.active = false;
-            continue;
-        }
-        float x = (s + u) * v.ramp * v.velocity_gain;
-        if (v.age < 0.008f && k.slap > 0.001f) x += v.ramp * (2.0f * voicekit::frac(4000.0f * v.age) - 1.0f) * k.slap * 0.3f;
-        if (k.drive > 0.001f) {
-            x = v.tone.process(x);
-            x = dsp::tanh_fast(x * k.drive_in) * k.drive_out;
-        }
-        voicekit::copy_coefficients(v.cab_low, k.cab_low);
-        voicekit::copy_coefficients(v.cab_high, k.cab_high);
-        x = v.cab_high.process(v.cab_low.process(x));
-        if (k.body > 0.001f) {
-            x *= k.body_factor;
-            if (!std::isfinite(x)) x = 0.0f;
-        }
-        float c = 0.0f;
-        if (k.chorus > 0.001f) {
-            v.chorus_phase += 0.8f * dt;
-            if (v.chorus_phase >= 1.0f) v.chorus_phase -= 1.0f;
-            c = 0.25f * k.chorus * dsp::sin_radians(v.chorus_phase);
-        }
-        if (!std::isfinite(x) || !std::isfinite(v.smoothing)) {
-            v.active = false;
-            v.length = 0;
-            v.smoothing = 0.0f;
-            v.tone.clear();
-            continue;
-        }
-        const float e = echo_[echo_position_];
-        echo_[echo_position_] = std::isfinite(k.echo_gain * x) ? k.echo_gain * x : 0.0f;
-        echo_position_ = echo_position_ + 1 == k.echo_len ? 0 : echo_position_ + 1;
-
-        const float pl = v.pan >= 0.0f ? 1.0f - 0.5f * v.pan : 1.0f;
-        const float pr = v.pan < 0.0f ? 1.0f + 0.5f * v.pan : 1.0f;
-        const float l = (0.5f * k.send * e + x * (1.0f - c)) * pl * k.out_gain;
-        const float r = (0.5f * k.send * e + x * (1.0f + c)) * pr * k.out_gain;
-        if (!std::isfinite(l) || !std::isfinite(r)) {
-            v.active = false;
-            v.length = 0;
-            continue;
-        }
-        left += l;
-        right += r;
+    Int8 run;
+    Float8 age, smoothing, ramp, ramp_step, velocity_gain, chorus_phase;
+    float pan_left[kLanes], pan_right[kLanes];
+    std::size_t position[kLanes], length[kLanes];
+    float* loop[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        Voice& v = voices_[l];
+        if (v.active && v.pick_pending) pick(v, sr);
+        run[l] = v.active && v.length != 0 ? -1 : 0;
+        age[l] = v.age;
+        smoothing[l] = v.smoothing;
+        ramp[l] = v.ramp;
+        ramp_step[l] = dt / at_least(v.sustain_time, 0.05f) * 0.25f;
+        velocity_gain[l] = v.velocity_gain;
+        chorus_phase[l] = v.chorus_phase;
+        pan_left[l] = v.pan >= 0.0f ? 1.0f - 0.5f * v.pan : 1.0f;
+        pan_right[l] = v.pan < 0.0f ? 1.0f + 0.5f * v.pan : 1.0f;
+        position[l] = v.position;
+        length[l] = v.length;
+        loop[l] = v.loop.data();
     }
-    const StereoFrame out = finish_finite_frame(left, right);
-    return {clamped(out.left, -1.2f, 1.2f), clamped(out.right, -1.2f, 1.2f)};
+    const Int8 started = run;
+    BiquadLanes tone, cab_low, cab_high;
+    tone.load(voices_, &Voice::tone);
+    cab_low.load(voices_, &Voice::cab_low);
+    cab_high.load(voices_, &Voice::cab_high);
+    cab_low.copy(run, k.cab_low);
+    cab_high.copy(run, k.cab_high);
+
+    const bool arming = k.arm > 0.001f, slapping = k.slap > 0.001f, driving = k.drive > 0.001f;
+    const bool bodied = k.body > 0.001f, chorusing = k.chorus > 0.001f;
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (!any_lane(run)) {
+            const StereoFrame f = finish_frame(0.0f, 0.0f);
+            left[i] = f.left;
+            right[i] = f.right;
+            continue;
+        }
+        age = select(run, age + dt, age);
+        Float8 s = float8(0.0f);
+        for (std::size_t l = 0; l < kLanes; ++l)
+            if (run[l]) s[l] = loop[l][position[l]];
+        smoothing = select(run, smoothing + (s - smoothing) * k.b, smoothing);
+        const Float8 buzzed = select(s > k.buzz, 0.5f * s + 0.5f * k.buzz, s);
+        const Float8 w = (buzzed * 0.45f + (k.direct_mix * s + k.dark_mix * smoothing) * 0.55f) * loss;
+        for (std::size_t l = 0; l < kLanes; ++l)
+            if (run[l]) {
+                loop[l][position[l]] = w[l];
+                position[l] = position[l] + 1 == length[l] ? 0 : position[l] + 1;
+            }
+
+        const Float8 u = arming ? (0.12f * k.arm) * sin_turns(k.arm_rate * age) : float8(0.0f);
+        ramp = select(run, ramp - ramp_step, ramp);
+        run &= ramp > 0.0f;
+        Float8 x = (s + u) * ramp * velocity_gain;
+        if (slapping) {
+            const Int8 slap = run & (age < 0.008f);
+            x = select(slap, x + ramp * (2.0f * frac_fast(4000.0f * age) - 1.0f) * k.slap * 0.3f, x);
+        }
+        if (driving) {
+            x = tone.process(run, x);
+            x = tanh_fast(x * k.drive_in) * k.drive_out;
+        }
+        x = cab_high.process(run, cab_low.process(run, x));
+        if (bodied) {
+            x *= k.body_factor;
+            x = masked(finite_mask(x), x);
+        }
+        Float8 c = float8(0.0f);
+        if (chorusing) {
+            Float8 cp = chorus_phase + 0.8f * dt;
+            cp = select(cp >= 1.0f, cp - 1.0f, cp);
+            chorus_phase = select(run, cp, chorus_phase);
+            c = (0.25f * k.chorus) * sin_turns(chorus_phase * 0.15915494309189533577f);  // sin_radians
+        }
+        const Int8 fault = run & ~(finite_mask(x) & finite_mask(smoothing));
+        if (any_lane(fault)) {
+            run &= ~fault;
+            smoothing = masked(~fault, smoothing);
+            tone.clear(fault);
+            for (std::size_t l = 0; l < kLanes; ++l)
+                if (fault[l]) length[l] = 0;
+        }
+
+        float sum_left = 0.0f, sum_right = 0.0f;
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            if (!run[l]) continue;
+            const float e = echo_[echo_position_];
+            echo_[echo_position_] = std::isfinite(k.echo_gain * x[l]) ? k.echo_gain * x[l] : 0.0f;
+            echo_position_ = echo_position_ + 1 == k.echo_len ? 0 : echo_position_ + 1;
+            const float out_l = (0.5f * k.send * e + x[l] * (1.0f - c[l])) * pan_left[l] * k.out_gain;
+            const float out_r = (0.5f * k.send * e + x[l] * (1.0f + c[l])) * pan_right[l] * k.out_gain;
+            if (!std::isfinite(out_l) || !std::isfinite(out_r)) {
+                run[l] = 0;
+                length[l] = 0;
+                continue;
+            }
+            sum_left += out_l;
+            sum_right += out_r;
+        }
+        const StereoFrame out = finish_finite_frame(sum_left, sum_right);
+        left[i] = clamped(out.left, -1.2f, 1.2f);
+        right[i] = clamped(out.right, -1.2f, 1.2f);
+    }
+
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        if (!started[l]) continue;
+        Voice& v = voices_[l];
+        v.active = run[l] != 0;
+        v.age = age[l];
+        v.smoothing = smoothing[l];
+        v.ramp = ramp[l];
+        v.chorus_phase = chorus_phase[l];
+        v.position = position[l];
+        v.length = length[l];
+    }
+    tone.store(voices_, &Voice::tone);
+    cab_low.store(voices_, &Voice::cab_low);
+    cab_high.store(voices_, &Voice::cab_high);
 }
 
 MacroKnobs Riffer::macro_knobs() const {

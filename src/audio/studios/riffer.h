@@ -85,7 +85,7 @@ private:
     void release_note(std::uint8_t note) override;
     void pick(Voice& v, float sr);
     struct Block;  // what a block's frames share: the values that follow from the parameters
-    StereoFrame frame(const Block& b);
+    void render_chunk(const Block& k, float* left, float* right, std::size_t frames);
 
     Voice voices_[voice_count];
     std::array<float, max_echo> echo_{};
