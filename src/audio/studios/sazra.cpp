@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/dsp/fast_sine.h"
+#include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
@@ -11,6 +11,13 @@ namespace lyrabox {
 using voicekit::at_least;
 using voicekit::clamped;
 using voicekit::kTwoPi;
+
+namespace {
+constexpr std::size_t kChunk = 64;  // frames per lane pass
+
+// True when every lane is finite.
+[[gnu::always_inline]] inline bool all_finite(const dsp::Float8& v) { return !dsp::any_lane(~dsp::finite_mask(v)); }
+}  // namespace
 
 Sazra::Sazra() : PresetTableEngine(kSazraParamSpecs, kSazraPresets) {}
 
@@ -131,83 +138,124 @@ std::size_t Sazra::render_block(float sample_rate, float* left, float* right, st
     k.sympathetic = 0.3f * values_[SympatheticBuzz];
     k.level = values_[Level];
     update_body(k.sr);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const StereoFrame f = frame(k);
-        left[i] = f.left;
-        right[i] = f.right;
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t n = std::min(kChunk, frames - done);
+        render_chunk(k, left + done, right + done, n);
+        done += n;
     }
     return frames;  // every frame is finite
 }
 
-StereoFrame Sazra::frame(const Block& k) {
-    if (!voicekit::any_active(voices_)) {
-        // Let the body filters ring out, then rest at zero.
-        const float h = std::fabs(body1_.y1) + std::fabs(body1_.y2) + std::fabs(body2_.y1) + std::fabs(body2_.y2) +
-                        std::fabs(body1_.x1) + std::fabs(body1_.x2) + std::fabs(body2_.x1) + std::fabs(body2_.x2);
-        if (!(h > 1e-9f)) {
-            body1_.clear();
-            body2_.clear();
-            meter_ = next_activity_meter(meter_, {});
-            return {0.0f, 0.0f};
-        }
-    }
+// The voices one per lane, each lane taking the steps of one voice's frame; the shared reverb line,
+// the sums and the body filters then take the voices in their order, frame by frame.
+LYRABOX_AVX2_CLONES void Sazra::render_chunk(const Block& k, float* left, float* right, std::size_t frames) {
+    using namespace dsp;
     const float sr = k.sr, dt = k.dt;
     if (reverb_index_ >= k.reverb_len) reverb_index_ = 0;
 
-    float left = 0.0f, right = 0.0f;
-    for (auto& v : voices_) {
-        if (!v.active) continue;
-        if (v.pluck_pending) pluck(v, sr);
-        if (v.length == 0) continue;
-        v.age += dt;
-        const float x = v.string[v.index];
-        v.loss_state += (x - v.loss_state) * k.smooth;
-        const float limited = x > k.buzz ? 0.4f * x + 0.6f * k.buzz : x;
-        const float w = (0.5f * limited + 0.5f * (k.direct_mix * x + k.dark_mix * v.loss_state)) * k.loss;
-        v.string[v.index] = w;
-        v.index = v.index + 1 == v.length ? 0 : v.index + 1;
+    Int8 run;
+    Float8 age, loss_state, envelope, envelope_step, velocity_gain, tremolo_phase;
+    float pan_left[kLanes], pan_right[kLanes];
+    std::size_t index[kLanes], length[kLanes];
+    float* string[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        Voice& v = voices_[l];
+        if (v.active && v.pluck_pending) pluck(v, sr);
+        run[l] = v.active && v.length != 0 ? -1 : 0;
+        age[l] = v.age;
+        loss_state[l] = v.loss_state;
+        envelope[l] = v.envelope;
+        envelope_step[l] = 0.35f * dt / at_least(v.decay_time, 0.05f);
+        velocity_gain[l] = v.velocity_gain;
+        tremolo_phase[l] = v.tremolo_phase;
+        pan_left[l] = v.pan >= 0.0f ? 1.0f - 0.4f * v.pan : 1.0f;
+        pan_right[l] = v.pan <= 0.0f ? 1.0f + 0.4f * v.pan : 1.0f;
+        index[l] = v.index;
+        length[l] = v.length;
+        string[l] = v.string.data();
+    }
+    const Int8 started = run;
 
-        v.envelope -= 0.35f * dt / at_least(v.decay_time, 0.05f);
-        if (!(v.envelope > 0.0f)) {
-            v.active = false;
-            continue;
-        }
-        v.tremolo_phase += k.tremolo_rate * dt;
-        if (v.tremolo_phase > 1.0f) v.tremolo_phase -= 1.0f;
-        // With no tremolo and a finite phase the product is exactly 1, so the sine is skipped.
-        const bool no_tremolo = k.tremolo == 0.0f && std::isfinite(v.tremolo_phase);
-        const float trem = no_tremolo ? 1.0f : 1.0f + 0.5f * k.tremolo * dsp::sin_radians(v.tremolo_phase);
-        const float course = 1.0f + 0.4f * k.detune * dsp::sin_turns(k.beat_rate * v.age);
-        const float out = v.envelope * (x * course + k.sympathetic * w) * v.velocity_gain * trem;
-        if (!std::isfinite(out) || !std::isfinite(v.loss_state)) {
-            v.active = false;
-            v.length = 0;
-            v.loss_state = 0.0f;
-            v.tremolo_phase = 0.0f;
-            continue;
-        }
+    for (std::size_t i = 0; i < frames; ++i) {
+        float sum_left = 0.0f, sum_right = 0.0f;
+        if (!any_lane(run)) {
+            // Let the body filters ring out, then rest at zero.
+            const float h = std::fabs(body1_.y1) + std::fabs(body1_.y2) + std::fabs(body2_.y1) + std::fabs(body2_.y2) +
+                            std::fabs(body1_.x1) + std::fabs(body1_.x2) + std::fabs(body2_.x1) + std::fabs(body2_.x2);
+            if (!(h > 1e-9f)) {
+                body1_.clear();
+                body2_.clear();
+                meter_ = next_activity_meter(meter_, {});
+                left[i] = right[i] = 0.0f;
+                continue;
+            }
+        } else {
+            age = select(run, age + dt, age);
+            Float8 x = float8(0.0f);
+            for (std::size_t l = 0; l < kLanes; ++l)
+                if (run[l]) x[l] = string[l][index[l]];
+            loss_state = select(run, loss_state + (x - loss_state) * k.smooth, loss_state);
+            const Float8 limited = select(x > k.buzz, 0.4f * x + 0.6f * k.buzz, x);
+            const Float8 w = (0.5f * limited + 0.5f * (k.direct_mix * x + k.dark_mix * loss_state)) * k.loss;
+            for (std::size_t l = 0; l < kLanes; ++l)
+                if (run[l]) {
+                    string[l][index[l]] = w[l];
+                    index[l] = index[l] + 1 == length[l] ? 0 : index[l] + 1;
+                }
 
-        const float r = reverb_line_[reverb_index_];
-        reverb_line_[reverb_index_] = std::isfinite(k.reverb_in * out) ? k.reverb_in * out : 0.0f;
-        reverb_index_ = reverb_index_ + 1 == k.reverb_len ? 0 : reverb_index_ + 1;
+            envelope = select(run, envelope - envelope_step, envelope);
+            run &= envelope > 0.0f;
+            Float8 phase = tremolo_phase + k.tremolo_rate * dt;
+            phase = select(phase > 1.0f, phase - 1.0f, phase);
+            tremolo_phase = select(run, phase, tremolo_phase);
+            // With no tremolo and a finite phase the product is exactly 1, so the sine is skipped.
+            Float8 trem = float8(1.0f);
+            if (k.tremolo != 0.0f || !all_finite(tremolo_phase))
+                trem = 1.0f + (0.5f * k.tremolo) * sin_turns(tremolo_phase * 0.15915494309189533577f);
+            const Float8 course = 1.0f + (0.4f * k.detune) * sin_turns(k.beat_rate * age);
+            const Float8 out = envelope * (x * course + k.sympathetic * w) * velocity_gain * trem;
+            const Int8 fault = run & ~(finite_mask(out) & finite_mask(loss_state));
+            if (any_lane(fault)) {
+                run &= ~fault;
+                loss_state = masked(~fault, loss_state);
+                tremolo_phase = masked(~fault, tremolo_phase);
+                for (std::size_t l = 0; l < kLanes; ++l)
+                    if (fault[l]) length[l] = 0;
+            }
 
-        const float p = v.pan;
-        const float pl = p >= 0.0f ? 1.0f - 0.4f * p : 1.0f;
-        const float pr = p <= 0.0f ? 1.0f + 0.4f * p : 1.0f;
-        const float mixed = (out + 0.5f * k.send * r) * k.level;
-        if (!std::isfinite(mixed * pl) || !std::isfinite(mixed * pr)) {
-            v.active = false;
-            v.length = 0;
-            continue;
+            for (std::size_t l = 0; l < kLanes; ++l) {
+                if (!run[l]) continue;
+                const float r = reverb_line_[reverb_index_];
+                reverb_line_[reverb_index_] = std::isfinite(k.reverb_in * out[l]) ? k.reverb_in * out[l] : 0.0f;
+                reverb_index_ = reverb_index_ + 1 == k.reverb_len ? 0 : reverb_index_ + 1;
+                const float mixed = (out[l] + 0.5f * k.send * r) * k.level;
+                if (!std::isfinite(mixed * pan_left[l]) || !std::isfinite(mixed * pan_right[l])) {
+                    run[l] = 0;
+                    length[l] = 0;
+                    continue;
+                }
+                sum_left += mixed * pan_left[l];
+                sum_right += mixed * pan_right[l];
+            }
         }
-        left += mixed * pl;
-        right += mixed * pr;
+        const float l = body2_.process(body1_.process(sum_left));
+        const float r = body2_.process(body1_.process(sum_right));
+        meter_ = next_activity_meter(meter_, {l, r});
+        left[i] = clamped(l, -1.0f, 1.0f);
+        right[i] = clamped(r, -1.0f, 1.0f);
     }
 
-    const float l = body2_.process(body1_.process(left));
-    const float r = body2_.process(body1_.process(right));
-    meter_ = next_activity_meter(meter_, {l, r});
-    return {clamped(l, -1.0f, 1.0f), clamped(r, -1.0f, 1.0f)};
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        if (!started[l]) continue;
+        Voice& v = voices_[l];
+        v.active = run[l] != 0;
+        v.age = age[l];
+        v.loss_state = loss_state[l];
+        v.envelope = envelope[l];
+        v.tremolo_phase = tremolo_phase[l];
+        v.index = index[l];
+        v.length = length[l];
+    }
 }
 
 MacroKnobs Sazra::macro_knobs() const {

@@ -78,7 +78,7 @@ private:
     void pluck(Voice& v, float sr);
     void update_body(float sr);
     struct Block;  // what a block's frames share: the values that follow from the parameters
-    StereoFrame frame(const Block& b);
+    void render_chunk(const Block& k, float* left, float* right, std::size_t frames);
 
     Voice voices_[voice_count];
     std::array<float, max_reverb> reverb_line_{};
