@@ -83,11 +83,13 @@ void append(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> 
     for (std::uint8_t b : bytes) out.push_back(b);
 }
 
-// A format-1 file of about 1 MB: 8 tracks of notes with running status.
-std::vector<std::uint8_t> one_megabyte_file() {
+// A format-1 file of about 1 MB: 8 tracks of notes with running status, each opening with a
+// tempo event unless `tempo` is off (then the search for the file's tempo reads every event).
+std::vector<std::uint8_t> one_megabyte_file(bool tempo = true) {
     std::vector<std::uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 8, 0x01, 0xE0};
     for (int t = 0; t < 8; ++t) {
         std::vector<std::uint8_t> body = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, std::uint8_t(0x90 | t), 60, 100};
+        if (!tempo) body = {0x00, std::uint8_t(0x90 | t), 60, 100};
         for (std::uint32_t i = 0; body.size() < 131000; ++i) {
             const std::uint8_t key = std::uint8_t(36 + i % 60);
             append(body, {0x3C, key, 0x64, 0x3C, key, 0x00});
@@ -101,7 +103,7 @@ std::vector<std::uint8_t> one_megabyte_file() {
 }
 
 void BM_ImportMidiFile1MB(benchmark::State& state) {
-    const std::vector<std::uint8_t> bytes = one_megabyte_file();
+    const std::vector<std::uint8_t> bytes = one_megabyte_file(state.range(0) != 0);
     const std::string path = (std::filesystem::temp_directory_path() / ("lyrabox-bench-" + std::to_string(::getpid()) + ".mid")).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::size_t notes = 0;
@@ -114,6 +116,6 @@ void BM_ImportMidiFile1MB(benchmark::State& state) {
     state.counters["bytes"] = double(bytes.size());
     state.counters["notes"] = double(notes);
 }
-BENCHMARK(BM_ImportMidiFile1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMidiFile1MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

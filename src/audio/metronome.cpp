@@ -12,7 +12,7 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 }
 
 void start_click(EngineState& s, float volume, bool accent) {
-  s.click_step = kTwoPi * (accent ? 1760.0f : 1100.0f) / s.sample_rate;
+  s.click_step = kTwoPi * (accent ? kAccentClickHz : kPlainClickHz) / s.sample_rate;
   s.click_level = 1.0f;
   s.click_phase = 0.0f;
   s.click_decay = std::exp(-90.0f / s.sample_rate);

@@ -3,6 +3,10 @@
 
 namespace lyrabox {
 
+// Pitches of the two clicks, for the views that name them.
+inline constexpr float kAccentClickHz = 1760.0f;
+inline constexpr float kPlainClickHz = 1100.0f;
+
 struct EngineState;
 
 // Starts (or restarts) one click; `volume` is already clamped to 0..1.5.

@@ -24,8 +24,9 @@ const ImWchar kSymbolRanges[] = {
     0x25A0, 0x25FF, 0x2600, 0x26FF, 0x2700, 0x27BF, 0,
 };
 const ImWchar kIconRanges[] = {0xE000, 0xEFFF, 0};
-// Latin text and general punctuation (the bullet, dashes, quotes) for the bold and italic faces.
-const ImWchar kFaceRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0};
+// Latin text, general punctuation (the bullet, dashes, quotes) and geometric shapes (the record
+// dot, the arrows of a list) for the bold and italic faces.
+const ImWchar kFaceRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x25A0, 0x25FF, 0};
 
 }  // namespace
 

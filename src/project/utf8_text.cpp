@@ -3,6 +3,7 @@
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 #include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 
@@ -50,6 +51,13 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 bool contains_ignoring_case(std::string_view text, std::string_view wanted) {
     if (wanted.empty()) return true;
     return utf8_lower(text).find(utf8_lower(wanted)) != std::string::npos;
+}
+
+std::string utf8_lossy(std::string_view text) {
+    if (is_ascii(text)) return std::string(text);
+    std::string out;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), std::int32_t(text.size()))).toUTF8String(out);
+    return out;
 }
 
 }  // namespace lyrabox

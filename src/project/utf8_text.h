@@ -12,6 +12,9 @@ namespace lyrabox {
 // matches itself byte for byte. ASCII text is lower-cased without leaving this function's fast path.
 std::string utf8_lower(std::string_view text);
 
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD, for showing bytes from a file.
+std::string utf8_lossy(std::string_view text);
+
 // Equal when only the ASCII letters A-Z and a-z differ in case; every other byte must be equal.
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 

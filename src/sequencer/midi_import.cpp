@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "project/utf8_text.h"
+
 namespace lyrabox {
 namespace {
 
@@ -105,21 +107,33 @@ struct OpenNote {
 
 }  // namespace
 
+namespace {
+
+// Why the file described by `st` is not read, or empty text when it may be.
+std::string refusal(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (std::uint64_t(st.st_size) > kMaxMidiFileBytes) return "file is larger than 64 MiB";
+    return {};
+}
+
+}  // namespace
+
 std::string read_midi_file_bytes(const std::string& path, std::vector<std::uint8_t>& out) {
     out.clear();
-    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    // Looked at before it is opened, so a FIFO or a device is never opened at all (opening one
+    // can wake a writer or have effects of its own).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (std::string why = refusal(st); !why.empty()) return why;
+    // Non-blocking all the same, should the path be swapped for a FIFO meanwhile.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return std::strerror(errno);
-    struct stat st {};
     std::string error;
     if (::fstat(fd, &st) != 0) {
         error = std::strerror(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        error = std::strerror(EISDIR);
-    } else if (!S_ISREG(st.st_mode)) {
-        error = "not a regular file";
-    } else if (std::uint64_t(st.st_size) > kMaxMidiFileBytes) {
-        error = "file is larger than 64 MiB";
+    } else if (std::string why = refusal(st); !why.empty()) {
+        error = std::move(why);
     } else {
         out.resize(std::size_t(st.st_size));
         std::size_t got = 0;
@@ -144,7 +158,27 @@ std::string imported_clip_name(const std::string& path) {
     const std::filesystem::path p(path);
     const std::filesystem::path file = p.filename();
     if (file.empty() || file == "." || file == "..") return "Imported Track";
-    return file.stem().string();
+    // A file name is bytes; the clip's name must be text the project and preset files can hold.
+    return utf8_lossy(file.stem().string());
+}
+
+float file_tempo_bpm(const SmfFile& file) {
+    FirstTempo tempo;
+    for (std::size_t t = 0; t < file.tracks.size(); ++t) {
+        std::uint64_t sum = 0;
+        SmfTrackCursor cursor(file, t);
+        SmfEvent ev;
+        while (cursor.next(ev)) {
+            sum += ev.delta;
+            if (tempo.at && sum > *tempo.at) break;  // nothing later can come first
+            if (ev.kind == SmfEventKind::Channel) continue;
+            if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) {
+                tempo.offer(sum, t, *b);
+                break;
+            }
+        }
+    }
+    return tempo.bpm;
 }
 
 ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, std::string name) {

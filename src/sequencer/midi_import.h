@@ -36,7 +36,12 @@ std::string read_midi_file_bytes(const std::string& path, std::vector<std::uint8
 // The clip name for a path: its file name without the last extension, "Imported Track" without one.
 std::string imported_clip_name(const std::string& path);
 
-// The notes and tempo of a parsed file. `name` becomes the clip's name.
+// A file's tempo as an import takes it: the earliest tempo event of 20..400 BPM (rounded to 0.1)
+// on any track, at equal times the earlier track's; 120 when there is none.
+float file_tempo_bpm(const SmfFile& file);
+
+// The notes and tempo of a parsed file. `name` becomes the clip's name; the tempo is the file's
+// (file_tempo_bpm), whichever tracks are read.
 ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, std::string name);
 
 // Reads, parses and converts a file. Errors: "Failed to read file: {}", "Failed to parse MIDI SMF: {}".

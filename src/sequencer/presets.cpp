@@ -1,5 +1,6 @@
 #include "sequencer/presets.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "project/file_io.h"
@@ -132,6 +133,46 @@ PresetReadResult presets_from_json(std::string_view text) {
 }
 
 SaveResult PresetManager::save() const { return write_file_atomically(path, presets_to_json(items)); }
+
+std::optional<SaveResult> PresetManager::move_up(std::size_t i) {
+    if (i < 1 || i >= items.size()) return std::nullopt;
+    std::swap(items[i - 1], items[i]);
+    return save();
+}
+
+std::optional<SaveResult> PresetManager::move_down(std::size_t i) {
+    if (i + 1 >= items.size() || i + 1 == 0) return std::nullopt;
+    std::swap(items[i], items[i + 1]);
+    return save();
+}
+
+std::optional<SaveResult> PresetManager::rename(const std::string& id, const std::string& name) {
+    for (PresetItem& item : items) {
+        if (item.id != id) continue;
+        item.name = name;
+        return save();
+    }
+    return std::nullopt;
+}
+
+SaveResult PresetManager::remove(const std::string& id_in) {
+    const std::string id = id_in;  // `id_in` may be an item's own id, which the removal moves
+    std::erase_if(items, [&](const PresetItem& item) { return item.id == id; });
+    return save();
+}
+
+std::string PresetManager::add_preset(std::string name, PresetSource source, std::int64_t unix_ms, SaveResult* saved) {
+    auto taken = [&](const std::string& id) {
+        return std::any_of(items.begin(), items.end(), [&](const PresetItem& item) { return item.id == id; });
+    };
+    std::uint64_t ms = unix_ms < 0 ? 1 : std::uint64_t(unix_ms);
+    std::string id = "preset_" + std::to_string(ms);
+    while (taken(id)) id = "preset_" + std::to_string(++ms);
+    items.push_back({id, std::move(name), std::move(source)});
+    const SaveResult r = save();
+    if (saved) *saved = r;
+    return id;
+}
 
 PresetManager load_preset_manager(const std::filesystem::path& path, const WallClock& clock, SaveResult* written) {
     PresetManager m;

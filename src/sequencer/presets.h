@@ -1,6 +1,7 @@
 // The note preset library and its cache file "presets_cache.json".
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -49,6 +50,20 @@ struct PresetManager {
     // Writes the whole library to `path` through a temporary file, so a failed write never
     // leaves a half-written cache.
     SaveResult save() const;
+
+    // The edits of the preset window. Each saves when it changed the list and returns the
+    // outcome; none when it changed nothing and wrote nothing.
+    // Swaps items i - 1 and i (1 <= i < size).
+    std::optional<SaveResult> move_up(std::size_t i);
+    // Swaps items i and i + 1 (i + 1 < size).
+    std::optional<SaveResult> move_down(std::size_t i);
+    // Names the first item with this id.
+    std::optional<SaveResult> rename(const std::string& id, const std::string& name);
+    // Removes every item with this id; saves also when none had it.
+    SaveResult remove(const std::string& id);
+    // Appends an item with a new id "preset_{ms}": the Unix milliseconds `unix_ms` (1 before
+    // 1970), raised by 1 until no item has that id. Returns the id; `saved` gets the outcome.
+    std::string add_preset(std::string name, PresetSource source, std::int64_t unix_ms, SaveResult* saved = nullptr);
 };
 
 // "dreamer" (the Dreamer clip) and "c_major_scale".

@@ -14,6 +14,7 @@
 #include "project/project.h"
 #include "sequencer/sequencer.h"
 #include "ui/editor_ripple.h"
+#include "ui/piano_roll/midi_inspection.h"
 #include "ui/paint/geometry.h"
 #include "ui/paint/shapes.h"
 
@@ -125,23 +126,62 @@ struct PianoPanelSettings {
     std::uint8_t model = 0;          // index into the piano model table, 0 .. 9
 };
 
-struct NoteEditorDialogs {
-    bool midi_import_open = false;
-    std::string midi_import_path;  // empty default
-    bool apply_tempo = true;   // "Auto-detect and apply Tempo (BPM)"
-    bool merge_tracks = true;  // "Auto-detect and merge all active musical tracks"
-    std::int32_t value_a = 0;
-    std::int32_t value_b = 0;
-    std::optional<std::uint32_t> option_a;
-    std::optional<float> option_b;
-    bool flag_a = false;
-    bool flag_b = false;
-    bool preset_window_open = false;
-    std::string preset_name, preset_id, preset_path;
+// Quantize choice of the MIDI import window, stored as 0, 1 and 2.
+enum class ImportQuantize : std::uint8_t { Off = 0, Sixteenth = 1, Eighth = 2 };
+
+inline const char* import_quantize_label(ImportQuantize q) {
+    switch (q) {
+    case ImportQuantize::Sixteenth: return "1/16 Note";
+    case ImportQuantize::Eighth: return "1/8 Note";
+    case ImportQuantize::Off: break;
+    }
+    return "Off / Preserve Exact Timing";
+}
+
+// The grid the import snaps to, none for Off.
+inline std::optional<std::uint32_t> import_quantize_grid(ImportQuantize q) {
+    switch (q) {
+    case ImportQuantize::Sixteenth: return 120u;
+    case ImportQuantize::Eighth: return 240u;
+    case ImportQuantize::Off: break;
+    }
+    return std::nullopt;
+}
+
+// What the transport toolbar, the MIDI import window and the preset window share: their open
+// flags, the file offered for import with its summary, the import options, the preset window's
+// text fields and the one status line under the toolbar.
+struct NoteEditorPanelState {
+    // The import window's "File Path:"; at first the file the toolbar exports.
+    std::string midi_path = "dreamer_export.mid";
+    std::optional<MidiFileInfo> midi_info;  // the last successful inspection of midi_path
     // The note editor's one status line under the transport toolbar, shown while
     // `status_until` is later than the frame's seconds since start.
     std::optional<std::string> status_text;
     float status_until = 0.0f;
+    bool show_midi_import = false;
+    bool playlist_import_requested = false;  // lives for part of one frame
+    bool show_preset_settings = false;
+    bool import_apply_tempo = true;   // "Auto-detect and apply Tempo (BPM)"
+    bool import_merge_tracks = true;  // "Auto-detect and merge all active musical tracks"
+    ImportQuantize import_quantize = ImportQuantize::Off;
+    std::int8_t import_transpose = 0;  // -12 .. 12
+    std::string preset_user_name;  // "Name:"
+    std::string preset_midi_name;  // "MIDI Preset Name:"
+    std::string preset_midi_path;  // "MIDI File Path:"
+
+    // The path field's text the last time it was inspected, and the last successful inspection
+    // with the path it was made for: a text typed again is not read again.
+    std::string typed_path;
+    std::string inspected_path;
+    std::optional<MidiFileInfo> inspected;
+
+    // A newer message replaces an older one.
+    void set_status(std::string text, float now_secs, float seconds) {
+        status_text = std::move(text);
+        status_until = now_secs + seconds;
+    }
+    bool status_shown(float now_secs) const { return status_text && status_until > now_secs; }
 };
 
 // What the note editor asks of the shell besides the records it edits.

@@ -72,40 +72,4 @@ void import_as_instrument_window(PlaylistViewState& view, Project&, const Playli
     ImGui::TextUnformatted(view.import_instrument.c_str());
 }
 
-// The transport toolbar: play, stop and record, the position and the tempo.
-void note_editor_toolbar(StudioApp& app) {
-    Sequencer& seq = app.sequencer;
-    ImGui::BeginGroup();
-    if (ImGui::Button(with_icon(seq.playing ? 0xE39E : 0xE3D0, seq.playing ? "Pause" : "Play").c_str())) {
-        seq.playing = !seq.playing;
-        seq.running = seq.playing || !seq.preview_kinds.empty();
-        if (!seq.playing) seq.all_notes_off(*app.sink);
-    }
-    probe_item("transport.play");
-    ImGui::SameLine();
-    if (ImGui::Button(with_icon(0xE46C, "Stop").c_str())) seq.stop(*app.sink);
-    probe_item("transport.stop");
-    ImGui::SameLine();
-    const bool rec = seq.recording;
-    if (rec) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(170, 40, 40, 255));
-    if (ImGui::Button("\xE2\x97\x8F Rec")) seq.set_recording(!rec);
-    if (rec) ImGui::PopStyleColor();
-    probe_item("transport.rec");
-    ImGui::SameLine();
-    const std::uint32_t tick = seq.position_tick();
-    ImGui::Text("%u:%u  %.1f BPM", tick / 1920 + 1, tick % 1920 / 480 + 1, double(seq.bpm));
-    // The note editor's status line, while its time lasts.
-    const NoteEditorDialogs& panel = app.note_editor_dialogs;
-    if (panel.status_text && panel.status_until > app.since_start()) {
-        ImGui::Dummy(ImVec2(0.0f, 2.0f));
-        if (ImFont* bold = app.font(StudioApp::kDefaultFontPx, true)) ImGui::PushFont(bold);
-        ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(100, 230, 255, 255));
-        ImGui::TextUnformatted(panel.status_text->c_str());
-        ImGui::PopStyleColor();
-        if (app.font(StudioApp::kDefaultFontPx, true)) ImGui::PopFont();
-        probe_item("transport.status");
-    }
-    ImGui::EndGroup();
-}
-
 }  // namespace lyrabox::ui

@@ -8,6 +8,8 @@
 
 #include "ui/close_dialog.h"
 #include "ui/discord_rpc.h"
+#include "ui/piano_roll/midi_import_window.h"
+#include "ui/piano_roll/preset_window.h"
 #include "ui/presence_state.h"
 #include "ui/settings_window.h"
 #include "ui/shortcut_help.h"
@@ -66,7 +68,13 @@ void StudioApp::close_request_step(platform::ShellFrame& frame) {
 void StudioApp::shortcut_help_window() { ui::shortcut_help_window(shortcuts_open); }
 
 void StudioApp::shell_windows() {
-    // The note editor's MIDI import and preset windows come first, when they exist.
+    // The note editor's MIDI import and preset windows first; both may be open together.
+    NoteEditorPanelState& panel = note_editor_dialogs;
+    if (panel.show_midi_import) midi_import_window(panel, sequencer, *sink, since_start(), view_fonts());
+    if (panel.show_preset_settings) {
+        const std::int64_t unix_ms = env_.wall_unix_nanos() / 1'000'000;
+        preset_settings_window(panel, sequencer, since_start(), unix_ms, view_fonts());
+    }
     if (platform::ShellFrame* f = shell_frame())
         close_dialog_window(project, close_dialog_open, *f, [this] { return save_now(); });
     show_update_window(updater);

@@ -92,7 +92,7 @@ public:
     AiLink ai;                                 // 18
     VirtualKeyboardState pc_keyboard;          // 17
     NoteEditorState note_editor;               // 16
-    NoteEditorDialogs note_editor_dialogs;     // 15
+    NoteEditorPanelState note_editor_dialogs;  // 15
     std::optional<PatternPreview> pattern_preview;  // 14
     StudioPanelState studio_panel;             // 13
     FluteEditorState flute_editor;             // 12

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ui/piano_roll/transport_toolbar.h"
 #include "ui/studio_app.h"
 #include "ui/widget_probe.h"
 #include "ui/workspace_views.h"
@@ -58,10 +59,12 @@ void draw_scope(ImDrawList* dl, float x0, float y0, float x1, float y1,
 }
 
 void show_resonance_scope(StudioApp& app) {
+    const float row = ImGui::GetContentRegionAvail().x;
     ImGui::BeginGroup();
-    note_editor_toolbar(app);
+    show_transport_bar(app, row);
     ImGui::EndGroup();
-    ImGui::SameLine(0.0f, 8.0f);
+    // Beside the toolbar while there is room for it, else on a line of its own below.
+    if (row - ImGui::GetItemRectSize().x - 8.0f >= kMinScopeWidth) ImGui::SameLine(0.0f, 8.0f);
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x);
     ImGui::Dummy(ImVec2(w, 65.0f));

@@ -13,7 +13,8 @@ namespace lyrabox::ui {
 
 class StudioApp;
 
-// The row: the transport toolbar, 8 px, then the 65 px oscilloscope over the rest of the width.
+// The row: the transport toolbar, 8 px, then the 65 px oscilloscope over the rest of the width
+// (below the toolbar, across the whole width, when that rest is too narrow).
 void show_resonance_scope(StudioApp& app);
 
 // The last 1024 output samples, oldest first, taken only if the lock is free at once; zeros

@@ -27,9 +27,6 @@ namespace lyrabox::ui {
 
 class StudioApp;
 
-// The transport toolbar at the left of the central panel's first row, in every workspace.
-void note_editor_toolbar(StudioApp& app);
-
 // Playlist: may fill `open_request` (a double-clicked pattern clip) and the view state's
 // seek_request; the central panel acts on both after it returns.
 void show_playlist_screen(bool running, float position, Project& project, StudioApp& app,

@@ -198,6 +198,7 @@ TEST(MidiImport, ClipNameFromPath) {
     const std::pair<std::string, std::string> cases[] = {
         {"songs/Intro.mid", "Intro"}, {".mid", ".mid"},       {"a.b.mid", "a.b"}, {"noext", "noext"},
         {"", "Imported Track"},       {"dir/..", "Imported Track"}, {"dir/", "Imported Track"},
+        {"dir/Ba\xFF.mid", "Ba\xEF\xBF\xBD"},  // the name is text the project file can hold
     };
     for (const auto& [path, name] : cases) EXPECT_EQ(imported_clip_name(path), name) << path;
 }

@@ -198,3 +198,40 @@ TEST(Presets, DreamerMidiFileIsLookedUpFirst) {
     EXPECT_EQ(c.notes[0].duration_tick, 960u);
     dreamer_midi_path() = saved;
 }
+
+// The list edits of the preset window: each saves only when it changed something (removing always
+// saves), and a new id is the clock's millisecond raised until no item has it.
+TEST(Presets, ListEditsSaveWhatChangedAndAddFreeIds) {
+    smftest::TempDir dir;
+    PresetManager m{default_preset_items(), dir.path() / "presets_cache.json"};
+    auto on_disk = [&] { return presets_from_json(read_text(m.path)).items; };
+    write_text(m.path, "marker");
+    EXPECT_FALSE(m.move_up(0).has_value());
+    EXPECT_FALSE(m.move_down(1).has_value());
+    EXPECT_FALSE(m.move_up(5).has_value());
+    EXPECT_FALSE(m.move_down(std::size_t(-1)).has_value());
+    EXPECT_FALSE(m.rename("nobody", "x").has_value());
+    EXPECT_EQ(read_text(m.path), "marker");
+
+    EXPECT_EQ(m.add_preset("A", PresetSourceMidiFile{"a.mid"}, 1700000000000), "preset_1700000000000");
+    EXPECT_EQ(m.add_preset("B", PresetSourceMidiFile{"b.mid"}, 1700000000000), "preset_1700000000001");
+    EXPECT_EQ(m.add_preset("C", PresetSourceMidiFile{"c.mid"}, 1700000000000), "preset_1700000000002");
+    EXPECT_EQ(m.add_preset("Old", PresetSourceBuiltinScale{}, -5), "preset_1");  // a clock before 1970
+    EXPECT_EQ(on_disk(), m.items);
+
+    ASSERT_TRUE(m.move_down(0).has_value());
+    EXPECT_EQ(m.items[1].id, "dreamer");
+    ASSERT_TRUE(m.move_up(5).has_value());
+    EXPECT_EQ(m.items[4].id, "preset_1");
+    ASSERT_TRUE(m.rename("dreamer", "Mine")->ok());
+    EXPECT_EQ(m.items[1].name, "Mine");
+    EXPECT_EQ(m.items[1].source, PresetSource(PresetSourceBuiltinDreamer{}));
+    EXPECT_EQ(on_disk(), m.items);
+
+    write_text(m.path, "marker");
+    EXPECT_TRUE(m.remove("nobody").ok());
+    EXPECT_EQ(on_disk(), m.items);  // saved although nothing went
+    m.items.push_back(m.items[0]);
+    EXPECT_TRUE(m.remove(m.items[0].id).ok());  // every item with the id, named by one of them
+    EXPECT_EQ(m.items.size(), 5u);
+}

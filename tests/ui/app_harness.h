@@ -143,6 +143,7 @@ private:
 
 public:
     explicit AppHarness(HarnessOptions opt = {}) {
+        WidgetProbe::instance().clear();  // no widget rectangles left from an earlier test
         folder_ = opt.folder.empty() ? temp_.path : opt.folder;
         AppEnvironment env = default_environment();
         env.folder = folder_;
@@ -203,6 +204,8 @@ public:
             p.enable(true);
             frame();
         }
+        // A harness starts with no rectangles: one frame draws them.
+        if (!p.find(name)) frame();
         return p.find(name);
     }
     void move_to(ImVec2 p) {

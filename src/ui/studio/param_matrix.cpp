@@ -22,8 +22,8 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
-std::string param_value_text(const ParamSpec& spec, float x) {
-    switch (spec.kind) {
+std::string param_value_text(const ParamSpec& info, float x) {
+    switch (info.kind) {
     case ParamKind::Steps: return format("%.2f", x);
     case ParamKind::Unit: return format("%.0f%%", double(x) * 100.0);
     case ParamKind::Frequency: return x >= 1000.0f ? format("%.1f kHz", double(x) / 1000.0) : format("%.0f Hz", x);
@@ -32,11 +32,11 @@ std::string param_value_text(const ParamSpec& spec, float x) {
     case ParamKind::Bipolar: return format("%+.1f st", x);
     case ParamKind::Ratio: return format("%.2fx", x);
     case ParamKind::Choice: {
-        if (spec.options.empty()) return {};
+        if (info.options.empty()) return {};
         const double r = std::round(double(x));
         // Rounded, then saturated into the unsigned range; NaN reads as 0.
         const std::size_t n = !(r > 0.0) ? 0 : r >= 1.8e19 ? ~std::size_t(0) : std::size_t(r);
-        return std::string(spec.options[std::min(n, spec.options.size() - 1)]);
+        return std::string(info.options[std::min(n, info.options.size() - 1)]);
     }
     }
     return {};
@@ -78,7 +78,7 @@ void show_parameter_matrix(StudioState& st, CommandSink& sink, StudioKind kind, 
     ImGui::PushStyleColor(ImGuiCol_SliderGrab, to_vec4(accent));
     ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, to_vec4(scaled(accent, 1.2f)));
     for (std::size_t i = 0; i < count; ++i) {
-        const ParamSpec& spec = specs[i];
+        const ParamSpec& info = specs[i];
         if (i % 2 == 1) ImGui::SameLine(0.0f, 12.0f);
         const ImVec2 p = ImGui::GetCursorScreenPos();
         // A recessed card per control, as on a rack editor.
@@ -87,10 +87,10 @@ void show_parameter_matrix(StudioState& st, CommandSink& sink, StudioKind kind, 
         ImGui::BeginGroup();
         ImGui::PushID(int(i));
         if (small) ImGui::PushFont(small);
-        const std::string value = param_value_text(spec, st.params[i]);
+        const std::string value = param_value_text(info, st.params[i]);
         ImGui::SetCursorScreenPos(ImVec2(p.x + 8.0f, p.y + 3.0f));
         ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(rgb(178, 186, 200)));
-        ImGui::TextUnformatted(spec.name.data(), spec.name.data() + spec.name.size());
+        ImGui::TextUnformatted(info.name.data(), info.name.data() + info.name.size());
         ImGui::PopStyleColor();
         const float vw = ImGui::CalcTextSize(value.c_str()).x;
         ImGui::SameLine();
@@ -105,8 +105,8 @@ void show_parameter_matrix(StudioState& st, CommandSink& sink, StudioKind kind, 
         ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, 10.0f);
         float x = st.params[i];
         const ImGuiSliderFlags flags =
-            spec.kind == ParamKind::Frequency && spec.min > 0.0f ? ImGuiSliderFlags_Logarithmic : ImGuiSliderFlags_None;
-        const bool changed = ImGui::SliderFloat("##value", &x, spec.min, spec.max, "", flags);
+            info.kind == ParamKind::Frequency && info.min > 0.0f ? ImGuiSliderFlags_Logarithmic : ImGuiSliderFlags_None;
+        const bool changed = ImGui::SliderFloat("##value", &x, info.min, info.max, "", flags);
         ImGui::PopStyleVar(2);
         probe_item(("studio.param." + std::to_string(i)).c_str());
         if (changed) set_studio_param(st, sink, kind, i, x);

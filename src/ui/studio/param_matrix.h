@@ -18,7 +18,7 @@ namespace lyrabox::ui {
 inline constexpr float kMatrixCellHeight = 30.0f;
 
 // The value as its kind shows it: "50%", "1.5 kHz", "250 ms", "+1.0 st", "3.00x", an option name.
-std::string param_value_text(const ParamSpec& spec, float value);
+std::string param_value_text(const ParamSpec& info, float value);
 // max((available - 40) / 2, 260).
 float matrix_cell_width(float available);
 

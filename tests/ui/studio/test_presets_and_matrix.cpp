@@ -115,9 +115,9 @@ TEST(ParamValueText, EachKindAsShown) {
         {ParamKind::Choice, 1e30f, "Band Pass"},
     };
     for (const Case& c : cases) {
-        ParamSpec spec{c.kind, "p", 0.0f, 1.0f, c.kind == ParamKind::Choice ? std::span<const std::string_view>(three)
+        ParamSpec info{c.kind, "p", 0.0f, 1.0f, c.kind == ParamKind::Choice ? std::span<const std::string_view>(three)
                                                                              : std::span<const std::string_view>()};
-        EXPECT_EQ(param_value_text(spec, c.value), c.text) << int(c.kind) << " " << c.value;
+        EXPECT_EQ(param_value_text(info, c.value), c.text) << int(c.kind) << " " << c.value;
     }
     EXPECT_EQ(param_value_text({ParamKind::Choice, "p", 0, 1, {}}, 1.0f), "");
     EXPECT_FLOAT_EQ(matrix_cell_width(1240.0f), 600.0f);

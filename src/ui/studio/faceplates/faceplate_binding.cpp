@@ -11,31 +11,31 @@ bool near(float a, float b) { return std::abs(a - b) <= 1e-5f * std::max(1.0f, s
 
 }  // namespace
 
-bool control_is_direct(const ParamSpec& spec, float lo, float hi) { return near(lo, spec.min) && near(hi, spec.max); }
+bool control_is_direct(const ParamSpec& info, float lo, float hi) { return near(lo, info.min) && near(hi, info.max); }
 
-bool control_is_logarithmic(const ParamSpec& spec, float lo, float hi) {
-    return !control_is_direct(spec, lo, hi) && spec.kind == ParamKind::Frequency && spec.min > 0.0f &&
-           spec.max > spec.min;
+bool control_is_logarithmic(const ParamSpec& info, float lo, float hi) {
+    return !control_is_direct(info, lo, hi) && info.kind == ParamKind::Frequency && info.min > 0.0f &&
+           info.max > info.min;
 }
 
-float control_to_param(const ParamSpec& spec, float pos, float lo, float hi) {
-    if (control_is_direct(spec, lo, hi) || !(hi > lo)) return pos;
+float control_to_param(const ParamSpec& info, float pos, float lo, float hi) {
+    if (control_is_direct(info, lo, hi) || !(hi > lo)) return pos;
     const float t = std::clamp((pos - lo) / (hi - lo), 0.0f, 1.0f);
-    if (control_is_logarithmic(spec, lo, hi)) {
+    if (control_is_logarithmic(info, lo, hi)) {
         // Exact at both ends, whatever the rounding of the power.
-        if (t <= 0.0f) return spec.min;
-        if (t >= 1.0f) return spec.max;
-        return std::clamp(spec.min * std::pow(spec.max / spec.min, t), spec.min, spec.max);
+        if (t <= 0.0f) return info.min;
+        if (t >= 1.0f) return info.max;
+        return std::clamp(info.min * std::pow(info.max / info.min, t), info.min, info.max);
     }
-    return std::clamp(spec.min + t * (spec.max - spec.min), std::min(spec.min, spec.max), std::max(spec.min, spec.max));
+    return std::clamp(info.min + t * (info.max - info.min), std::min(info.min, info.max), std::max(info.min, info.max));
 }
 
-float param_to_control(const ParamSpec& spec, float value, float lo, float hi) {
-    if (control_is_direct(spec, lo, hi) || !(spec.max > spec.min)) return value;
-    const float v = std::clamp(value, spec.min, spec.max);
+float param_to_control(const ParamSpec& info, float value, float lo, float hi) {
+    if (control_is_direct(info, lo, hi) || !(info.max > info.min)) return value;
+    const float v = std::clamp(value, info.min, info.max);
     float t;
-    if (control_is_logarithmic(spec, lo, hi)) t = std::log(v / spec.min) / std::log(spec.max / spec.min);
-    else t = (v - spec.min) / (spec.max - spec.min);
+    if (control_is_logarithmic(info, lo, hi)) t = std::log(v / info.min) / std::log(info.max / info.min);
+    else t = (v - info.min) / (info.max - info.min);
     return lo + std::clamp(t, 0.0f, 1.0f) * (hi - lo);
 }
 

@@ -10,13 +10,13 @@
 namespace lyrabox::ui {
 
 // The travel lo..hi is the parameter's range (nothing to map).
-bool control_is_direct(const ParamSpec& spec, float lo, float hi);
+bool control_is_direct(const ParamSpec& info, float lo, float hi);
 // The travel maps onto the parameter's range logarithmically.
-bool control_is_logarithmic(const ParamSpec& spec, float lo, float hi);
+bool control_is_logarithmic(const ParamSpec& info, float lo, float hi);
 
 // The parameter value at control position `pos` on lo..hi.
-float control_to_param(const ParamSpec& spec, float pos, float lo, float hi);
+float control_to_param(const ParamSpec& info, float pos, float lo, float hi);
 // The control position that shows parameter value `value`.
-float param_to_control(const ParamSpec& spec, float value, float lo, float hi);
+float param_to_control(const ParamSpec& info, float value, float lo, float hi);
 
 }  // namespace lyrabox::ui

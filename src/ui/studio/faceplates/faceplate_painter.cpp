@@ -43,7 +43,7 @@ void continuous_control(FaceplateFrame& fr, const FaceplateControl& c, Rgba acce
     const float lo = c.type == FaceplateControlType::RangeKnob ? c.lo : 0.0f;
     const float hi = c.type == FaceplateControlType::RangeKnob ? c.hi : 1.0f;
     const std::size_t i = std::size_t(std::max(c.index, 0));
-    const ParamSpec* spec = output ? nullptr : spec_of(fr.kind, i);
+    const ParamSpec* info = output ? nullptr : spec_of(fr.kind, i);
     const bool held = !output && i < fr.st.params.size();
 
     float pos;
@@ -51,8 +51,8 @@ void continuous_control(FaceplateFrame& fr, const FaceplateControl& c, Rgba acce
     if (output) {
         pos = fr.st.gain;
     } else if (held) {
-        pos = spec ? param_to_control(*spec, fr.st.params[i], lo, hi) : fr.st.params[i];
-        if (spec) text = param_value_text(*spec, fr.st.params[i]);
+        pos = info ? param_to_control(*info, fr.st.params[i], lo, hi) : fr.st.params[i];
+        if (info) text = param_value_text(*info, fr.st.params[i]);
     } else {
         pos = std::isnan(c.fallback) ? lo : c.fallback;
     }
@@ -71,7 +71,7 @@ void continuous_control(FaceplateFrame& fr, const FaceplateControl& c, Rgba acce
     }
     if (!changed) return;
     if (output) set_gain(fr, pos);
-    else if (held) set_param(fr, i, spec ? control_to_param(*spec, pos, lo, hi) : pos);
+    else if (held) set_param(fr, i, info ? control_to_param(*info, pos, lo, hi) : pos);
 }
 
 // Fluxa's preset selector: a knob over the sixteen factory presets.

@@ -88,21 +88,21 @@ TEST_P(EveryControl, ReachesWhatItDrivesWithinRange) {
             }
             ASSERT_EQ(c.drives, FaceplateDrives::Param);
             ASSERT_LT(std::size_t(c.index), specs.size());
-            const ParamSpec& spec = specs[std::size_t(c.index)];
+            const ParamSpec& info = specs[std::size_t(c.index)];
             auto up = params_sent(b.frame(at, {0, -3000}, true), std::size_t(c.index));
             ASSERT_EQ(up.size(), 1u);
             EXPECT_EQ(up[0].kind, kind);
-            EXPECT_NEAR(up[0].value, spec.max, 1e-4f * std::max(1.0f, spec.max)) << spec.name;
+            EXPECT_NEAR(up[0].value, info.max, 1e-4f * std::max(1.0f, info.max)) << info.name;
             auto down = params_sent(b.frame(at, {0, 3000}, true), std::size_t(c.index));
             ASSERT_EQ(down.size(), 1u);
-            EXPECT_NEAR(down[0].value, spec.min, 1e-4f * std::max(1.0f, std::abs(spec.min))) << spec.name;
+            EXPECT_NEAR(down[0].value, info.min, 1e-4f * std::max(1.0f, std::abs(info.min))) << info.name;
             // Half-way in between lies inside the range too.
             auto mid = params_sent(b.frame(at, {0, c.type == FaceplateControlType::Fader ? -0.4f * c.b * 720.0f : -100.0f},
                                            true),
                                    std::size_t(c.index));
             ASSERT_EQ(mid.size(), 1u);
-            EXPECT_GT(mid[0].value, spec.min);
-            EXPECT_LT(mid[0].value, spec.max);
+            EXPECT_GT(mid[0].value, info.min);
+            EXPECT_LT(mid[0].value, info.max);
             EXPECT_EQ(b.st.preset_index, kPresetModified);
             EXPECT_FLOAT_EQ(b.st.params[std::size_t(c.index)], mid[0].value);
             break;

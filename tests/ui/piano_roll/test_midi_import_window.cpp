@@ -1,0 +1,307 @@
+// The MIDI file summary and the note editor's import window: inspection of a file, the typed path
+// (FIFOs and folders neither block nor get read, a path typed again is not read again), the import
+// with its options into the working clip, and a round trip through the toolbar's export.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ui/piano_roll/midi_import_window.h"
+#include "ui/piano_roll/midi_inspection.h"
+#include "ui/piano_roll/piano_roll_fixture.h"
+#include "ui/piano_roll/transport_fixture.h"
+
+namespace {
+
+using namespace uitest;
+using smftest::cat;
+using smftest::kEnd;
+using smftest::smf;
+
+MidiFileInfo describe(const Bytes& bytes, const std::string& path = "x.mid") {
+    SmfReadResult r = read_smf(bytes);
+    EXPECT_TRUE(r.ok()) << r.error;
+    return describe_smf(r.file, path);
+}
+
+// A format-1 file: a tempo track of `us` per beat without notes, then a track of `notes` beats.
+Bytes tempo_track_file(std::uint32_t us, int notes) {
+    Bytes lead;
+    for (int i = 0; i < notes; ++i) lead = cat({lead, beat_note(std::uint8_t(60 + i))});
+    return smf(1, 480, {cat({tempo_event(us), kEnd}), cat({lead, kEnd})});
+}
+
+TEST(MidiInspection, SummaryOfFormatTempoResolutionAndTracks) {
+    Bytes first;  // twelve counted notes and a note-on with velocity 0, no name
+    for (int i = 0; i < 12; ++i) first = cat({first, beat_note(60)});
+    first = cat({first, {0x00, 0x90, 61, 0}, kEnd});
+    const Bytes blank_name = cat({name_event("   "), beat_note(62), kEnd});
+    const Bytes renamed = cat({name_event(" Bass "), name_event("Lead\xFF"), kEnd});
+    const MidiFileInfo info = describe(smf(1, 96, {first, blank_name, renamed}), "dir/A\xFE.mid");
+    EXPECT_EQ(info.file_name, "dir/A\xEF\xBF\xBD.mid");  // the whole path, ill-formed bytes replaced
+    EXPECT_EQ(info.format_name, "Multi-Track Synchronous (Type 1)");
+    EXPECT_EQ(info.ppq, 96u);
+    EXPECT_EQ(info.total_notes, 13u);
+    EXPECT_EQ(info.tracks, (std::vector<MidiTrackInfo>{
+                               {"Track 1", 0, 12}, {"Track 2", 1, 1}, {"Lead\xEF\xBF\xBD", 2, 0}}));
+
+    EXPECT_EQ(describe(smf(0, 480, {kEnd})).format_name, "Single Track (Type 0)");
+    EXPECT_EQ(describe(smf(2, 480, {kEnd})).format_name, "Multi-Track Asynchronous (Type 2)");
+    EXPECT_EQ(describe(smf(0, 0xE728, {kEnd})).ppq, 480u);  // time-code timing
+
+    const std::pair<std::vector<std::uint32_t>, float> tempos[] = {
+        {{631579}, 95.0f}, {{6000000}, 120.0f}, {{120000}, 120.0f}, {{}, 120.0f},
+        {{6000000, 631579}, 95.0f},  // 10 BPM is ignored, the next one counts
+    };
+    for (const auto& [us, bpm] : tempos) {
+        Bytes track;
+        for (std::uint32_t t : us) track = cat({track, tempo_event(t)});
+        EXPECT_FLOAT_EQ(describe(smf(0, 480, {cat({track, kEnd})})).tempo_bpm, bpm);
+    }
+}
+
+TEST(MidiInspection, ErrorsSayWhatFailed) {
+    smftest::TempDir dir;
+    const std::string junk = dir.write("junk.mid", {'R', 'I', 'F', 'F', 0, 0, 0, 0});
+    EXPECT_EQ(inspect_midi_file(dir.file("missing.mid")).error, "Failed to read file: No such file or directory");
+    EXPECT_EQ(inspect_midi_file(junk).error.rfind("Failed to parse MIDI SMF: ", 0), 0u);
+    EXPECT_FALSE(inspect_midi_file(junk).ok());
+    EXPECT_EQ(inspect_midi_file(dir.path().string()).error, "Failed to read file: Is a directory");
+}
+
+class ImportWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.panel().midi_path.clear();
+        ASSERT_TRUE(t.click("transport.import"));
+        ASSERT_TRUE(t.shown("midi_import.path"));
+    }
+    // Puts `text` in the path field as typed, one character per frame, after what it holds.
+    void type_path(const std::string& text) {
+        ASSERT_TRUE(t.click("midi_import.path"));
+        t.h.io().KeysDown[ImGuiKey_End] = true;
+        t.h.frame();
+        t.h.io().KeysDown[ImGuiKey_End] = false;
+        for (char c : text) {
+            const char s[2] = {c, 0};
+            t.h.io().AddInputCharactersUTF8(s);
+            t.h.frame();
+        }
+    }
+    void backspace() {
+        t.h.io().KeysDown[ImGuiKey_Backspace] = true;
+        t.h.frame();
+        t.h.io().KeysDown[ImGuiKey_Backspace] = false;
+        t.h.frame();
+    }
+    std::string dir() { return t.h.folder().string() + "/"; }
+
+    Transport t;
+};
+
+TEST_F(ImportWindow, TypingAPathShowsTheSummaryOnceItNamesAFile) {
+    t.write("song.mid", tempo_track_file(631579, 3));
+    t.panel().midi_path = dir() + "so";
+    type_path("ng.mi");
+    EXPECT_FALSE(t.panel().midi_info.has_value());
+    EXPECT_FALSE(t.shown("midi_import.summary"));
+    type_path("d");
+    ASSERT_TRUE(t.panel().midi_info.has_value());
+    EXPECT_EQ(t.panel().midi_info->total_notes, 3u);
+    EXPECT_FLOAT_EQ(t.panel().midi_info->tempo_bpm, 95.0f);
+    EXPECT_TRUE(t.shown("midi_import.summary"));
+    EXPECT_FALSE(t.panel().status_text.has_value());  // typing says nothing
+}
+
+// A FIFO typed as the path is neither opened nor read (the bytes waiting in it stay there) and
+// the frame does not wait for a writer; a folder is passed over the same way.
+TEST_F(ImportWindow, AFifoOrAFolderTypedAsThePathNeitherBlocksNorIsRead) {
+    const std::string fifo = dir() + "pipe.mid";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    t.panel().midi_path = dir() + "pipe.mi";
+    type_path("d");  // no writer: a blocking open would hang here
+    EXPECT_FALSE(t.panel().midi_info.has_value());
+
+    const int rd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int wr = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(rd, 0);
+    ASSERT_GE(wr, 0);
+    const Bytes waiting = tempo_track_file(500000, 1);
+    ASSERT_EQ(::write(wr, waiting.data(), waiting.size()), ssize_t(waiting.size()));
+    backspace();
+    type_path("d");
+    EXPECT_FALSE(t.panel().midi_info.has_value());
+    Bytes left(waiting.size() + 8);
+    EXPECT_EQ(::read(rd, left.data(), left.size()), ssize_t(waiting.size()));  // nothing was taken
+    ::close(wr);
+    ::close(rd);
+
+    fs::create_directory(t.h.folder() / "sub.mid");
+    t.panel().midi_path = dir() + "sub.mi";
+    type_path("d");
+    EXPECT_FALSE(t.panel().midi_info.has_value());
+    EXPECT_FALSE(t.panel().status_text.has_value());
+}
+
+// The file changes on disk after it was inspected: a path typed again to the same text gives the
+// summary it had, without reading; the inspect button reads it afresh.
+TEST_F(ImportWindow, APathTypedAgainIsNotReadAgain) {
+    const std::string path = t.write("take.mid", tempo_track_file(500000, 1));
+    t.panel().midi_path = dir() + "take.mi";
+    type_path("d");
+    ASSERT_TRUE(t.panel().midi_info);
+    EXPECT_EQ(t.panel().midi_info->total_notes, 1u);
+    t.write("take.mid", tempo_track_file(500000, 4));
+    backspace();
+    EXPECT_FALSE(t.panel().midi_info.has_value());
+    type_path("d");
+    ASSERT_TRUE(t.panel().midi_info);
+    EXPECT_EQ(t.panel().midi_info->total_notes, 1u);
+    EXPECT_EQ(t.panel().midi_path, path);
+    ASSERT_TRUE(t.click("midi_import.inspect"));
+    ASSERT_TRUE(t.panel().midi_info);
+    EXPECT_EQ(t.panel().midi_info->total_notes, 4u);
+}
+
+TEST_F(ImportWindow, InspectButtonSaysWhyAFileCannotBeRead) {
+    t.panel().midi_path = dir() + "nothing.mid";
+    t.panel().midi_info = MidiFileInfo{};
+    ASSERT_TRUE(t.click("midi_import.inspect"));
+    EXPECT_FALSE(t.panel().midi_info.has_value());
+    EXPECT_EQ(t.panel().status_text, "Inspect error: Failed to read file: No such file or directory");
+    EXPECT_FLOAT_EQ(t.panel().status_until, t.app().since_start() + 4.0f);
+}
+
+// With merge on, a format-1 file's tempo track counts though it holds no notes.
+TEST_F(ImportWindow, ImportWithATempoTrackAndMergeOnTakesTheFilesTempo) {
+    Sequencer& s = t.seq();
+    t.app().note_editor.push_undo({});
+    t.panel().midi_path = t.write("Ballad.mid", tempo_track_file(600000, 3));
+    ASSERT_TRUE(t.panel().import_merge_tracks);
+    s.playing = s.running = true;
+    ASSERT_TRUE(t.click("midi_import.import"));
+    EXPECT_EQ(s.bpm, 100.0f);
+    EXPECT_EQ(s.pattern.name, "Ballad");
+    EXPECT_EQ(s.pattern.notes.size(), 3u);
+    EXPECT_EQ(s.pattern.next_id, 4u);
+    EXPECT_EQ(s.pattern_length, 3u * 480u);
+    EXPECT_FALSE(s.running);
+    EXPECT_EQ(s.position, 0.0f);
+    EXPECT_EQ(t.panel().status_text, "Successfully imported 3 notes at 100.0 BPM!");
+    EXPECT_FLOAT_EQ(t.panel().status_until, t.app().since_start() + 4.5f);
+    EXPECT_FALSE(t.panel().show_midi_import);
+    EXPECT_FALSE(t.shown("midi_import.import"));
+    EXPECT_TRUE(t.app().note_editor.undo_stack.empty());  // a new clip, a new history
+    EXPECT_FALSE(t.app().project.modified);
+}
+
+TEST(MidiImportOptions, WhatEachOptionDoesToTheWorkingClip) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool apply_tempo = true;
+        bool merge = true;
+        ImportQuantize quantize = ImportQuantize::Off;
+        std::int8_t transpose = 0;
+        std::vector<Note> notes;
+        float bpm;
+        std::uint32_t length;
+        const char* message;
+    };
+    const Bytes off_grid = smf(0, 480, {cat({{0x81, 0x02, 0x90, 100, 90, 0x64, 0x80, 100, 0}, kEnd})});  // 130..230
+    const Case cases[] = {
+        {"merge off reads the tempo track too", tempo_track_file(600000, 1), true, false, ImportQuantize::Off, 0,
+         {make_note(1, 60, 0, 480)}, 100.0f, 480, "Successfully imported 1 notes at 100.0 BPM!"},
+        {"tempo off keeps the transport's", tempo_track_file(600000, 1), false, true, ImportQuantize::Off, 0,
+         {make_note(1, 60, 0, 480)}, 140.0f, 480, "Successfully imported 1 notes at 140.0 BPM!"},
+        {"a half tempo is reported as it is", tempo_track_file(489796, 1), true, true, ImportQuantize::Off, 0,
+         {make_note(1, 60, 0, 480)}, 122.5f, 480, "Successfully imported 1 notes at 122.5 BPM!"},
+        {"1/8 quantize raises a short note to one step", off_grid, true, true, ImportQuantize::Eighth, 0,
+         {make_note(1, 100, 240, 240, 90)}, 120.0f, 480, "Successfully imported 1 notes at 120.0 BPM!"},
+        {"up an octave stops at 108", off_grid, true, true, ImportQuantize::Sixteenth, 12,
+         {make_note(1, 108, 120, 120, 90)}, 120.0f, 240, "Successfully imported 1 notes at 120.0 BPM!"},
+        {"down an octave stops at 21", smf(0, 480, {cat({beat_note(25), kEnd})}), true, true, ImportQuantize::Off, -12,
+         {make_note(1, 21, 0, 480)}, 120.0f, 480, "Successfully imported 1 notes at 120.0 BPM!"},
+        {"a file without notes empties the clip", smf(0, 480, {kEnd}), true, true, ImportQuantize::Off, 0, {}, 120.0f,
+         7680, "Successfully imported 0 notes at 120.0 BPM!"},
+    };
+    for (const Case& c : cases) {
+        smftest::TempDir dir;
+        NoteEditorPanelState panel;
+        panel.midi_path = dir.write("in.mid", c.file);
+        panel.import_apply_tempo = c.apply_tempo;
+        panel.import_merge_tracks = c.merge;
+        panel.import_quantize = c.quantize;
+        panel.import_transpose = c.transpose;
+        panel.show_midi_import = true;
+        Sequencer s;
+        s.bpm = 140.0f;
+        Recorder sink;
+        import_into_working_clip(panel, s, sink, 10.0f);
+        EXPECT_EQ(s.pattern.notes, c.notes) << c.what;
+        EXPECT_EQ(s.bpm, c.bpm) << c.what;
+        EXPECT_EQ(s.pattern_length, c.length) << c.what;
+        EXPECT_EQ(panel.status_text, c.message) << c.what;
+        EXPECT_FALSE(panel.show_midi_import) << c.what;
+    }
+}
+
+TEST_F(ImportWindow, AFailedImportStopsTheTransportAndKeepsTheClipAndWindow) {
+    Sequencer& s = t.seq();
+    const NoteClip before = s.pattern;
+    const float bpm = s.bpm;
+    s.playing = s.running = true;
+    t.panel().midi_path = dir() + "gone.mid";
+    ASSERT_TRUE(t.click("midi_import.import"));
+    EXPECT_EQ(t.panel().status_text, "Import error: Failed to read file: No such file or directory");
+    EXPECT_EQ(s.pattern, before);
+    EXPECT_EQ(s.bpm, bpm);
+    EXPECT_FALSE(s.running);
+    EXPECT_TRUE(t.panel().show_midi_import);
+    EXPECT_TRUE(t.shown("midi_import.import"));
+}
+
+TEST_F(ImportWindow, CancelKeepsTheSummaryForTheNextOpening) {
+    t.panel().midi_path = t.write("keep.mid", tempo_track_file(500000, 2));
+    ASSERT_TRUE(t.click("midi_import.inspect"));
+    ASSERT_TRUE(t.panel().midi_info);
+    t.panel().import_transpose = 5;
+    ASSERT_TRUE(t.click("midi_import.cancel"));
+    EXPECT_FALSE(t.shown("midi_import.cancel"));
+    ASSERT_TRUE(t.click("transport.import"));
+    EXPECT_TRUE(t.shown("midi_import.summary"));
+    EXPECT_EQ(t.panel().midi_info->total_notes, 2u);
+    EXPECT_EQ(t.panel().import_transpose, 5);
+}
+
+// The toolbar exports the working clip; importing that file gives the same notes back.
+TEST(MidiImportRoundTrip, ExportThenImportGivesTheSameNotes) {
+    PianoRoll r({make_note(1, 60, 0, 480, 100), make_note(2, 64, 0, 960, 1), make_note(3, 67, 480, 10, 127),
+                 make_note(7, 72, 1920, 240, 64)});
+    Sequencer& s = r.app().sequencer;
+    s.bpm = 97.0f;
+    const std::vector<Note> exported = s.pattern.notes;
+    ASSERT_TRUE(r.h.click("transport.export"));
+    ASSERT_EQ(r.app().note_editor_dialogs.status_text, "Exported to dreamer_export.mid!");
+
+    s.pattern.notes.clear();
+    s.bpm = 120.0f;
+    NoteEditorPanelState& panel = r.app().note_editor_dialogs;
+    panel.midi_path = (r.h.folder() / "dreamer_export.mid").string();
+    ASSERT_TRUE(r.h.click("transport.import"));
+    ASSERT_TRUE(r.h.click("midi_import.import"));
+    ASSERT_EQ(s.pattern.notes.size(), exported.size());
+    for (std::size_t i = 0; i < exported.size(); ++i) {
+        const Note& a = exported[i];
+        const Note& b = s.pattern.notes[i];
+        EXPECT_EQ(b.pitch, a.pitch) << i;
+        EXPECT_EQ(b.start_tick, a.start_tick) << i;
+        EXPECT_EQ(b.velocity, a.velocity) << i;
+        EXPECT_EQ(b.duration_tick, std::max<std::uint32_t>(a.duration_tick, 30)) << i;
+    }
+    EXPECT_EQ(s.bpm, 97.0f);
+    EXPECT_EQ(s.pattern.name, "dreamer_export");
+}
+
+}  // namespace
