@@ -13,7 +13,11 @@
 
 namespace uitest {
 
-using seqtest::note;
+// The shared note builder under the name the piano roll tests use.
+inline Note make_note(std::uint64_t id, std::uint8_t pitch, std::uint32_t start, std::uint32_t length,
+                      std::uint8_t velocity = 100, bool selected = false) {
+    return seqtest::note(id, pitch, start, length, velocity, selected);
+}
 
 class PianoRoll {
 public:

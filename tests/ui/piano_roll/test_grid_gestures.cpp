@@ -28,7 +28,7 @@ TEST(GridDraw, APressDrawsOneSnapThenDraggingSetsTheLengthForTheNextNote) {
     r.h.move_to(r.at(490, 60));
     r.h.press_at(r.at(490, 60));
     ASSERT_EQ(r.notes().size(), 1u);
-    EXPECT_EQ(r.notes()[0], note(1, 60, 480, 120));
+    EXPECT_EQ(r.notes()[0], make_note(1, 60, 480, 120));
     EXPECT_TRUE(r.app().project.modified);
     EXPECT_EQ(r.sent(), Strings{"PianoOn 60 100"});
     // Dragging 5.8 snaps to the right makes it six snaps long.
@@ -45,7 +45,7 @@ TEST(GridDraw, APressDrawsOneSnapThenDraggingSetsTheLengthForTheNextNote) {
     // A press right on a grid line keeps the last length; a quick click is one undo step.
     r.h.click_at(r.at(1920, 62));
     ASSERT_EQ(r.notes().size(), 2u);
-    EXPECT_EQ(r.notes()[1], note(2, 62, 1920, 720));
+    EXPECT_EQ(r.notes()[1], make_note(2, 62, 1920, 720));
     EXPECT_EQ(r.sent(), (Strings{"PianoOn 62 100", "PianoOff 62"}));
     EXPECT_EQ(r.editor().undo_stack.size(), 2u);
 
@@ -71,13 +71,13 @@ TEST(GridMove, SnapOnAndOffAndTheEdges) {
         std::size_t undo_steps;
     };
     const Case cases[] = {
-        {"on-grid click", note(1, 60, 480, 240, 90), 0, 0, false, 480, 60, 0},
-        {"off-grid click snaps", note(1, 60, 500, 240, 90), 0, 0, false, 480, 60, 1},
-        {"a beat right, two rows up", note(1, 60, 480, 240, 90), 60, -32, false, 960, 62, 1},
-        {"half a snap: floored", note(1, 60, 480, 240, 90), 7.0f, 0, false, 480, 60, 0},
-        {"Alt: off the grid", note(1, 60, 480, 240, 90), 7.0f, 0, true, 536, 60, 1},
-        {"left of 0 pins to 0", note(1, 60, 480, 240, 90), -400, 0, false, 0, 60, 1},
-        {"above the top key", note(1, 106, 480, 240, 90), 0, -200, false, 480, 108, 1},
+        {"on-grid click", make_note(1, 60, 480, 240, 90), 0, 0, false, 480, 60, 0},
+        {"off-grid click snaps", make_note(1, 60, 500, 240, 90), 0, 0, false, 480, 60, 1},
+        {"a beat right, two rows up", make_note(1, 60, 480, 240, 90), 60, -32, false, 960, 62, 1},
+        {"half a snap: floored", make_note(1, 60, 480, 240, 90), 7.0f, 0, false, 480, 60, 0},
+        {"Alt: off the grid", make_note(1, 60, 480, 240, 90), 7.0f, 0, true, 536, 60, 1},
+        {"left of 0 pins to 0", make_note(1, 60, 480, 240, 90), -400, 0, false, 0, 60, 1},
+        {"above the top key", make_note(1, 106, 480, 240, 90), 0, -200, false, 480, 108, 1},
     };
     for (const Case& c : cases) {
         Roll r({c.note});
@@ -106,7 +106,7 @@ TEST(GridMove, SnapOnAndOffAndTheEdges) {
 }
 
 TEST(GridMove, TheAuditionFollowsTheKey) {
-    Roll r({note(1, 60, 480, 240, 90)});
+    Roll r({make_note(1, 60, 480, 240, 90)});
     const ImVec2 p = r.at(520, 60);
     r.h.move_to(p);
     r.h.press_at(p);
@@ -133,7 +133,7 @@ TEST(GridResize, SnapOnAndOff) {
         {"Alt: at least 30 ticks", 240, -300, true, 30},
     };
     for (const Case& c : cases) {
-        const Note before = note(1, 60, 480, c.length);
+        const Note before = make_note(1, 60, 480, c.length);
         Roll r({before});
         const ImVec2 p = r.near_end(before);
         r.h.move_to(p);
@@ -153,8 +153,8 @@ TEST(GridResize, SnapOnAndOff) {
 }
 
 TEST(GridErase, ARightDragSweepsNotesAwayWithAStepPerFrameThatRemovedOne) {
-    const std::vector<Note> notes = {note(1, 60, 0, 240), note(2, 60, 480, 240), note(3, 60, 960, 240),
-                                     note(4, 62, 480, 240)};
+    const std::vector<Note> notes = {make_note(1, 60, 0, 240), make_note(2, 60, 480, 240), make_note(3, 60, 960, 240),
+                                     make_note(4, 62, 480, 240)};
     Roll r(notes);
     r.h.move_to(r.at(100, 60));
     r.h.press_at(r.at(100, 60), 1);
@@ -170,7 +170,7 @@ TEST(GridErase, ARightDragSweepsNotesAwayWithAStepPerFrameThatRemovedOne) {
 }
 
 TEST(GridSelect, RubberBandSelectsAndTheSelectionMovesTogether) {
-    const std::vector<Note> notes = {note(1, 60, 480, 240), note(2, 62, 960, 240), note(3, 67, 1920, 240)};
+    const std::vector<Note> notes = {make_note(1, 60, 480, 240), make_note(2, 62, 960, 240), make_note(3, 67, 1920, 240)};
     Roll r(notes);
     // Ctrl+drag on empty grid from left of the first note to past the second.
     r.h.io().KeyCtrl = true;
@@ -285,7 +285,7 @@ TEST(GridView, WheelZoomScrollAndPan) {
 }
 
 TEST(GridView, APanThatCutsAGestureShortKeepsItsUndoStep) {
-    Roll r({note(1, 60, 480, 240)});
+    Roll r({make_note(1, 60, 480, 240)});
     const ImVec2 p = r.at(520, 60);
     r.h.move_to(p);
     r.h.press_at(p);
@@ -346,7 +346,7 @@ TEST(GridView, TheKeyColumnGlidesFromKeyToKey) {
 }
 
 TEST(GridView, APressThatBeganElsewhereEditsNothing) {
-    Roll r({note(1, 60, 480, 240)});
+    Roll r({make_note(1, 60, 480, 240)});
     auto snap = r.h.probe("notes.snap.480");
     ASSERT_TRUE(snap);
     r.h.move_to(snap->centre());
@@ -355,7 +355,7 @@ TEST(GridView, APressThatBeganElsewhereEditsNothing) {
     r.h.drag_to(r.at(520, 60), 4);
     r.h.release();
     EXPECT_EQ(r.notes().size(), 1u);
-    EXPECT_EQ(r.notes()[0], note(1, 60, 480, 240));
+    EXPECT_EQ(r.notes()[0], make_note(1, 60, 480, 240));
     EXPECT_TRUE(r.editor().undo_stack.empty());
     EXPECT_EQ(r.sent(), Strings{});
 }
@@ -367,7 +367,7 @@ TEST(GridHistory, ClearedWhenAPresetIsLoaded) {
     ASSERT_EQ(r.editor().undo_stack.size(), 2u);
     ImportedClip preset;
     preset.name = "C Major Scale";
-    preset.notes = {note(1, 60, 0, 450), note(2, 62, 480, 450)};
+    preset.notes = {make_note(1, 60, 0, 450), make_note(2, 62, 480, 450)};
     preset.next_id = 3;
     r.app().sequencer.load_clip(preset, *r.h.sink);
     r.h.frame();

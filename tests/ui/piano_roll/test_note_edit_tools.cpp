@@ -19,12 +19,12 @@ TEST(NoteEditTools, QuantizeAndTranspose) {
         {480, 0xFFFFFFFFu, 480, 0xFFFFFFFFu, 480},  // saturates instead of wrapping
     };
     for (const auto& c : q) {
-        std::vector<Note> notes = {note(1, 60, c.start, c.length, 77)};
+        std::vector<Note> notes = {make_note(1, 60, c.start, c.length, 77)};
         quantize_notes(notes, c.snap);
-        EXPECT_EQ(notes[0], note(1, 60, c.out_start, c.out_length, 77)) << c.start << " " << c.length;
+        EXPECT_EQ(notes[0], make_note(1, 60, c.out_start, c.out_length, 77)) << c.start << " " << c.length;
     }
     // Notes at the edges stay there, so repeated transposes press them together.
-    std::vector<Note> notes = {note(1, 108, 0, 1), note(2, 60, 0, 1), note(3, 21, 0, 1)};
+    std::vector<Note> notes = {make_note(1, 108, 0, 1), make_note(2, 60, 0, 1), make_note(3, 21, 0, 1)};
     transpose_notes(notes, 1);
     EXPECT_EQ(notes[0].pitch, 108);
     EXPECT_EQ(notes[1].pitch, 61);
@@ -36,7 +36,7 @@ TEST(NoteEditTools, QuantizeAndTranspose) {
 }
 
 TEST(NoteEditTools, SavePatternWritesOnlyIntoAPianoPattern) {
-    NoteClip clip{"Melody", {note(4, 60, 0, 240), note(9, 62, 240, 240)}, 5};
+    NoteClip clip{"Melody", {make_note(4, 60, 0, 240), make_note(9, 62, 240, 240)}, 5};
     struct Case {
         const char* what;
         std::string active;
@@ -89,7 +89,7 @@ TEST(NoteEditTools, SavePatternFromTheToolbarSavesTheProjectAndSaysWhenItMadeAPa
     const Case cases[] = {{"pat_piano_1", "pat_piano_1", false}, {"", "pat_piano_2", true},
                           {"pat_darbuka_1", "pat_piano_2", true}};
     for (const Case& c : cases) {
-        PianoRoll r({note(1, 60, 0, 480), note(2, 64, 480, 480)});
+        PianoRoll r({make_note(1, 60, 0, 480), make_note(2, 64, 480, 480)});
         Project& project = r.app().project;
         const auto darbuka = project.darbuka_patterns;
         project.active_pattern_id = c.active;
@@ -120,12 +120,12 @@ TEST(NoteEditTools, ButtonsEditTheClipInOneUndoStepEach) {
     EXPECT_EQ(r.editor().undo_stack.size(), 1u);
     EXPECT_TRUE(r.app().project.modified);
 
-    r.set_notes({note(1, 108, 250, 100), note(2, 60, 200, 700)});
+    r.set_notes({make_note(1, 108, 250, 100), make_note(2, 60, 200, 700)});
     ASSERT_TRUE(r.h.click("notes.snap.480"));
     EXPECT_EQ(r.editor().snap_ticks, 480u);
     ASSERT_TRUE(r.h.click("notes.quantize"));
-    EXPECT_EQ(r.notes()[0], note(1, 108, 480, 480));
-    EXPECT_EQ(r.notes()[1], note(2, 60, 0, 480));
+    EXPECT_EQ(r.notes()[0], make_note(1, 108, 480, 480));
+    EXPECT_EQ(r.notes()[1], make_note(2, 60, 0, 480));
     ASSERT_TRUE(r.h.click("notes.transpose_up"));
     EXPECT_EQ(r.notes()[0].pitch, 108);
     EXPECT_EQ(r.notes()[1].pitch, 61);
@@ -136,7 +136,7 @@ TEST(NoteEditTools, ButtonsEditTheClipInOneUndoStepEach) {
     // Undo and Redo buttons walk the steps; a new edit greys Redo out.
     ASSERT_TRUE(r.h.click("notes.undo"));
     ASSERT_TRUE(r.h.click("notes.undo"));
-    EXPECT_EQ(r.notes()[0], note(1, 108, 480, 480));
+    EXPECT_EQ(r.notes()[0], make_note(1, 108, 480, 480));
     EXPECT_EQ(r.editor().redo_stack.size(), 2u);
     ASSERT_TRUE(r.h.click("notes.redo"));
     EXPECT_EQ(r.notes()[1].pitch, 61);

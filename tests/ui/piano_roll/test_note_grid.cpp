@@ -9,7 +9,7 @@ namespace {
 
 using namespace lyrabox;
 using namespace lyrabox::ui;
-using seqtest::note;
+using uitest::make_note;
 
 constexpr Rect2 kFrame{100.0f, 50.0f, 1100.0f, 550.0f};  // note area from (154, 74)
 
@@ -32,7 +32,7 @@ TEST(GridGeometry, KeysAndTicksUnderThePointer) {
     };
     for (const auto& c : cols) EXPECT_EQ(g.tick_at(c.x), c.tick) << c.x;
     // A short note is still 6 px wide and inset one pixel in its row.
-    const Rect2 body = g.note_body(note(1, 108, 0, 10));
+    const Rect2 body = g.note_body(make_note(1, 108, 0, 10));
     EXPECT_FLOAT_EQ(body.width(), 6.0f);
     EXPECT_FLOAT_EQ(body.y0, 74.0f - 460.0f + 1.0f);
     EXPECT_FLOAT_EQ(body.y1, 74.0f - 460.0f + 15.0f);
@@ -51,14 +51,14 @@ TEST(GridHelpers, NamesColoursAndRuler) {
         {127, false, {240, 140, 100, 255}}, {0, false, {60, 194, 208, 255}}, {1, false, {60, 194, 208, 255}},
         {64, false, {140, 169, 159, 255}},  {127, true, {255, 240, 120, 255}},
     };
-    for (const auto& f : fills) EXPECT_EQ(note_fill(note(1, 60, 0, 1, f.vel, f.sel)), f.fill) << int(f.vel);
+    for (const auto& f : fills) EXPECT_EQ(note_fill(make_note(1, 60, 0, 1, f.vel, f.sel)), f.fill) << int(f.vel);
 
     EXPECT_EQ(round_nearest(2.5), 3);
     EXPECT_EQ(round_nearest(-2.5), -3);
     EXPECT_EQ(round_nearest(-0.4), 0);
     // An empty clip shows 20 bars; a long one four past its end.
     EXPECT_EQ(ruler_bar_count({}), 20u);
-    EXPECT_EQ(ruler_bar_count({note(1, 60, 40 * 1920, 1920)}), 45u);
+    EXPECT_EQ(ruler_bar_count({make_note(1, 60, 40 * 1920, 1920)}), 45u);
     // Labels thin out when bars come closer than a label is wide.
     EXPECT_EQ(ruler_label_step(230.0f, 40.0f), 1u);
     EXPECT_EQ(ruler_label_step(28.8f, 40.0f), 2u);
@@ -77,7 +77,7 @@ TEST(NoteGestures, LengthsAndPlacesFollowTheSnap) {
         {480, 487, 1, 30, 30},     // off the grid: at least 30 ticks
     };
     for (const auto& d : draws) {
-        Note n = note(1, 60, d.start, 999);
+        Note n = make_note(1, 60, d.start, 999);
         draw_note_length(n, d.start, d.tick, d.grid, d.min);
         EXPECT_EQ(n.duration_tick, d.length) << d.tick;
     }
@@ -103,8 +103,8 @@ TEST(NoteGestures, LengthsAndPlacesFollowTheSnap) {
 }
 
 TEST(NoteGestures, ASelectionMovesTogetherAndStopsAtTheEdges) {
-    const std::vector<Note> before = {note(1, 60, 480, 120, 100, true), note(2, 100, 960, 120, 100, true),
-                                      note(3, 50, 0, 120)};
+    const std::vector<Note> before = {make_note(1, 60, 480, 120, 100, true), make_note(2, 100, 960, 120, 100, true),
+                                      make_note(3, 50, 0, 120)};
     struct { std::int64_t dt; int dk; std::uint32_t s1, s2; int k1, k2; } cases[] = {
         {240, 2, 720, 1200, 62, 102},
         {-960, 0, 0, 480, 60, 100},   // the earliest selected note stops at 0; both keep their distance
@@ -126,7 +126,7 @@ TEST(NoteEditorHistory, LimitRedoAndIds) {
     Sequencer seq;
     Project project;
     NoteEditorState s;
-    seq.pattern.notes = {note(1, 60, 0, 120)};
+    seq.pattern.notes = {make_note(1, 60, 0, 120)};
     seq.pattern.next_id = 2;
 
     // Undo with nothing to undo changes nothing, not even `modified`.
@@ -135,7 +135,7 @@ TEST(NoteEditorHistory, LimitRedoAndIds) {
     EXPECT_EQ(seq.pattern.notes.size(), 1u);
 
     // The 51st snapshot drops the oldest.
-    for (int i = 0; i < 51; ++i) s.push_undo(std::vector<Note>(std::size_t(i), note(1, 60, 0, 120)));
+    for (int i = 0; i < 51; ++i) s.push_undo(std::vector<Note>(std::size_t(i), make_note(1, 60, 0, 120)));
     ASSERT_EQ(s.undo_stack.size(), 50u);
     EXPECT_EQ(s.undo_stack.front().size(), 1u);
     s.undo(seq, project);
@@ -148,7 +148,7 @@ TEST(NoteEditorHistory, LimitRedoAndIds) {
 
     // After an undo brings back notes whose ids the clip handed out again, new ids lie above them.
     NoteEditorState t;
-    seq.pattern.notes = {note(7, 60, 0, 120), note(9, 62, 0, 120)};
+    seq.pattern.notes = {make_note(7, 60, 0, 120), make_note(9, 62, 0, 120)};
     seq.pattern.next_id = 10;
     t.push_undo(seq.pattern.notes);
     seq.pattern.notes = {};
@@ -165,11 +165,11 @@ TEST(NoteEditorHistory, ClearedWhenTheWorkingClipIsReplaced) {
     seqtest::RecordingSink sink;
     NoteEditorState s;
     s.sync_history(seq);
-    s.push_undo({note(1, 60, 0, 120)});
+    s.push_undo({make_note(1, 60, 0, 120)});
     s.redo_stack.push_back({});
     ImportedClip scale;
     scale.name = "Scale";
-    scale.notes = {note(1, 72, 0, 480)};
+    scale.notes = {make_note(1, 72, 0, 480)};
     scale.next_id = 2;
     seq.load_clip(scale, sink);
     // The stale snapshot would put notes of the old clip into the new one: it is gone instead.
@@ -196,8 +196,8 @@ TEST(GridPaint, RowsBarsNotesAndPlayhead) {
     Sequencer seq;
     NoteEditorState s;
     s.scroll_y = 0.0f;
-    seq.pattern.notes = {note(1, 108, 0, 480, 127), note(2, 107, 1920, 240, 20, true),
-                         note(3, 108, 100000, 480), note(4, 10, 0, 480)};
+    seq.pattern.notes = {make_note(1, 108, 0, 480, 127), make_note(2, 107, 1920, 240, 20, true),
+                         make_note(3, 108, 100000, 480), make_note(4, 10, 0, 480)};
     seq.position = 960.0f;
     ShapeList out;
     paint_grid(out, s, seq, kFrame, {}, {});

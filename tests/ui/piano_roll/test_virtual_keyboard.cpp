@@ -94,9 +94,9 @@ TEST(VirtualKeyboard, AGlissandoWhileRecordingRecordsOneNotePerKey) {
     EXPECT_EQ(sent.back(), "PianoOff 64");
     ASSERT_EQ(r.notes().size(), 3u);
     // Each note ends where the pointer entered the next key.
-    EXPECT_EQ(r.notes()[0], note(1, 60, 480, 120, r.notes()[0].velocity));
-    EXPECT_EQ(r.notes()[1], note(2, 62, 600, 120, r.notes()[1].velocity));
-    EXPECT_EQ(r.notes()[2], note(3, 64, 720, 280, r.notes()[2].velocity));
+    EXPECT_EQ(r.notes()[0], make_note(1, 60, 480, 120, r.notes()[0].velocity));
+    EXPECT_EQ(r.notes()[1], make_note(2, 62, 600, 120, r.notes()[1].velocity));
+    EXPECT_EQ(r.notes()[2], make_note(3, 64, 720, 280, r.notes()[2].velocity));
     seq.set_recording(false);
 }
 
