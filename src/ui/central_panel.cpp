@@ -124,7 +124,7 @@ void StudioApp::central_panel_step() {
         });
         break;
     case WorkspaceCategory::Clarinet:
-        scroll_area("##clarinet_scroll", [&] { show_clarinet_editor(clarinet_editor, project, *sink); });
+        scroll_area("##clarinet_scroll", [&] { show_clarinet_editor(clarinet_editor, project, *sink, wind_editor_host()); });
         break;
     case WorkspaceCategory::Flute:
         scroll_area("##flute_scroll", [&] { show_flute_editor(flute_editor, *sink, project, wind_editor_host()); });

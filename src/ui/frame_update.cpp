@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/clarinet/clarinet_live_keys.h"
 #include "ui/flute/flute_live_keys.h"
 #include "ui/solar42/ambient_loop.h"
 #include "ui/solar42/live_keys.h"
@@ -204,9 +205,7 @@ void StudioApp::editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, 
         if (in_span(s)) {
             if (editor == 1) {
                 sink->send(cmd::ClarinetNoteOn{n.pitch, n.velocity});
-                clarinet_editor.last_key = {n.pitch, t};
-                clarinet_editor.ripples.push_back({320.0f, 110.0f, clarinet_ripple_colour(n.pitch), 8.0f, 65.0f, 1.0f, 0});
-                clarinet_editor.last_ripple = {320.0f, 110.0f};
+                clarinet_editor.ripple_in_view(n.pitch, clarinet::kLiveRipplePoint);
             } else {
                 sink->send(cmd::FluteNoteOn{n.pitch, n.velocity});
                 flute_editor.flash(n.pitch, flute::kLiveFlashPoint, t);
@@ -222,7 +221,7 @@ void StudioApp::editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, 
 void StudioApp::editor_loops_step() {
     solar42_loop_ran_ = loop_runs(solar42_editor.preview_playing, kSolar42);
     editor_loop(solar42_editor.notes, solar42_editor.loop_position, solar42_loop_ran_, 0);
-    editor_loop(clarinet_editor.notes, clarinet_editor.loop_tick, loop_runs(clarinet_editor.sequencer_playing, kClarinet), 1);
+    editor_loop(clarinet_editor.notes, clarinet_editor.loop_position, loop_runs(clarinet_editor.preview_playing, kClarinet), 1);
     editor_loop(flute_editor.notes, flute_editor.loop_position, loop_runs(flute_editor.preview_playing, kFlute), 2);
 }
 

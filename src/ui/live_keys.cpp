@@ -8,21 +8,13 @@
 
 #include <algorithm>
 
+#include "ui/clarinet/clarinet_live_keys.h"
 #include "ui/darbuka/stroke_input.h"
 #include "ui/flute/flute_live_keys.h"
 #include "ui/solar42/live_keys.h"
 #include "ui/studio_app.h"
 
 namespace lyrabox::ui {
-namespace {
-
-std::uint8_t clamp_pitch(std::uint8_t n) { return std::uint8_t(std::clamp<int>(n, 21, 108)); }
-std::uint8_t clamp_velocity(std::uint8_t v) { return std::uint8_t(std::clamp<int>(v, 1, 127)); }
-
-// The clarinet's and the flute's patterns loop over two bars.
-constexpr std::uint32_t kWindLoopTicks = 3840;
-
-}  // namespace
 
 std::optional<std::uint8_t> pc_key_note(int index, std::uint8_t octave) {
     const int n = 12 * (int(octave) + 1) + index;
@@ -49,11 +41,6 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         sink->send(cmd::DarbukaHit{darbuka_editor.heat_lamp, velocity, stroke,
                                    static_cast<std::uint8_t>(darbuka_editor.darbuka_type)});
     };
-    auto wind_feedback = [&](auto& editor, Rgba colour, float x) {
-        editor.last_key = {note, t};
-        editor.ripples.push_back({x, 110.0f, colour, 8.0f, 65.0f, 1.0f, 0});
-        editor.last_ripple = {x, 110.0f};
-    };
     switch (workspace_category(target)) {
     case WorkspaceCategory::Playlist:
         if (project.darbuka_patterns.count(project.active_pattern_id)) {
@@ -79,13 +66,7 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         if (recording) hold_note(solar42_editor.held_notes, note, tick, velocity);
         return;
     case WorkspaceCategory::Clarinet:
-        sink->send(cmd::ClarinetNoteOn{note, velocity});
-        wind_feedback(clarinet_editor, clarinet_ripple_colour(note), 320.0f);
-        if (recording) {
-            // Held at the unreduced tick so the length is right across a wrap; stored folded.
-            hold_note(clarinet_editor.held_notes, note, tick, velocity);
-            wind_feedback(clarinet_editor, clarinet_ripple_colour(note), 300.0f);
-        }
+        clarinet::clarinet_live_note_on(clarinet_editor, *sink, note, velocity, recording, tick);
         return;
     case WorkspaceCategory::Flute:
         flute::flute_live_note_on(flute_editor, *sink, note, velocity, recording, tick, t);
@@ -114,21 +95,7 @@ void StudioApp::route_live_note_off(std::uint8_t note, Workspace target) {
         if (recording) solar42_editor.record_note_off(note, end, project);
         return;
     case WorkspaceCategory::Clarinet:
-        sink->send(cmd::ClarinetNoteOff{note});
-        if (recording) {
-            if (auto held = take_held_note(clarinet_editor.held_notes, note)) {
-                const std::uint32_t duration = end > held->start_tick ? std::max<std::uint32_t>(end - held->start_tick, 60) : 240;
-                clarinet_editor.push_undo();
-                Note n;
-                n.id = clarinet_editor.next_note_id++;
-                n.start_tick = fold_into_loop(held->start_tick, kWindLoopTicks);
-                n.duration_tick = duration;
-                n.pitch = clamp_pitch(note);
-                n.velocity = clamp_velocity(held->velocity);
-                clarinet_editor.notes.push_back(n);
-                project.modified = true;
-            }
-        }
+        clarinet::clarinet_live_note_off(clarinet_editor, *sink, note, recording, end, project.modified);
         return;
     case WorkspaceCategory::Flute:
         flute::flute_live_note_off(flute_editor, *sink, note, recording, end, project.modified);

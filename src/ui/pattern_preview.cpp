@@ -105,8 +105,13 @@ void StudioApp::pattern_preview_step() {
 
     if (!pattern_preview) return;
     PatternPreview& p = *pattern_preview;
+    // Whole ticks move the playhead; the fraction waits for the next frame, so the preview keeps
+    // its tempo at any frame rate.
     const double advance = double(sequencer.bpm) / 60.0 * 480.0 * double(dt_);
-    p.playhead = saturate_u32(double(p.playhead) + double(saturate_u32(advance)));
+    const double total = p.tick_fraction + (std::isfinite(advance) && advance > 0.0 ? advance : 0.0);
+    const double whole = std::floor(total);
+    p.tick_fraction = total - whole;
+    p.playhead = saturate_u32(double(p.playhead) + whole);
     const bool darbuka = category(p.kind) == TrackInstrumentVariant::Darbuka;
     for (std::size_t i = 0; i < p.notes.size(); ++i) {
         const PreviewNote& n = p.notes[i];

@@ -23,6 +23,7 @@ struct PatternPreview {
     std::set<std::size_t> sounding;
     std::set<std::size_t> ended;  // notes whose end was sent: they do not start again
     std::uint32_t playhead = 0;
+    double tick_fraction = 0.0;  // the part of a tick advanced but not yet counted, carried to the next frame
     std::uint32_t length = 480;
     bool finished = false;
     std::uint8_t kind = 13;  // TrackInstrument byte

@@ -176,7 +176,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     trace("editors");
     darbuka_editor = default_darbuka_editor_state(now());
     solar42_editor = default_solar42_editor_state(now());
-    clarinet_editor = default_clarinet_editor_state();
+    clarinet_editor = default_clarinet_editor_state(now());
     flute_editor = new_flute_editor_state(now());
     flute_editor.load_first_masterwork();
 

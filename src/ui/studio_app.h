@@ -22,7 +22,9 @@
 #include "sequencer/live_midi.h"
 #include "sequencer/sequencer.h"
 #include "ui/ai_link.h"
+#include "ui/clarinet/clarinet_editor_state.h"
 #include "ui/darbuka_editor_state.h"
+#include "ui/flute/flute_editor_state.h"
 #include "ui/live_keys.h"
 #include "ui/menu_bar.h"
 #include "ui/note_editor_state.h"
@@ -35,7 +37,6 @@
 #include "ui/splash_state.h"
 #include "ui/studio_panel_state.h"
 #include "ui/updater.h"
-#include "ui/wind_editor_states.h"
 #include "ui/winds/wind_editor_host.h"
 
 struct ImFont;

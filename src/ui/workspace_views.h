@@ -1,6 +1,5 @@
 // The views the central panel hands the workspace to, each given the members it works on for the
-// frame. Until a view's own file lands, placeholder_views.cpp draws its name on a plain panel; the
-// view's issue removes that placeholder and defines the function in its own file.
+// frame.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +10,10 @@
 #include "sequencer/command_sink.h"
 #include "sequencer/sequencer.h"
 #include "ui/central_panel.h"
+#include "ui/clarinet/clarinet_editor_state.h"
 #include "ui/darbuka/darbuka_editor.h"
 #include "ui/darbuka_editor_state.h"
+#include "ui/flute/flute_editor_state.h"
 #include "ui/live_keys.h"
 #include "ui/note_editor_state.h"
 #include "ui/playlist/playlist_state.h"
@@ -20,7 +21,6 @@
 #include "ui/solar42_editor_state.h"
 #include "ui/studio/studio_workspace.h"
 #include "ui/studio_panel_state.h"
-#include "ui/wind_editor_states.h"
 #include "ui/winds/wind_editor_host.h"
 
 namespace lyrabox::ui {
@@ -35,7 +35,9 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
 // The piano roll (src/ui/piano_roll): edits the sequencer's working clip.
 void show_note_editor(CommandSink& sink, Sequencer& sequencer, Project& project, PianoPanelSettings& piano_panel,
                       NoteEditorState& note_editor, VirtualKeyboardState& keyboard, const NoteEditorShell& shell);
-void show_clarinet_editor(ClarinetEditorState& editor, Project& project, CommandSink& sink);
+// The clarinet editor's body (ui/clarinet); `host` lends the save step, texture upload, clock and fonts.
+void show_clarinet_editor(ClarinetEditorState& editor, Project& project, CommandSink& sink,
+                          const winds::WindEditorHost& host);
 // The flute editor's body (ui/flute); `host` lends the save step, texture upload, clock and fonts.
 void show_flute_editor(FluteEditorState& editor, CommandSink& sink, Project& project, const winds::WindEditorHost& host);
 // `tick`: the transport position in the studio's two-bar pattern, 0..3839.

@@ -32,6 +32,9 @@ TEST(FxFactory, DefaultsAndTheFirstNameKeywordThatHits) {
         {"Phaser", &TrackFxInstance::rate_hz, 0.8f},
         {"Lead Space Reverb", &TrackFxInstance::room_size, 0.85f},
         {"AI Reverb Sweep", &TrackFxInstance::room_size, 0.7f},  // "sweep" wins over "reverb"
+        {"AI Reverb Sweep", &TrackFxInstance::cutoff_hz, 3200.0f},
+        {"Vinyl Brake", &TrackFxInstance::brake_speed, 1.0f},  // no keyword: the defaults
+        {"", &TrackFxInstance::cutoff_hz, 2500.0f},
     };
     for (const Row& r : rows) EXPECT_FLOAT_EQ(new_fx_clip(r.name, "", 0.5f, 0.5f).*r.field, r.value) << r.name;
     EXPECT_EQ(make_track_fx("Delay", "Delay", "1/8", 0.5f, 0.5f).beat_division, "1/8");

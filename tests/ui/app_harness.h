@@ -96,6 +96,12 @@ inline std::string describe(const AudioCommand& c) {
     else if (std::holds_alternative<cmd::FluteWindBlast>(c)) o << "FluteWindBlast";
     else if (auto* v = std::get_if<cmd::FluteSetJet>(&c)) o << "FluteJet " << v->distance << " " << v->angle;
     else if (auto* v = std::get_if<cmd::FluteSetMasterLevel>(&c)) o << "FluteMaster " << v->value;
+    else if (auto* v = std::get_if<cmd::ClarinetBreath>(&c)) o << "ClarinetBreath " << v->level << (v->on ? " on" : " off");
+    else if (auto* v = std::get_if<cmd::ClarinetSetInstrument>(&c)) o << "ClarinetFamily " << int(v->family);
+    else if (auto* v = std::get_if<cmd::ClarinetSetKeySystem>(&c)) o << "ClarinetKeySystem " << int(v->system);
+    else if (auto* v = std::get_if<cmd::ClarinetSetStyle>(&c)) o << "ClarinetStyle " << int(v->style);
+    else if (auto* v = std::get_if<cmd::ClarinetRegisterKey>(&c)) o << "ClarinetRegister " << (v->open ? "open" : "closed");
+    else if (auto* v = std::get_if<cmd::ClarinetSetMasterLevel>(&c)) o << "ClarinetMaster " << v->value;
     if (!o.str().empty()) return o.str();
     return seqtest::describe(c);
 }
@@ -112,11 +118,12 @@ public:
         log.push_back("TrackFx " + std::to_string(id));
     }
     void send_global_fx(const std::optional<TrackFxInstance>&) override { log.push_back("GlobalFx"); }
-    // The entries without the three section enables sent every frame, then clears the log.
+    // The entries without what goes out every frame (the three section enables, the clarinet
+    // editor's air pressure), then clears the log.
     std::vector<std::string> take_notes() {
         std::vector<std::string> out;
         for (auto& s : log)
-            if (s.find("Enable ") == std::string::npos) out.push_back(s);
+            if (s.find("Enable ") == std::string::npos && s.rfind("ClarinetAir ", 0) != 0) out.push_back(s);
         log.clear();
         return out;
     }

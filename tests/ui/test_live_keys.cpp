@@ -163,8 +163,12 @@ TEST(LiveRecording, WindAndStudioNotes) {
     a.workspace = Workspace::Clarinet;
     a.sequencer.position = 1000.0f;
     a.route_live_note_on(70, 90, 0, Workspace::Clarinet);
-    EXPECT_EQ(a.clarinet_editor.ripples.size(), 2u);
-    EXPECT_FLOAT_EQ(a.clarinet_editor.ripples[1].x, 300.0f);
+    ASSERT_EQ(a.clarinet_editor.ripples.size(), 1u);  // one ring per key, recording or not
+    // At the live keys' point of the 3D view, so the ring shows on the instrument.
+    const Point2 corner = a.clarinet_editor.view_corner;
+    EXPECT_EQ(a.clarinet_editor.ripples[0].center, (Point2{corner.x + 320.0f, corner.y + 110.0f}));
+    EXPECT_EQ(a.clarinet_editor.ripples[0].color, (Rgba{120, 220, 255, 255}));
+    a.clarinet_editor.notes.clear();  // the opening arpeggio (ids 1..6)
     a.route_live_note_off(70, Workspace::Clarinet);  // same tick: 240
     a.route_live_note_on(71, 90, 0, Workspace::Clarinet);
     a.sequencer.position = 1030.0f;
@@ -252,8 +256,8 @@ TEST(LiveRecording, WindNotesFoldIntoTheirLoop) {
         a.route_live_note_off(70, w);
         a.sequencer.recording = false;
         a.project.bpm = 120.0f;  // 16 ticks a frame at 60 frames per second
-        std::uint32_t& loop_tick = clarinet ? a.clarinet_editor.loop_tick : a.flute_editor.loop_position;
-        (clarinet ? a.clarinet_editor.sequencer_playing : a.flute_editor.preview_playing) = true;
+        std::uint32_t& loop_tick = clarinet ? a.clarinet_editor.loop_position : a.flute_editor.loop_position;
+        (clarinet ? a.clarinet_editor.preview_playing : a.flute_editor.preview_playing) = true;
         loop_tick = 1100;
         h.sink->log.clear();
         const std::string on = clarinet ? "ClarinetOn 70 90" : "FluteOn 70 90";

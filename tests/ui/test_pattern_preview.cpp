@@ -76,3 +76,20 @@ TEST_F(PreviewFixture, DarbukaHitsOnceEachAtThePreviewHeatLamp) {
     EXPECT_EQ(log, (std::vector<std::string>{"Hit 26 100 1 2", "Hit 26 80 3 2"}));
     EXPECT_FALSE(a.pattern_preview.has_value());  // 960 >= 480 + 240
 }
+
+TEST_F(PreviewFixture, KeepsTempoAtAnyFrameRate) {
+    // 120 BPM: the 480-tick note ends after 0.5 s and the preview after 0.75 s, whether a frame
+    // advances a whole number of ticks (60 fps: 16) or not (144 fps: 6 2/3).
+    for (const double fps : {60.0, 144.0}) {
+        a.playlist_screen.preview_request = PreviewRef{13, "pat_piano_x"};
+        int off_frame = 0, end_frame = 0;
+        for (int n = 1; n <= 400 && !end_frame; ++n) {
+            h.frame({}, 1.0 / fps);
+            const auto notes = h.sink->take_notes();
+            if (!off_frame && std::find(notes.begin(), notes.end(), "PianoOff 64") != notes.end()) off_frame = n;
+            if (!a.pattern_preview) end_frame = n;
+        }
+        EXPECT_NEAR(off_frame / fps, 0.5, 1.0 / fps) << fps;
+        EXPECT_NEAR(end_frame / fps, 0.75, 1.0 / fps) << fps;
+    }
+}

@@ -67,7 +67,7 @@ TEST(Sections, EnablesByModeAndView) {
     a.workspace = Workspace::Clarinet;
     EXPECT_EQ(sections(), (std::vector<std::string>{"Solar42Enable off", "ClarinetEnable on", "FluteEnable off"}));
     a.workspace = Workspace::PianoRoll;
-    a.clarinet_editor.sequencer_playing = true;  // the loop plays, the section stays off
+    a.clarinet_editor.preview_playing = true;  // the loop plays, the section stays off
     EXPECT_EQ(sections()[1], "ClarinetEnable off");
     a.sequencer.preview_kinds = {15};
     EXPECT_EQ(sections()[0], "Solar42Enable on");
@@ -102,32 +102,32 @@ TEST(EditorLoops, AdvanceAtTheProjectTempoAndWrap) {
     StudioApp& a = *h.app;
     a.project.bpm = 120.0f;
     a.song_mode = true;
-    a.clarinet_editor.sequencer_playing = true;
+    a.clarinet_editor.preview_playing = true;
     Note n;
     n.pitch = 70;
     n.velocity = 90;
     n.start_tick = 3800;
     n.duration_tick = 100;
     a.clarinet_editor.notes = {n};
-    a.clarinet_editor.loop_tick = 3790;
+    a.clarinet_editor.loop_position = 3790;
     h.frame();
-    EXPECT_EQ(a.clarinet_editor.loop_tick, 3806u);  // 16 ticks at 120 BPM and 1/60 s
+    EXPECT_EQ(a.clarinet_editor.loop_position, 3806u);  // 16 ticks at 120 BPM and 1/60 s
     const auto first = h.sink->take_notes();
     EXPECT_NE(std::find(first.begin(), first.end(), "ClarinetOn 70 90"), first.end());
     EXPECT_EQ(a.clarinet_editor.ripples.size(), 1u);
     for (int i = 0; i < 3; ++i) h.frame();  // 3822, 3838, then wraps to 14
     const auto later = h.sink->take_notes();
     EXPECT_NE(std::find(later.begin(), later.end(), "ClarinetOff 70"), later.end());
-    EXPECT_EQ(a.clarinet_editor.loop_tick, 14u);
+    EXPECT_EQ(a.clarinet_editor.loop_position, 14u);
 
     // A loop that does not run keeps its tick; PAT mode runs it while previewed.
-    a.clarinet_editor.sequencer_playing = false;
+    a.clarinet_editor.preview_playing = false;
     h.frame();
-    EXPECT_EQ(a.clarinet_editor.loop_tick, 14u);
+    EXPECT_EQ(a.clarinet_editor.loop_position, 14u);
     a.song_mode = false;
     a.sequencer.preview_kinds = {16};
     h.frame();
-    EXPECT_EQ(a.clarinet_editor.loop_tick, 30u);
+    EXPECT_EQ(a.clarinet_editor.loop_position, 30u);
 }
 
 TEST(DarbukaFeedback, TransportHitsMakeRipplesAtTheirStrokePlaces) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ui/winds/picture_painter.h"
+#include "ui/winds/picture_parts.h"
 
 namespace lyrabox::ui::flute {
 namespace {
@@ -15,79 +16,6 @@ constexpr Colour kSilver{196, 204, 218, 1};
 constexpr Colour kGold{222, 182, 86, 1};
 constexpr Colour kEngrave{176, 186, 200, 1};
 constexpr Colour kCyan{110, 214, 255, 1};
-
-// Shade of a cylinder along x at height offset t (-1 top .. 1 bottom): a key light from above and
-// in front, a dark reflected band and a highlight, as polished metal looks.
-Colour cylinder(Colour base, float t) {
-    t = std::clamp(t, -1.0f, 1.0f);
-    const float nz = std::sqrt(std::max(0.0f, 1.0f - t * t));
-    const float d = std::max(0.0f, -0.55f * t + 0.83f * nz);
-    const float spec = std::pow(d, 36.0f);
-    const float band = std::exp(-((t - 0.35f) * (t - 0.35f)) / 0.02f);  // the room's dark floor reflected
-    Colour c = winds::scale(base, 0.22f + 0.8f * d - 0.35f * band);
-    return winds::add(c, 230.0f * spec);
-}
-
-// A dome (a key cup or a knob) at offset (u, v) from its centre in units of its radius.
-Colour dome(Colour base, float u, float v) {
-    const float r2 = std::min(u * u + v * v, 1.0f);
-    const float nz = std::sqrt(1.0f - r2);
-    const float d = std::max(0.0f, -0.35f * u - 0.5f * v + 0.79f * nz);
-    return winds::add(winds::scale(base, 0.25f + 0.75f * d), 200.0f * std::pow(d, 30.0f));
-}
-
-void tube(PicturePainter& p, float x0, float x1, float cy, float r, Colour base) {
-    p.paint({x0, cy - r - 1, x1, cy + r + 1},
-            [&](Point2 q) { return coverage(std::max({x0 - q.x, q.x - x1, std::fabs(q.y - cy) - r})); },
-            [&](Point2 q) { return cylinder(base, (q.y - cy) / r); });
-}
-
-void key_cup(PicturePainter& p, Point2 c, float r, bool open_hole) {
-    p.glow({c.x, c.y + r * 0.35f}, r * 1.5f, {0, 0, 0, 0.55f});
-    p.paint({c.x - r - 1, c.y - r - 1, c.x + r + 1, c.y + r + 1},
-            [&](Point2 q) { return coverage(winds::sd_circle(q, c, r)); },
-            [&](Point2 q) { return dome(kSilver, (q.x - c.x) / r, (q.y - c.y) / r); });
-    p.stroke_circle(c, r * 0.98f, std::max(1.0f, r * 0.06f), {235, 240, 248, 0.7f});
-    if (open_hole) {
-        p.fill_circle(c, r * 0.34f, {20, 22, 28, 1});
-        p.stroke_circle(c, r * 0.36f, std::max(1.0f, r * 0.08f), {150, 158, 172, 1});
-    }
-}
-
-void knob(PicturePainter& p, Point2 c, float r, float turn, float k) {
-    p.glow({c.x, c.y + r * 0.25f}, r * 1.45f, {0, 0, 0, 0.6f});
-    p.fill_circle(c, r * 1.08f, {12, 14, 18, 1});
-    p.paint({c.x - r - 1, c.y - r - 1, c.x + r + 1, c.y + r + 1},
-            [&](Point2 q) { return coverage(winds::sd_circle(q, c, r)); },
-            [&](Point2 q) {
-                Colour d = dome({70, 76, 88, 1}, (q.x - c.x) / r, (q.y - c.y) / r);
-                // Knurled skirt.
-                const float a = std::atan2(q.y - c.y, q.x - c.x);
-                const float rr = std::hypot(q.x - c.x, q.y - c.y) / r;
-                if (rr > 0.78f) d = winds::scale(d, 0.8f + 0.2f * std::fabs(std::sin(a * 24.0f)));
-                return d;
-            });
-    p.fill_circle(c, r * 0.62f, {40, 44, 52, 1});
-    p.stroke_circle(c, r * 0.62f, 2.0f * k, {120, 128, 142, 0.8f});
-    const float a = 3.1415927f * (0.75f + 1.5f * turn);
-    p.line({c.x + std::cos(a) * r * 0.18f, c.y + std::sin(a) * r * 0.18f},
-           {c.x + std::cos(a) * r * 0.56f, c.y + std::sin(a) * r * 0.56f}, 7.0f * k, kCyan);
-    // Scale ticks around the knob.
-    for (int i = 0; i <= 10; ++i) {
-        const float t = 3.1415927f * (0.75f + 0.15f * float(i));
-        p.line({c.x + std::cos(t) * r * 1.22f, c.y + std::sin(t) * r * 1.22f},
-               {c.x + std::cos(t) * r * (i % 5 == 0 ? 1.38f : 1.31f), c.y + std::sin(t) * r * (i % 5 == 0 ? 1.38f : 1.31f)},
-               3.0f * k, kEngrave);
-    }
-}
-
-void screw(PicturePainter& p, Point2 c, float r) {
-    p.glow({c.x, c.y + r * 0.3f}, r * 1.6f, {0, 0, 0, 0.5f});
-    p.paint({c.x - r - 1, c.y - r - 1, c.x + r + 1, c.y + r + 1},
-            [&](Point2 q) { return coverage(winds::sd_circle(q, c, r)); },
-            [&](Point2 q) { return dome({150, 156, 168, 1}, (q.x - c.x) / r, (q.y - c.y) / r); });
-    p.line({c.x - r * 0.6f, c.y + r * 0.25f}, {c.x + r * 0.6f, c.y - r * 0.25f}, r * 0.22f, {40, 42, 48, 1});
-}
 
 }  // namespace
 
@@ -152,22 +80,22 @@ platform::RgbaImage make_flute_faceplate(int width, int height) {
             },
             [&](Point2) { return Colour{0, 0, 0, 1}; });
     // Rods and posts above the tube.
-    tube(p, X(640), X(1660), cy - r - Y(14), Y(7), {170, 178, 192, 1});
-    for (float x : {660.f, 900.f, 1140.f, 1380.f, 1620.f}) tube(p, X(x - 8), X(x + 8), cy - r - Y(4), Y(10), kSilver);
+    winds::paint_tube(p, X(640), X(1660), cy - r - Y(14), Y(7), {170, 178, 192, 1});
+    for (float x : {660.f, 900.f, 1140.f, 1380.f, 1620.f}) winds::paint_tube(p, X(x - 8), X(x + 8), cy - r - Y(4), Y(10), kSilver);
     // Body: the head joint closed by its crown, the body and the foot joint.
-    tube(p, head, foot, cy, r, kSilver);
+    winds::paint_tube(p, head, foot, cy, r, kSilver);
     p.paint({head - r * 0.5f, cy - r, head + 1, cy + r},
             [&](Point2 q) { return coverage(winds::sd_ellipse(q, {head, cy}, r * 0.45f, r)); },
-            [&](Point2 q) { return cylinder(winds::scale(kSilver, 0.9f), (q.y - cy) / r); });
+            [&](Point2 q) { return winds::cylinder_shade(winds::scale(kSilver, 0.9f), (q.y - cy) / r); });
     p.fill_ellipse({foot, cy}, r * 0.3f, r * 0.96f, {14, 16, 20, 1});
-    tube(p, X(560), X(588), cy, r * 1.1f, kGold);
-    tube(p, X(1510), X(1538), cy, r * 1.1f, kGold);
+    winds::paint_tube(p, X(560), X(588), cy, r * 1.1f, kGold);
+    winds::paint_tube(p, X(1510), X(1538), cy, r * 1.1f, kGold);
     // Lip plate with the embouchure hole.
     {
         const Rect2 lip{X(360), cy - r * 1.25f, X(500), cy + r * 1.05f};
         p.glow({X(430), cy + r * 0.3f}, X(110), {0, 0, 0, 0.45f});
         p.paint(lip, [&](Point2 q) { return coverage(winds::sd_round_rect(q, lip, r * 0.9f)); },
-                [&](Point2 q) { return dome(kSilver, (q.x - X(430)) / X(70), (q.y - cy) / (r * 1.2f)); });
+                [&](Point2 q) { return winds::dome_shade(kSilver, (q.x - X(430)) / X(70), (q.y - cy) / (r * 1.2f)); });
         p.fill_ellipse({X(430), cy - r * 0.2f}, X(34), r * 0.46f, {8, 9, 12, 1});
     }
     // Keys, named by the note each one fingers.
@@ -176,10 +104,10 @@ platform::RgbaImage make_flute_faceplate(int width, int height) {
         const char* note;
     } keys[] = {{760, "B"}, {880, "A"}, {1000, "G"}, {1180, "F"}, {1300, "E"}, {1420, "D"}, {1640, "C"}};
     for (const auto& key : keys) {
-        key_cup(p, {X(key.x), cy - r * 0.35f}, Y(31), key.x < 1600);
+        winds::paint_key_cup(p, {X(key.x), cy - r * 0.35f}, Y(31), key.x < 1600, kSilver);
         p.text({X(key.x), cy + r * 1.5f}, key.note, Y(44), {170, 224, 250, 0.95f}, true);
     }
-    key_cup(p, {X(1060), cy + r * 0.55f}, Y(18), false);  // the G# lever
+    winds::paint_key_cup(p, {X(1060), cy + r * 0.55f}, Y(18), false, kSilver);  // the G# lever
     p.text({X(300), cy + r * 1.62f}, "EMBOUCHURE", Y(30), kEngrave, true, X(4));
     p.text({X(960), Y(700)}, "PRESS THE FACEPLATE TO PLAY THE FINGERING", Y(30), {120, 200, 240, 0.9f}, true, X(3));
 
@@ -189,11 +117,11 @@ platform::RgbaImage make_flute_faceplate(int width, int height) {
         const char* label;
     } knobs[] = {{470, 0.62f, "BREATH"}, {960, 0.45f, "RESONANCE"}, {1450, 0.7f, "LEVEL"}};
     for (const auto& kn : knobs) {
-        knob(p, {X(kn.x), Y(878)}, Y(82), kn.turn, k);
+        winds::paint_knob(p, {X(kn.x), Y(878)}, Y(82), kn.turn, k, kCyan, kEngrave);
         p.text({X(kn.x), Y(992)}, kn.label, Y(40), kEngrave, true, X(5));
     }
     for (const Point2 c : {Point2{X(52), Y(52)}, Point2{X(1868), Y(52)}, Point2{X(52), Y(1028)}, Point2{X(1868), Y(1028)}})
-        screw(p, c, Y(20));
+        winds::paint_screw(p, c, Y(20));
     return p.take();
 }
 

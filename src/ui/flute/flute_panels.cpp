@@ -9,14 +9,14 @@
 #include "ui/icons.h"
 #include "ui/widget_probe.h"
 #include "ui/winds/hold_to_play.h"
+#include "ui/winds/wind_controls.h"
 #include "ui/winds/wind_layout.h"
 
 namespace lyrabox::ui::flute {
 namespace {
 
 constexpr char32_t kIconWind = 0xE5D2, kIconCheckCircle = 0xE184, kIconCircle = 0xE18A, kIconWave = 0xE802;
-constexpr float kRowHeight = 42.0f;
-constexpr float kSliderWidth = 120.0f;
+constexpr float kRowHeight = winds::kControlRowHeight;
 
 constexpr winds::TriggerKey kLowKeys[] = {{"C4", 60}, {"D4", 62}, {"E4", 64}, {"F4", 65},
                                           {"G4", 67}, {"A4", 69}, {"B4", 71}};
@@ -29,47 +29,8 @@ std::string format(const char* fmt, double v) {
     return buf;
 }
 
-ImU32 col(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
-
-// A label centred over a slider without a value of its own. Returns true when the value changed.
-bool slider_block(const char* id, const std::string& label, float& value, float lo, float hi, float spacing,
-                  const char* tooltip = nullptr, Rgba label_colour = {220, 225, 232, 255}) {
-    const float w = std::max(winds::text_width(label), kSliderWidth);
-    const float content = ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y + ImGui::GetFrameHeight();
-    bool changed = false;
-    winds::flow_same_line(w, spacing);
-    winds::row_cell(w, kRowHeight, content, [&] {
-        const ImVec2 p = ImGui::GetCursorScreenPos();
-        ImGui::SetCursorScreenPos(ImVec2(p.x + (w - winds::text_width(label)) * 0.5f, p.y));
-        winds::coloured_text(label, label_colour);
-        ImGui::SetCursorScreenPos(ImVec2(p.x + (w - kSliderWidth) * 0.5f, ImGui::GetCursorScreenPos().y));
-        ImGui::SetNextItemWidth(kSliderWidth);
-        changed = ImGui::SliderFloat(id, &value, lo, hi, "", ImGuiSliderFlags_AlwaysClamp);
-        probe_item(id + 2);  // without the "##"
-        if (tooltip && ImGui::IsItemHovered()) {
-            ImGui::BeginTooltip();
-            ImGui::PushTextWrapPos(360.0f);
-            ImGui::TextUnformatted(tooltip);
-            ImGui::PopTextWrapPos();
-            ImGui::EndTooltip();
-        }
-    });
-    return changed;
-}
-
-// A button in a row cell, its text coloured.
-bool row_button(const std::string& label, Rgba text, const char* probe, float spacing = -1.0f) {
-    const float w = ImGui::CalcTextSize(label.c_str(), nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
-    bool clicked = false;
-    winds::flow_same_line(w, spacing);
-    winds::row_cell(w, kRowHeight, ImGui::GetFrameHeight(), [&] {
-        ImGui::PushStyleColor(ImGuiCol_Text, col(text));
-        clicked = ImGui::Button(label.c_str());
-        ImGui::PopStyleColor();
-        probe_item(probe);
-    });
-    return clicked;
-}
+using winds::row_button;
+using winds::slider_block;
 
 }  // namespace
 
@@ -151,23 +112,12 @@ void flute_breath_heading() {
 
 void flute_breath_row(FluteEditorState& s, CommandSink& sink, const winds::WindEditorHost& host) {
     // 1. The blow button, held to play.
-    {
-        const ImVec2 p = ImGui::GetCursorScreenPos();
-        ImGui::InvisibleButton("flute_blow", ImVec2(170.0f, kRowHeight));
-        probe_item("flute.blow");
-        const bool held = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
-        flute_blow_step(s, held, sink);
-        const Rect2 r{p.x, p.y, p.x + 170.0f, p.y + kRowHeight};
-        const std::string text = with_icon(kIconWind, s.breath_on ? "AIR STREAM ACTIVE" : "BLOW / AIR JET");
-        ShapeList list;
-        list.rect(r, s.breath_on ? Rgba{20, 130, 190, 255} : Rgba{32, 58, 75, 255}, 6.0f, "blow.fill");
-        list.rect_outline(r, s.breath_on ? Rgba{120, 220, 255, 255} : Rgba{60, 95, 120, 255}, 1.0f, 6.0f, "blow.outline");
-        const Point2 size = text_size(text, 14.0f);
-        list.text({(r.x0 + r.x1 - size.x) * 0.5f, (r.y0 + r.y1 - size.y) * 0.5f}, text,
-                  s.breath_on ? Rgba{255, 255, 255, 255} : Rgba{210, 245, 255, 255}, 14.0f, "blow.text")
-            .bold = true;
-        paint_shapes(list, ImGui::GetWindowDrawList(), host.fonts);
-    }
+    static const winds::HoldButtonFace kIdle{with_icon(kIconWind, "BLOW / AIR JET"), {32, 58, 75, 255},
+                                             {60, 95, 120, 255}, {210, 245, 255, 255}};
+    static const winds::HoldButtonFace kHeld{with_icon(kIconWind, "AIR STREAM ACTIVE"), {20, 130, 190, 255},
+                                             {120, 220, 255, 255}, {255, 255, 255, 255}};
+    flute_blow_step(s, winds::hold_button("flute_blow", "flute.blow", 170.0f, kRowHeight, kIdle, kHeld, host.fonts),
+                    sink);
     // 2. The air-pressure meter.
     {
         const float pressure = flute_shown_pressure(s);
@@ -213,13 +163,13 @@ void flute_physics_row(FluteEditorState& s, CommandSink& sink) {
     if (slider_block("##flute_embouchure",
                      format("Embouchure Resonance (4.2 kHz): +%.1f dB", double(s.embouchure_resonance_db)),
                      s.embouchure_resonance_db, 0.0f, 14.0f, 10.0f,
-                     "Biquad Peaking EQ at 4.2 kHz (Q=2.4). Simulates the acoustic aperture cavity resonance of the "
-                     "embouchure hole.",
-                     {160, 240, 255, 255}))
+                     {"Biquad Peaking EQ at 4.2 kHz (Q=2.4). Simulates the acoustic aperture cavity resonance of the "
+                      "embouchure hole.",
+                      {160, 240, 255, 255}}))
         sink.send(cmd::FluteSetEmbouchureResonance{s.embouchure_resonance_db});
     if (slider_block("##flute_chiff", format("Attack Chiff: %.2f", double(s.attack_chiff)), s.attack_chiff, 0.0f, 2.0f, 14.0f,
-                     "Transient turbulent breath rush across the embouchure hole during the initial 24 ms of "
-                     "articulation."))
+                     {"Transient turbulent breath rush across the embouchure hole during the initial 24 ms of "
+                      "articulation."}))
         sink.send(cmd::FluteSetAttackChiff{s.attack_chiff});
 }
 

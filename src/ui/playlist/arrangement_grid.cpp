@@ -8,6 +8,7 @@
 
 #include "ui/playlist/clip_menu.h"
 #include "ui/playlist/clip_paint.h"
+#include "ui/playlist/grid_drop.h"
 #include "ui/playlist/grid_paint.h"
 #include "ui/playlist/track_header.h"
 #include "ui/widget_probe.h"
@@ -25,7 +26,7 @@ bool rows_overlap(float top, float height, const Rect2& visible) {
 
 // Scratch lists kept between frames so a pass does not allocate them anew (GUI thread only).
 struct Scratch {
-    ShapeList under, over;
+    ShapeList under, over, drop, hint;
     std::vector<grid::ClipBox> boxes;
     std::unordered_map<std::uint64_t, std::size_t> track_of_id;
     std::unordered_map<std::uint64_t, std::size_t> clip_counts;
@@ -76,6 +77,9 @@ PlaylistClip* find_clip(Project& p, std::uint64_t id) {
 }
 
 }  // namespace
+
+const ShapeList& last_drop_preview() { return scratch().drop; }
+const ShapeList& last_hint_card() { return scratch().hint; }
 
 void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
     ImGuiIO& io = ImGui::GetIO();
@@ -169,7 +173,55 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
 
     s.over.clear();
     s.over.push_clip(r);
-    if (fx_drag && inside && !hovered_lane && pointer.y >= lanes_bottom) paint_master_fx_zone(s.over, r, lanes_bottom);
+    const bool below_lanes = inside && !hovered_lane && pointer.y >= lanes_bottom;
+    if (fx_drag && below_lanes) paint_master_fx_zone(s.over, r, lanes_bottom);
+
+    // The drop preview and the drop of a picker payload: on the lane under the pointer, or on the
+    // placeholder row below the lanes. A clip dropped on a lane is made now, so this frame draws it.
+    s.drop.clear();
+    s.drop.push_clip(r);
+    bool master_drop = false;
+    if (f.drag_payload && inside) {
+        const PickerDragPayload& payload = *f.drag_payload;
+        const std::uint32_t t = grid::tick_at_x(pointer.x, lanes_left, v.scroll_x, v.zoom);
+        if (hovered_lane) {
+            const std::size_t i = *hovered_lane;
+            const PlaylistTrack& track = p.tracks[i];
+            const std::uint32_t start = grid::snap_down(t, grid::clip_snap_step(track, v.snap_ticks));
+            const float x = grid::x_of_tick(start, lanes_left, v.scroll_x, v.zoom);
+            if (const auto* fx = std::get_if<PickerFxDrag>(&payload)) {
+                paint_fx_lane_ghost(s.drop, *fx, x, tops[i], heights[i], v.zoom);
+                if (released) {
+                    edits.lane_fx_drop = LaneFxDrop{track.id, track.name, fx->name,
+                                                    std::string(fx_category_name(fx->category)), fx->beat_division,
+                                                    fx->depth, fx->param, start, grid::kTicksPerBar};
+                    edits.drag_finished = true;
+                }
+            } else if (!payload_id(payload).empty()) {
+                const std::uint32_t length = drop_length(p, payload);
+                paint_clip_lane_ghost(s.drop, payload_name(payload), x, tops[i], heights[i], length, v.zoom);
+                if (released) {
+                    drop_clip_on_lane(p, track.id, payload, start, length);
+                    edits.drag_finished = true;
+                }
+            }
+        } else if (below_lanes) {
+            if (fx_drag) {
+                master_drop = released;
+            } else if (!payload_id(payload).empty()) {
+                const std::uint32_t start = grid::snap_down(t, std::max(v.snap_ticks, 1u));
+                const std::uint32_t length = drop_length(p, payload);
+                const float row = placeholder_row_top(pointer.y, lanes_bottom, base);
+                paint_new_lane_preview(s.drop, payload_kind(payload), payload_name(payload), r.x0, lanes_left, row, base,
+                                       grid::x_of_tick(start, lanes_left, v.scroll_x, v.zoom), length, v.zoom);
+                if (released) {
+                    edits.new_lane_drop = NewLaneDrop{payload_kind(payload), payload_id(payload), start, length};
+                    edits.drag_finished = true;
+                }
+            }
+        }
+    }
+    s.drop.pop_clip();
 
     // 11. Clips: laid out, painted in list order (a later clip above an earlier one), then the
     // lane area takes the pointer and the clip under it is found by our own hit test.
@@ -183,6 +235,7 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
         auto ti = s.track_of_id.find(clip.track_id);
         if (ti == s.track_of_id.end()) continue;
         const std::size_t lane = ti->second;
+        if (lane >= tops.size()) continue;
         if (!rows_overlap(tops[lane], heights[lane], visible)) continue;
         const Rect2 body = grid::clip_body(clip, tops[lane], heights[lane], lanes_left, v.scroll_x, v.zoom);
         if (!grid::clip_in_view(body, lanes_left, r.x1)) continue;
@@ -286,13 +339,30 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
         ImGui::EndPopup();
     }
 
-    // 12. The playhead above everything of the lanes.
+    // The ghosts above the clips they would join, then 12. the playhead above everything.
+    s.over.append(s.drop);
     paint_playhead(s.over, r, axis, f.playhead);
     s.over.pop_clip();
     paint_shapes(s.over, dl, fonts);
 
+    // An effect released below the lanes becomes the global master effect on a track of its own
+    // (after the clip pass, whose lane lists know only the tracks it started with).
+    if (master_drop && f.drag_payload)
+        if (const auto* fx = std::get_if<PickerFxDrag>(&*f.drag_payload)) {
+            const std::uint32_t t = grid::tick_at_x(pointer.x, lanes_left, v.scroll_x, v.zoom);
+            drop_master_fx(p, v.lane_height, *fx, grid::snap_down(t, std::max(v.snap_ticks, 1u)), edits, f.saver);
+        }
+
     // 13. Apply the pass's edits.
+    const DropZone zone = !inside ? DropZone::Outside : hovered_lane ? DropZone::Lane : DropZone::Below;
     apply_grid_edits(edits, p, v, f.drag_payload, released, f.saver);
+
+    // 14. The hint card beside the pointer, above every window.
+    s.hint.clear();
+    if (f.drag_payload && known) {
+        paint_hint_card(s.hint, pointer, *f.drag_payload, zone);
+        paint_shapes(s.hint, ImGui::GetForegroundDrawList(), fonts);
+    }
 
     ImGui::SetCursorScreenPos(origin);
     ImGui::Dummy(ImVec2(width, layout.content_height));

@@ -19,4 +19,9 @@ inline const float kZoomPerNotch = std::exp(0.25f);
 // and the view state, and applies the pass's edits.
 void show_arrangement_grid(PlaylistFrame& frame, const grid::PanelLayout& layout);
 
+// What the last pass painted for a picker drag: the ghosts on the lanes and the hint card beside
+// the pointer (empty lists when nothing was dragged).
+const ShapeList& last_drop_preview();
+const ShapeList& last_hint_card();
+
 }  // namespace lyrabox::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "project/project_json.h"
+#include "ui/playlist/grid_drop.h"
 #include "ui/playlist/grid_geometry.h"
 
 namespace lyrabox::ui {
@@ -16,6 +17,8 @@ bool PlaylistSaver::report(const SaveResult& result) const {
 
 void apply_grid_edits(GridEdits& e, Project& p, PlaylistViewState& view, std::optional<PickerDragPayload>& payload,
                       bool button_released, const PlaylistSaver& saver) {
+    if (e.lane_fx_drop) apply_lane_fx_drop(*e.lane_fx_drop, p, e, saver);
+    if (e.new_lane_drop) apply_new_lane_drop(*e.new_lane_drop, p, view.lane_height, saver);
     if (e.drag_finished || button_released) payload.reset();
 
     if (e.fx_target) view.fx_edit = std::move(e.fx_target);

@@ -28,8 +28,32 @@ struct PlaylistSaver {
     bool report(const SaveResult& result) const;
 };
 
+// An effect released over a track lane: made into an effect pattern and a one-bar clip after the
+// pass.
+struct LaneFxDrop {
+    std::uint64_t track_id = 0;
+    std::string track_name;
+    std::string name;
+    std::string category_name;
+    std::string beat_division;
+    float depth = 0.5f;
+    float param = 0.5f;
+    std::uint32_t start_tick = 0;
+    std::uint32_t length = 1920;
+};
+
+// A pattern or sample released below the lanes: a new track with its clip after the pass.
+struct NewLaneDrop {
+    TrackInstrument kind;
+    std::string id;
+    std::uint32_t start_tick = 0;
+    std::uint32_t length = 1920;
+};
+
 // Requests of one pass; a single-valued request holds the last value written in the pass.
 struct GridEdits {
+    std::optional<LaneFxDrop> lane_fx_drop;
+    std::optional<NewLaneDrop> new_lane_drop;
     bool drag_finished = false;                // a drop took the picker's payload
     std::optional<FxOverrideEdit> fx_target;   // opens the effect-override window
     std::optional<TrackInstrument> add_track;  // a placeholder's "+"
@@ -42,8 +66,8 @@ struct GridEdits {
     std::optional<std::uint64_t> move_track_down;
 };
 
-// Applies the requests in their order: the end of a picker drag (a drop took it, or a button was
-// released this frame), the effect target, add track, delete track, delete clip, slice, splits,
+// Applies the requests in their order: the lane effect drop and the new-lane drop, the end of a
+// picker drag (a drop took it, or a button was released this frame), the effect target, add track, delete track, delete clip, slice, splits,
 // clear track clips, move up, move down. Edits that change the arrangement's lists save.
 void apply_grid_edits(GridEdits& edits, Project& project, PlaylistViewState& view,
                       std::optional<PickerDragPayload>& drag_payload, bool button_released,

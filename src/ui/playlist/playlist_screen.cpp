@@ -68,7 +68,7 @@ void settle_fx_edit(std::optional<FxOverrideEdit>& fx_edit, const FxOverrideEdit
 
 namespace {
 
-void host_fx_window(PlaylistViewState& v, Project& p) {
+void host_fx_window(PlaylistViewState& v, Project& p, const FontLookup& fonts) {
     if (!v.fx_edit) return;
     if (!v.fx_edit->open) {
         v.fx_edit.reset();
@@ -80,19 +80,20 @@ void host_fx_window(PlaylistViewState& v, Project& p) {
                           : with_icon(icon::kEffect, "Track FX Settings: " + working.fx.name + " (" + working.track_name + ")");
     bool open = true, remove = false, done = false;
     ImGui::SetNextWindowSize(ImVec2(360.0f, 420.0f), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin((title + "###fx_override").c_str(), &open)) show_fx_override_window(working, remove, done);
+    if (ImGui::Begin((title + "###fx_override").c_str(), &open)) show_fx_override_window(working, remove, done, fonts);
     ImGui::End();
     settle_fx_edit(v.fx_edit, working, open, remove, done, p);
 }
 
-void host_import_windows(PlaylistViewState& v, Project& p, const PlaylistSaver& saver, double now) {
+void host_import_windows(PlaylistViewState& v, Project& p, const PlaylistSaver& saver, double now,
+                         const FontLookup& fonts) {
     if (v.import_window_open) {
         const std::string title = v.import_target_track ? with_icon(icon::kPlaced, "Import MIDI to Track Lane")
                                                         : with_icon(icon::kImport, "Import MIDI to Playlist Arrangement");
         bool open = true;
         ImGui::SetNextWindowSize(ImVec2(500.0f, 420.0f), ImGuiCond_FirstUseEver);
         if (ImGui::Begin((title + "###playlist_midi_import").c_str(), &open))
-            midi_playlist_import_window(v, p, saver, now);
+            midi_playlist_import_window(v, p, saver, now, fonts);
         ImGui::End();
         if (!open) {
             v.import_window_open = false;
@@ -103,7 +104,7 @@ void host_import_windows(PlaylistViewState& v, Project& p, const PlaylistSaver& 
         bool open = true;
         ImGui::SetNextWindowSize(ImVec2(420.0f, 420.0f), ImGuiCond_FirstUseEver);
         if (ImGui::Begin((with_icon(icon::kImportAs, "Import MIDI As: Select Instrument") + "###import_as").c_str(), &open))
-            import_as_instrument_window(v, p, saver, now);
+            import_as_instrument_window(v, p, saver, now, fonts);
         ImGui::End();
         if (!open) v.import_as_open = false;
     }
@@ -124,12 +125,13 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
     f.font = [&app](float px) { return app.font(px); };
     f.now = app.now();
     f.song_export_file = app.file_path("song_export.mid");
+    const PickerEnv picker{f.saver, app.font_lookup()};
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 4.0f));
     // 1. The picker column with its drag handle, or only its expand button while collapsed.
     if (screen.picker_collapsed) {
         ImGui::BeginGroup();
-        show_picker_panel(screen, project, f.saver);
+        show_picker_panel(screen, project, picker);
         ImGui::EndGroup();
         ImGui::SameLine();
     } else {
@@ -143,7 +145,7 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 8.0f));
         ImGui::BeginChild("##picker", ImVec2(w - 1.0f, h), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
         ImGui::PopStyleVar();
-        show_picker_panel(screen, project, f.saver);
+        show_picker_panel(screen, project, picker);
         ImGui::EndChild();
         probe_rect("picker", at, ImVec2(at.x + w, at.y + h));
 
@@ -174,8 +176,8 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
     ImGui::PopStyleVar();
 
     // 5-7. The windows the screen hosts.
-    host_fx_window(v, project);
-    host_import_windows(v, project, f.saver, f.now);
+    host_fx_window(v, project, app.font_lookup());
+    host_import_windows(v, project, f.saver, f.now, app.font_lookup());
 }
 
 }  // namespace lyrabox::ui

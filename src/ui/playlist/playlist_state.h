@@ -158,6 +158,7 @@ struct PlaylistScreenState {
     std::optional<std::string> sample_preview_id;
     std::optional<PreviewRef> preview_request;  // taken by the frame's pattern-preview step
     std::optional<PreviewRef> preview_marker;   // the preview the rows show as playing
+    std::uint32_t drag_source = 0;              // the row a drag started on in the current press
     // Audio recorder.
     bool record_dialog_open = false;
     bool recording_active = false;

@@ -9,6 +9,7 @@
 #include "sequencer/sequencer.h"
 #include "ui/icons.h"
 #include "ui/playlist/grid_geometry.h"
+#include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/widget_probe.h"
@@ -169,7 +170,7 @@ void export_active_pattern(PlaylistViewState& v, const Project& p, const std::st
 
 std::string new_fx_pattern(Project& p, std::string name, std::string category_name, std::string beat_division,
                            float depth, float param, const PlaylistSaver& saver) {
-    std::string id = new_pattern_id(p.fx_patterns, "pat_fx_");
+    std::string id = unused_item_id(p, "pat_fx_", p.fx_patterns.size());
     p.fx_patterns.emplace(id, make_track_fx(std::move(name), std::move(category_name), std::move(beat_division),
                                             depth, param));
     saver.save(p);

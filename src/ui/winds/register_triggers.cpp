@@ -13,7 +13,8 @@ namespace lyrabox::ui::winds {
 namespace {
 
 constexpr char32_t kIconMuted = 0xE45A;  // speaker-slash
-constexpr float kKeyWidth = 31.0f;
+constexpr float kKeyWidth = 29.0f;
+constexpr float kKeyGap = 5.0f;  // keys of one register sit closer than the groups
 
 ImU32 scaled(Rgba c, float k, std::uint8_t alpha = 255) {
     auto ch = [k](std::uint8_t v) { return int(std::clamp(float(v) * k, 0.0f, 255.0f)); };
@@ -35,7 +36,8 @@ TriggerRow register_trigger_row(std::string_view heading, std::span<const Trigge
     coloured_text(heading, {235, 238, 245, 255}, true);
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const TriggerGroup& group = groups[g];
-        const float width = text_width(group.label) + float(group.keys.size()) * (kKeyWidth + style.ItemSpacing.x);
+        const float width = text_width(group.label) + style.ItemSpacing.x +
+                            float(group.keys.size()) * (kKeyWidth + kKeyGap) - kKeyGap;
         if (g > 0) {
             vertical_separator();
             flow_same_line(width);
@@ -50,7 +52,7 @@ TriggerRow register_trigger_row(std::string_view heading, std::span<const Trigge
         ImGui::PushStyleColor(ImGuiCol_Border, scaled(group.colour, 0.6f, 160));
         for (std::size_t i = 0; i < group.keys.size(); ++i) {
             const TriggerKey& k = group.keys[i];
-            ImGui::SameLine();
+            ImGui::SameLine(0.0f, i == 0 ? -1.0f : kKeyGap);
             const std::string label(k.label);
             ImGui::PushID(int(g * 64 + i));
             ImGui::Button(label.c_str(), ImVec2(kKeyWidth, 0.0f));

@@ -47,6 +47,11 @@ ImFont* bold_font() {
     return (*g_fonts)(ImGui::GetFontSize(), true);
 }
 
+ImFont* sized_font(float px, bool bold) {
+    if (!g_fonts || !*g_fonts) return nullptr;
+    return (*g_fonts)(px, bold);
+}
+
 void coloured_text(std::string_view text, Rgba c, bool bold) {
     ImFont* font = bold ? bold_font() : nullptr;
     if (font) ImGui::PushFont(font);

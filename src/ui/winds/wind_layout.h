@@ -29,6 +29,8 @@ float text_width(std::string_view text);
 
 // The bold font closest to the current size, or nullptr when no fonts are lent (see FontScope).
 ImFont* bold_font();
+// The font closest to `px`, or nullptr when no fonts are lent.
+ImFont* sized_font(float px, bool bold = false);
 
 // Lends the editor's fonts to the helpers above while it draws.
 class FontScope {

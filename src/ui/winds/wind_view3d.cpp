@@ -104,7 +104,12 @@ void wind_view_bar(bool& show_faceplate, unsigned& view_material, WindCameraRef 
     ImGui::SameLine();
     const std::size_t shown = std::min<std::size_t>(view_material, 3);
     const std::string closed(spec.theme_names[shown]);
-    ImGui::SetNextItemWidth(170.0f);
+    // 170 points, wider where a theme's name would be cut.
+    float combo_w = 170.0f;
+    for (std::string_view n : spec.theme_names)
+        combo_w = std::max(combo_w, ImGui::CalcTextSize(n.data(), n.data() + n.size()).x +
+                                        2.0f * ImGui::GetStyle().FramePadding.x + ImGui::GetFrameHeight());
+    ImGui::SetNextItemWidth(combo_w);
     const std::string combo_id = "##theme" + std::string(spec.probe_prefix);
     if (ImGui::BeginCombo(combo_id.c_str(), closed.c_str())) {
         std::size_t index = shown;
