@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev openssl libicu-dev
   libconcurrentqueue-dev libstb-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  libstk-dev libfluidsynth-dev fluid-soundfont-gm
   python3 xvfb xauth xdotool imagemagick x11-apps
 )
 

@@ -1,11 +1,15 @@
-// Scheduler and MIDI import timings.
+// Scheduler and MIDI import timings, and the demo arrangement playing in song mode.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
+#include "audio/render.h"
+#include "project/demo_project.h"
+#include "sequencer/engine_sink.h"
 #include "sequencer/midi_import.h"
 #include "sequencer/sequencer.h"
 
@@ -102,20 +106,163 @@ std::vector<std::uint8_t> one_megabyte_file(bool tempo = true) {
     return f;
 }
 
+// The files written once for the import benchmarks (with and without tempo events), removed at exit.
+struct MidiFixture {
+    std::vector<std::uint8_t> bytes;
+    std::string path;
+    explicit MidiFixture(bool tempo)
+        : bytes(one_megabyte_file(tempo)),
+          path((std::filesystem::temp_directory_path() /
+                ("lyrabox-bench-" + std::to_string(::getpid()) + (tempo ? "" : "-no-tempo") + ".mid"))
+                   .string()) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    ~MidiFixture() { std::remove(path.c_str()); }
+};
+const MidiFixture& midi_fixture(bool tempo) {
+    static const MidiFixture with_tempo(true), without_tempo(false);
+    return tempo ? with_tempo : without_tempo;
+}
+
 void BM_ImportMidiFile1MB(benchmark::State& state) {
-    const std::vector<std::uint8_t> bytes = one_megabyte_file(state.range(0) != 0);
-    const std::string path = (std::filesystem::temp_directory_path() / ("lyrabox-bench-" + std::to_string(::getpid()) + ".mid")).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const MidiFixture& f = midi_fixture(state.range(0) != 0);
     std::size_t notes = 0;
     for (auto _ : state) {
-        MidiImportResult r = import_midi_file(path);
+        MidiImportResult r = import_midi_file(f.path);
         notes = r.ok() ? r.clip->notes.size() : 0;
         benchmark::DoNotOptimize(notes);
     }
-    std::remove(path.c_str());
-    state.counters["bytes"] = double(bytes.size());
+    state.counters["bytes"] = double(f.bytes.size());
     state.counters["notes"] = double(notes);
 }
 BENCHMARK(BM_ImportMidiFile1MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A reader that only decodes: the same file read, then every event of every track walked (delta
+// times, running status, meta and sysex lengths) and each note event kept with its absolute tick.
+// No pairing, tempo, sorting or clip.
+struct DecodedEvent {
+    std::uint64_t tick;
+    std::uint8_t status, key, velocity;
+};
+
+std::uint32_t read_vlq(const std::uint8_t* d, std::size_t end, std::size_t& pos) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4 && pos < end; ++i) {
+        const std::uint8_t b = d[pos++];
+        v = (v << 7) | (b & 0x7F);
+        if (!(b & 0x80)) break;
+    }
+    return v;
+}
+
+std::size_t decode_only(const std::string& path, std::vector<DecodedEvent>& out) {
+    std::vector<std::uint8_t> bytes;
+    if (!read_midi_file_bytes(path, bytes).empty() || bytes.size() < 14) return 0;
+    out.clear();
+    out.reserve(bytes.size() / 3);
+    const std::uint8_t* d = bytes.data();
+    std::size_t pos = 8 + ((std::size_t(d[4]) << 24) | (std::size_t(d[5]) << 16) | (std::size_t(d[6]) << 8) | d[7]);
+    while (pos + 8 <= bytes.size()) {
+        const std::size_t len = (std::size_t(d[pos + 4]) << 24) | (std::size_t(d[pos + 5]) << 16) |
+                                (std::size_t(d[pos + 6]) << 8) | d[pos + 7];
+        std::size_t p = pos + 8;
+        const std::size_t end = std::min(p + len, bytes.size());
+        pos = end;
+        std::uint64_t tick = 0;
+        std::uint8_t running = 0;
+        while (p < end) {
+            tick += read_vlq(d, end, p);
+            if (p >= end) break;
+            std::uint8_t status = d[p];
+            if (status >= 0x80) ++p;
+            else status = running;
+            if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+                if (status == 0xFF) ++p;
+                p += read_vlq(d, end, p);
+                continue;
+            }
+            running = status;
+            const std::uint8_t cmd = status & 0xF0;
+            const std::size_t n = (cmd == 0xC0 || cmd == 0xD0) ? 1 : 2;
+            if (p + n > end) break;
+            if (cmd == 0x80 || cmd == 0x90) out.push_back({tick, status, d[p], d[p + 1]});
+            p += n;
+        }
+    }
+    return out.size();
+}
+
+void BM_DecodeOnlyMidiFile1MB(benchmark::State& state) {
+    const MidiFixture& f = midi_fixture(state.range(0) != 0);
+    std::vector<DecodedEvent> events;
+    std::size_t n = 0;
+    for (auto _ : state) {
+        n = decode_only(f.path, events);
+        benchmark::DoNotOptimize(events.data());
+    }
+    state.counters["note_events"] = double(n);
+}
+BENCHMARK(BM_DecodeOnlyMidiFile1MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// True when a clip of an unmuted track of `kind` covers `tick`: song mode runs the Solar 42, clarinet
+// and flute sections only then, as the application shell does each frame.
+bool clip_of_kind_at(const Project& p, TrackInstrument kind, std::uint32_t tick) {
+    for (const PlaylistClip& c : p.clips) {
+        for (const PlaylistTrack& t : p.tracks) {
+            if (t.id != c.track_id || !(t.track_type == kind) || t.muted || c.is_muted) continue;
+            if (c.start_tick <= tick && std::uint64_t(tick) < std::uint64_t(c.start_tick) + c.duration_tick) return true;
+        }
+    }
+    return false;
+}
+
+// The demo arrangement playing in song mode: the transport ticks at 60 frames a second and sends
+// to the engine, which renders each frame's 800 samples at 48 kHz. The real-time factor counts the
+// engine's render only; the transport's own time per frame is reported beside it.
+void BM_DemoArrangementSongMode(benchmark::State& state) {
+    constexpr float kRate = 48000.0f;
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr std::size_t kFrames = 800;
+    constexpr int kTicks = 60 * 20;  // 20 s of the song
+    const Project project = default_project();
+    std::vector<float> buffer(kFrames * 2);
+    double render_cpu = 0.0, tick_cpu = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        OfflineEngine e = make_offline_engine(kRate);
+        EngineCommandSink sink(e.commands);
+        Sequencer s;
+        s.bpm = project.bpm;
+        s.playing = s.running = true;
+        state.ResumeTiming();
+        for (int t = 0; t < kTicks; ++t) {
+            const double t0 = thread_cpu_seconds();
+            s.tick(kFrame, true, project, {}, {}, sink);
+            const std::uint32_t at = s.position_tick();
+            sink.send(cmd::Solar42Enable{clip_of_kind_at(project, TrackInstrument::solar42(), at)});
+            sink.send(cmd::ClarinetEnable{clip_of_kind_at(project, TrackInstrument::clarinet(), at)});
+            sink.send(cmd::FluteEnable{clip_of_kind_at(project, TrackInstrument::flute(), at)});
+            const double t1 = thread_cpu_seconds();
+            render_audio(*e.state, buffer.data(), kFrames);
+            const double t2 = thread_cpu_seconds();
+            tick_cpu += t1 - t0;
+            render_cpu += t2 - t1;
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        state.PauseTiming();
+        e.state.reset();
+        state.ResumeTiming();
+    }
+    const double audio = double(kTicks) * double(kFrames) / double(kRate) * double(state.iterations());
+    state.counters["rtf"] = render_cpu / audio;
+    state.counters["transport_us_per_frame"] = tick_cpu / (double(kTicks) * double(state.iterations())) * 1e6;
+}
+BENCHMARK(BM_DemoArrangementSongMode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -136,6 +137,9 @@ public:
 
     // One frame of the section: the mono value added to both channels of the mix.
     float render_frame();
+    // `frames` frames of the section written to out: the same samples as as many render_frame
+    // calls, the eight voices rendered side by side (clarinet_block.cpp).
+    void render_block(float* out, std::size_t frames);
 
     const ClarinetSettings& settings() const { return settings_; }
     const ClarinetVoice& voice(int i) const { return voices_[std::size_t(i)]; }
@@ -146,6 +150,7 @@ private:
     struct Frame;
     float voice_frame(ClarinetVoice& v, const Frame& fr);
     void silence(ClarinetVoice& v);
+    void render_lanes(float* out, std::size_t frames);
 
     ClarinetSettings settings_;
     std::array<ClarinetVoice, kClarinetVoiceCount> voices_;

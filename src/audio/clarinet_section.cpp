@@ -1,5 +1,6 @@
 #include "audio/clarinet_section.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
@@ -31,9 +32,9 @@ void apply_clarinet_command(EngineState& state, const AudioCommand& command) {
         command);
 }
 
-StereoFrame render_clarinet_frame(EngineState& state) {
-    const float v = state.clarinet.render_frame();
-    return {v, v};
+void render_clarinet_block(EngineState& state, float* left, float* right, std::size_t frames) {
+    state.clarinet.render_block(left, frames);
+    std::copy_n(left, frames, right);
 }
 
 }  // namespace lyrabox

@@ -4,7 +4,7 @@
 
 #include "audio/audio_command.h"
 #include "audio/clarinet_model.h"
-#include "audio/stereo_frame.h"
+#include <cstddef>
 
 namespace lyrabox {
 
@@ -17,7 +17,8 @@ using ClarinetSection = ClarinetModel;
 // and AllNotesOff. Commands arrive whether or not the section is enabled.
 void apply_clarinet_command(EngineState& state, const AudioCommand& command);
 
-// The clarinet voices for one frame; called only while the section is enabled.
-StereoFrame render_clarinet_frame(EngineState& state);
+// The clarinet voices for `frames` frames, their mono sum written to both left and right; called
+// only while the section is enabled.
+void render_clarinet_block(EngineState& state, float* left, float* right, std::size_t frames);
 
 }  // namespace lyrabox

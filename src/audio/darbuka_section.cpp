@@ -273,23 +273,9 @@ void apply_darbuka_command(EngineState& s, const AudioCommand& command) {
   }
 }
 
-void begin_darbuka_period(EngineState& s, std::size_t frames) {
-  s.darbuka.block_pos = s.darbuka.block_len = 0;
-  s.darbuka.period_left = frames;
-}
-
-float render_darbuka_frame(EngineState& s) {
-  DarbukaSection& d = s.darbuka;
-  if (d.block_pos == d.block_len) {
-    if (d.period_left == 0) return d.render_frame();  // called outside a period: one frame at a time
-    const std::size_t n = std::min(kDarbukaBlock, d.period_left);
-    std::fill_n(d.block.begin(), n, 0.0f);
-    d.render_block(d.block.data(), n);
-    d.block_pos = 0;
-    d.block_len = n;
-    d.period_left -= n;
-  }
-  return d.block[d.block_pos++];
+void render_darbuka_block(EngineState& s, float* out, std::size_t frames) {
+  std::fill_n(out, frames, 0.0f);
+  s.darbuka.render_block(out, frames);
 }
 
 }  // namespace lyrabox

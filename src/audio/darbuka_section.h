@@ -14,7 +14,6 @@ namespace lyrabox {
 struct EngineState;
 
 inline constexpr std::size_t kDarbukaVoiceCount = 16;
-inline constexpr std::size_t kDarbukaBlock = 64;
 
 // Darbuka voices and the round-robin / repeat memory (built once for the sample rate).
 struct DarbukaSection {
@@ -37,21 +36,13 @@ struct DarbukaSection {
   std::uint64_t repeat_count = 0;
   std::uint8_t last_stroke = 255;  // none yet
   float sample_rate;
-
-  // Frames rendered ahead within the current device period (see begin_darbuka_period).
-  std::array<float, kDarbukaBlock> block{};
-  std::size_t block_pos = 0, block_len = 0, period_left = 0;
 };
 
 // DarbukaHit, SetDarbukaSettings (state.darbuka_settings already replaced) and
 // AllNotesOff.
 void apply_darbuka_command(EngineState& state, const AudioCommand& command);
 
-// Called once per device period after the commands are applied: the darbuka depends on nothing
-// else in the frame, so render_darbuka_frame may then render it ahead in blocks within the period.
-void begin_darbuka_period(EngineState& state, std::size_t frames);
-
-// The mono darbuka sum for one frame, already scaled by 0.95.
-float render_darbuka_frame(EngineState& state);
+// The mono darbuka sum for `frames` frames, already scaled by 0.95, written to out.
+void render_darbuka_block(EngineState& state, float* out, std::size_t frames);
 
 }  // namespace lyrabox

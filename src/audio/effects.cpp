@@ -302,6 +302,52 @@ StereoFrame run_effect_slot(EffectState& s, float l, float r, const FxParams& p,
   return {};
 }
 
+void run_effect_slot_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p,
+                           float bpm) {
+  if (!p.is_active || p.depth <= 0.001f) return;
+  if (p.kind != FxKind::Reverb) {
+    for (std::size_t i = 0; i < frames; ++i) {
+      const StereoFrame f = run_effect_slot(s, left[i], right[i], p, bpm);
+      left[i] = f.left;
+      right[i] = f.right;
+    }
+    return;
+  }
+  // The reverb over the block; where a frame comes out non-finite the state is reset there (the
+  // frame passes dry, or as silence) and the frames after it are made again from the reset state.
+  const float m = at_most(p.depth, 1.0f);
+  constexpr std::size_t kChunk = 64;
+  for (std::size_t start = 0; start < frames; start += kChunk) {
+    const std::size_t n = std::min(kChunk, frames - start);
+    float* l = left + start;
+    float* r = right + start;
+    float wet_l[kChunk], wet_r[kChunk];
+    for (std::size_t from = 0; from < n;) {
+      if (p.room_size != s.reverb_room_param) {
+        reverb_set_room(s.reverb, p.room_size);
+        s.reverb_room_param = p.room_size;
+      }
+      s.reverb.wet = m;
+      reverb_process_block(s.reverb, l + from, r + from, wet_l + from, wet_r + from, n - from);
+      std::size_t bad = from;
+      for (; bad < n; ++bad) {
+        const StereoFrame out{l[bad] * (1.0f - 0.5f * m) + m * wet_l[bad], r[bad] * (1.0f - 0.5f * m) + m * wet_r[bad]};
+        if (!finite(out)) break;
+        wet_l[bad] = out.left;
+        wet_r[bad] = out.right;
+      }
+      if (bad == n) break;
+      reset_effect_state(s);
+      const bool dry = std::isfinite(l[bad]) && std::isfinite(r[bad]);
+      wet_l[bad] = dry ? l[bad] : 0.0f;
+      wet_r[bad] = dry ? r[bad] : 0.0f;
+      from = bad + 1;
+    }
+    std::copy_n(wet_l, n, l);
+    std::copy_n(wet_r, n, r);
+  }
+}
+
 TrackFxList::~TrackFxList() {
   while (head_ != nullptr) {
     TrackFxNode* next = head_->next;

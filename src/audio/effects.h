@@ -66,6 +66,11 @@ StereoFrame process_effect_slot(EffectState& state, float left, float right, con
 StereoFrame run_effect_slot(EffectState& state, float left, float right, const FxParams& params,
                             float bpm);
 
+// run_effect_slot over `frames` frames of left and right, in place: the same samples as as many
+// calls (the reverb kind steps its combs side by side over the block).
+void run_effect_slot_block(EffectState& state, float* left, float* right, std::size_t frames, const FxParams& params,
+                           float bpm);
+
 // One track's effect slot, built on the GUI side and linked into the engine's list.
 struct TrackFxNode final : Disposable {
   TrackFxNode(std::uint64_t id, const FxParams& p, float sample_rate)

@@ -3,8 +3,9 @@
 //
 // Each instrument keeps its own state in a section (piano_section.h,
 // darbuka_section.h, solar42_section.h, clarinet_section.h, flute_section.h),
-// serves its commands in apply_<name>_command and renders in render_<name>_frame;
-// the engine calls each of them from one line of the dispatch and of the frame loop.
+// serves its commands in apply_<name>_command and renders a block of frames in
+// render_<name>_block; the engine calls each of them from one line of the dispatch
+// and of the block loop.
 #pragma once
 
 #include <array>
@@ -28,6 +29,15 @@
 #include "project/enums.h"
 
 namespace lyrabox {
+
+// Frames the engine renders at a time: each section renders a block of this many frames before the
+// master chain runs over them frame by frame.
+inline constexpr std::size_t kMixBlock = 64;
+
+// One block of stereo frames.
+struct MixBlock {
+  std::array<float, kMixBlock> left{}, right{};
+};
 
 // The thirteen studio engines with their gains and active flags, by StudioKind.
 struct StudioBlock {
@@ -59,6 +69,9 @@ struct EngineState {
   std::array<std::unique_ptr<StudioEngine>, kStudioKindCount> studio_engines;
   std::array<float, kStudioKindCount> studio_gains{};
   std::array<bool, kStudioKindCount> studio_active{};
+
+  // Scratch of the block loop: the sections' sum, one section's frames, one studio's frames.
+  MixBlock mix, section, studio_block;
 
   // Master chain.
   Reverb reverb;

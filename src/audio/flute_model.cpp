@@ -16,35 +16,6 @@ inline std::uint32_t lcg(std::uint32_t s) { return s * 1664525u + 1013904223u; }
 inline float unit_noise(std::uint32_t s) { return float(s >> 16) / 32768.0f - 1.0f; }
 inline float wrap_angle(float a) { return a > kTwoPi ? a - kTwoPi : a; }
 
-// How the loop outside the bore line tunes and sustains a note of angular frequency w (radians per
-// sample): the samples it delays the wave and the lift the wall loss needs for the note to speak.
-struct FluteLoop {
-    float delay;
-    float loss_gain;
-};
-
-// The wall-loss one-pole (input coefficient `wall`) lags a sine by its phase delay; the saturating
-// jet switches on the filtered wavefront's edge instead, which comes sooner the harder it is blown
-// (a fit of the loop's own behaviour). Low notes follow the edge, high ones the phase delay, with a
-// smooth change between. Where the one-pole would damp the note's fundamental so much that the
-// small-signal loop gain (jet and direct terms at the breath's `drive`) falls below 1.05, the loss
-// term is lifted just enough; never so far that a loop without breath could sound on its own.
-FluteLoop flute_loop(float wall, float w, float drive, float jet_bias) {
-    const float p = 1.0f - wall;
-    const float re = 1.0f - p * std::cos(w), im = p * std::sin(w);
-    const float phase = std::atan2(im, re) / w;
-    const float edge = (0.982f - 0.225f * drive) * p / wall;
-    const float lo = std::min(edge, phase), hi = std::max(edge, phase);
-    constexpr float k = 16.0f;
-    const float delay = lo * std::pow(1.0f + std::pow(lo / hi, k), -1.0f / k);
-
-    const float magnitude = wall / std::sqrt(re * re + im * im);
-    const float slope = 1.0f - 3.0f * jet_bias * jet_bias;  // of u - u^3 at the jet's bias
-    auto loop_gain = [&](float d) { return (0.75f + 0.25f * d) * (1.0f + slope * (0.3f + 0.9f * d)) * magnitude; };
-    const float most = std::max(1.0f, 0.97f / loop_gain(0.0f));
-    return {delay, std::clamp(1.05f / loop_gain(drive), 1.0f, most)};
-}
-
 // Linear-interpolated read `dist` samples behind `pos`, the distance limited to 1..n-2.
 inline float read_behind(const std::vector<float>& line, int pos, float dist) {
     const int n = int(line.size());
@@ -60,6 +31,22 @@ inline float read_behind(const std::vector<float>& line, int pos, float dist) {
 }
 
 }  // namespace
+
+FluteLoop flute_loop(float wall, float w, float drive, float jet_bias) {
+    const float p = 1.0f - wall;
+    const float re = 1.0f - p * std::cos(w), im = p * std::sin(w);
+    const float phase = std::atan2(im, re) / w;
+    const float edge = (0.982f - 0.225f * drive) * p / wall;
+    const float lo = std::min(edge, phase), hi = std::max(edge, phase);
+    constexpr float k = 16.0f;
+    const float delay = lo * std::pow(1.0f + std::pow(lo / hi, k), -1.0f / k);
+
+    const float magnitude = wall / std::sqrt(re * re + im * im);
+    const float slope = 1.0f - 3.0f * jet_bias * jet_bias;  // of u - u^3 at the jet's bias
+    auto loop_gain = [&](float d) { return (0.75f + 0.25f * d) * (1.0f + slope * (0.3f + 0.9f * d)) * magnitude; };
+    const float most = std::max(1.0f, 0.97f / loop_gain(0.0f));
+    return {delay, std::clamp(1.05f / loop_gain(drive), 1.0f, most)};
+}
 
 const std::array<FluteTypeInfo, kFluteTypeCount> kFluteTypes = {{
     {"Piccolo (C)", 12},
@@ -110,15 +97,6 @@ FluteVoice::FluteVoice(float sample_rate)
       bore_line(std::size_t(std::max(8192, int(std::floor(0.15f * sample_rate)))), 0.0f),
       spare_line(kFluteSpareLength, 0.0f) {}
 
-struct FluteModel::Frame {
-    float jet_bias;
-    float ratio;
-    float wall;
-    float resonance_hz;
-    const FluteStyleInfo* style;
-    float inv_attack;  // 1 / attack time constant
-    bool flutter;
-};
 
 FluteModel::FluteModel(float sample_rate) {
     const float sr = dsp::usable_sample_rate(sample_rate);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,20 @@ struct FluteStyleInfo {
     float vibrato_rate;  // rad/s, 0 for none
     float vibrato_depth;
 };
+
+// How the loop outside the bore line tunes and sustains a note of angular frequency w (radians per
+// sample): the samples it delays the wave and the lift the wall loss needs for the note to speak.
+// The wall-loss one-pole (input coefficient `wall`) lags a sine by its phase delay; the saturating
+// jet switches on the filtered wavefront's edge instead, which comes sooner the harder it is blown
+// (a fit of the loop's own behaviour). Low notes follow the edge, high ones the phase delay, with a
+// smooth change between. Where the one-pole would damp the note's fundamental so much that the
+// small-signal loop gain (jet and direct terms at the breath's `drive`) falls below 1.05, the loss
+// term is lifted just enough; never so far that a loop without breath could sound on its own.
+struct FluteLoop {
+    float delay;
+    float loss_gain;
+};
+FluteLoop flute_loop(float wall, float w, float drive, float jet_bias);
 
 extern const std::array<FluteTypeInfo, kFluteTypeCount> kFluteTypes;
 extern const std::array<FluteMaterialInfo, kFluteMaterialCount> kFluteMaterials;
@@ -126,16 +141,29 @@ public:
 
     // One frame of the section: the mono value added to both channels of the mix.
     float render_frame();
+    // `frames` frames of the section written to out: the same samples as as many render_frame
+    // calls, the eight voices rendered side by side (flute_block.cpp).
+    void render_block(float* out, std::size_t frames);
 
     const FluteSettings& settings() const { return settings_; }
     const FluteVoice& voice(int i) const { return voices_[std::size_t(i)]; }
     int active_voices() const;
 
 private:
-    struct Frame;  // this frame's shared constants
+    // This frame's shared constants.
+    struct Frame {
+        float jet_bias;
+        float ratio;
+        float wall;
+        float resonance_hz;
+        const FluteStyleInfo* style;
+        float inv_attack;  // 1 / attack time constant
+        bool flutter;
+    };
     void start_voice(FluteVoice& v, std::uint8_t note, std::uint8_t velocity);
     float voice_frame(FluteVoice& v, const Frame& fr);
     void silence(FluteVoice& v);
+    void render_lanes(float* out, std::size_t frames);
 
     FluteSettings settings_;
     std::vector<FluteVoice> voices_;

@@ -1,5 +1,6 @@
 #include "audio/flute_section.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
@@ -33,9 +34,9 @@ void apply_flute_command(EngineState& state, const AudioCommand& command) {
         command);
 }
 
-StereoFrame render_flute_frame(EngineState& state) {
-    const float v = state.flute.render_frame();
-    return {v, v};
+void render_flute_block(EngineState& state, float* left, float* right, std::size_t frames) {
+    state.flute.render_block(left, frames);
+    std::copy_n(left, frames, right);
 }
 
 }  // namespace lyrabox

@@ -4,7 +4,7 @@
 
 #include "audio/audio_command.h"
 #include "audio/flute_model.h"
-#include "audio/stereo_frame.h"
+#include <cstddef>
 
 namespace lyrabox {
 
@@ -17,7 +17,8 @@ using FluteSection = FluteModel;
 // and AllNotesOff. Commands arrive whether or not the section is enabled.
 void apply_flute_command(EngineState& state, const AudioCommand& command);
 
-// The flute voices for one frame; called only while the section is enabled.
-StereoFrame render_flute_frame(EngineState& state);
+// The flute voices for `frames` frames, their mono sum written to both left and right; called
+// only while the section is enabled.
+void render_flute_block(EngineState& state, float* left, float* right, std::size_t frames);
 
 }  // namespace lyrabox

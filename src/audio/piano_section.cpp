@@ -28,30 +28,10 @@ void apply_piano_command(EngineState& s, const AudioCommand& command) {
   }
 }
 
-void begin_piano_period(EngineState& s, std::size_t frames) {
-  s.piano.block_pos = s.piano.block_len = 0;
-  s.piano.period_left = frames;
-}
-
-StereoFrame render_piano_frame(EngineState& s) {
-  PianoSection& p = s.piano;
-  if (p.block_pos == p.block_len) {
-    if (p.period_left == 0) {  // called outside a period: one frame at a time
-      StereoFrame f;
-      p.model.render_frame(f.left, f.right);
-      return f;
-    }
-    const std::size_t n = std::min(kPianoBlock, p.period_left);
-    std::fill_n(p.block_left.begin(), n, 0.0f);
-    std::fill_n(p.block_right.begin(), n, 0.0f);
-    p.model.render_block(p.block_left.data(), p.block_right.data(), n);
-    p.block_pos = 0;
-    p.block_len = n;
-    p.period_left -= n;
-  }
-  const StereoFrame f{p.block_left[p.block_pos], p.block_right[p.block_pos]};
-  ++p.block_pos;
-  return f;
+void render_piano_block(EngineState& s, float* left, float* right, std::size_t frames) {
+  std::fill_n(left, frames, 0.0f);
+  std::fill_n(right, frames, 0.0f);
+  s.piano.model.render_block(left, right, frames);
 }
 
 }  // namespace lyrabox

@@ -36,19 +36,75 @@ inline bool finite(StereoFrame f) { return (f.left - f.left) + (f.right - f.righ
 // A section whose frame is not finite contributes silence for that frame.
 inline StereoFrame checked(StereoFrame f) { return finite(f) ? f : StereoFrame{}; }
 
-StereoFrame render_studios(EngineState& s) {
-  StereoFrame sum;
+// The thirteen studios for one block: each engine renders its frames, an engine whose frame went
+// non-finite is reset there and that frame left out; the sum is clamped to +-1.2.
+void render_studios_block(EngineState& s, std::size_t n) {
+  float* sum_left = s.section.left.data();
+  float* sum_right = s.section.right.data();
+  float* left = s.studio_block.left.data();
+  float* right = s.studio_block.right.data();
+  std::fill_n(sum_left, n, 0.0f);
+  std::fill_n(sum_right, n, 0.0f);
   for (std::size_t k = 0; k < kStudioKindCount; ++k) {
     if (!s.studio_active[k]) continue;
     StudioEngine& engine = *s.studio_engines[k];
-    const StereoFrame f = engine.render_frame(s.sample_rate);
-    if (!finite(f)) {
-      engine.all_notes_off();  // reset and silence a studio that went non-finite
-      continue;
+    for (std::size_t done = 0; done < n;) {
+      done += engine.render_block(s.sample_rate, left + done, right + done, n - done);
+      if (!finite({left[done - 1], right[done - 1]})) {
+        engine.all_notes_off();  // reset and silence a studio that went non-finite
+        left[done - 1] = right[done - 1] = 0.0f;
+      }
     }
-    sum += f * s.studio_gains[k];
+    const float gain = s.studio_gains[k];
+    for (std::size_t i = 0; i < n; ++i) {
+      sum_left[i] += left[i] * gain;
+      sum_right[i] += right[i] * gain;
+    }
   }
-  return {std::clamp(sum.left, -1.2f, 1.2f), std::clamp(sum.right, -1.2f, 1.2f)};
+  for (std::size_t i = 0; i < n; ++i) {
+    s.mix.left[i] += std::clamp(sum_left[i], -1.2f, 1.2f);
+    s.mix.right[i] += std::clamp(sum_right[i], -1.2f, 1.2f);
+  }
+}
+
+// Adds the section block to the mix; a frame that is not finite adds silence.
+void add_section(EngineState& s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const StereoFrame f = checked({s.section.left[i], s.section.right[i]});
+    s.mix.left[i] += f.left;
+    s.mix.right[i] += f.right;
+  }
+}
+
+// Every instrument section for one block of at most kMixBlock frames, summed into state.mix. The
+// sections depend on nothing else in the frame, so each renders its block at once; the sums keep
+// the order of the frame loop (piano, darbuka, Solar 42, clarinet, flute, studios).
+void render_sections(EngineState& s, std::size_t n) {
+  std::fill_n(s.mix.left.begin(), n, 0.0f);
+  std::fill_n(s.mix.right.begin(), n, 0.0f);
+  render_piano_block(s, s.section.left.data(), s.section.right.data(), n);
+  add_section(s, n);
+  render_darbuka_block(s, s.section.left.data(), n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float darbuka = s.section.left[i];
+    if (std::isfinite(darbuka)) {
+      s.mix.left[i] += darbuka;
+      s.mix.right[i] += darbuka;
+    }
+  }
+  if (s.solar42_enabled) {
+    render_solar42_block(s, s.section.left.data(), s.section.right.data(), n);
+    add_section(s, n);
+  }
+  if (s.clarinet_enabled) {
+    render_clarinet_block(s, s.section.left.data(), s.section.right.data(), n);
+    add_section(s, n);
+  }
+  if (s.flute_enabled) {
+    render_flute_block(s, s.section.left.data(), s.section.right.data(), n);
+    add_section(s, n);
+  }
+  if (s.studios_enabled) render_studios_block(s, n);
 }
 
 void sympathetic_tone(EngineState& s, StereoFrame& mix) {
@@ -85,34 +141,55 @@ StereoFrame body_resonators_send(EngineState& s, StereoFrame mix) {
           (mix.right + s.body_resonance * (0.7f * r1_out + 0.5f * r2_out)) * lid};
 }
 
-StereoFrame render_frame(EngineState& s) {
-  StereoFrame mix;
-  mix += checked(render_piano_frame(s));
-  const float darbuka = render_darbuka_frame(s);
-  if (std::isfinite(darbuka)) mix += {darbuka, darbuka};
-  if (s.solar42_enabled) mix += checked(render_solar42_frame(s));
-  if (s.clarinet_enabled) mix += checked(render_clarinet_frame(s));
-  if (s.flute_enabled) mix += checked(render_flute_frame(s));
-  if (s.studios_enabled) mix += render_studios(s);
+// The master chain over the block of the sections' sum in state.mix, stage after stage: each
+// stage depends only on the stages before it in the same frame and on its own state, so it can
+// take the whole block at once. The result is left in state.mix.
+void master_block(EngineState& s, std::size_t n) {
+  float* left = s.mix.left.data();
+  float* right = s.mix.right.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    StereoFrame m{left[i], right[i]};
+    sympathetic_tone(s, m);
+    left[i] = m.left;
+    right[i] = m.right;
+  }
 
-  sympathetic_tone(s, mix);
-  const StereoFrame send = body_resonators_send(s, mix);
-  mix = reverb_process(s.reverb, send.left, send.right);
-  if (!finite(mix)) {  // the shared tails went bad: empty them and drop this frame
+  // Body resonators and reverb. Where a frame's reverb comes out non-finite, the shared tails are
+  // emptied and the frame dropped, and the frames after it are made again from the empty tails.
+  float* send_left = s.section.left.data();
+  float* send_right = s.section.right.data();
+  float* wet_left = s.studio_block.left.data();
+  float* wet_right = s.studio_block.right.data();
+  for (std::size_t from = 0; from < n;) {
+    for (std::size_t i = from; i < n; ++i) {
+      const StereoFrame send = body_resonators_send(s, {left[i], right[i]});
+      send_left[i] = send.left;
+      send_right[i] = send.right;
+    }
+    reverb_process_block(s.reverb, send_left + from, send_right + from, wet_left + from, wet_right + from, n - from);
+    std::size_t bad = from;
+    while (bad < n && finite({wet_left[bad], wet_right[bad]})) ++bad;
+    if (bad == n) break;
     reverb_clear(s.reverb);
     s.resonator_state.fill(0.0f);
-    mix = {};
+    wet_left[bad] = wet_right[bad] = 0.0f;
+    from = bad + 1;
   }
-  mix = {std::tanh(s.master_volume * mix.left), std::tanh(s.master_volume * mix.right)};
+  for (std::size_t i = 0; i < n; ++i) {
+    left[i] = std::tanh(s.master_volume * wet_left[i]);
+    right[i] = std::tanh(s.master_volume * wet_right[i]);
+  }
 
   for (TrackFxNode* node = s.track_fx.head(); node != nullptr; node = node->next)
-    mix = run_effect_slot(node->state, mix.left, mix.right, node->params, s.bpm);
-  if (s.global_fx.params) mix = run_effect_slot(s.global_fx.state, mix.left, mix.right, *s.global_fx.params, s.bpm);
+    run_effect_slot_block(node->state, left, right, n, node->params, s.bpm);
+  if (s.global_fx.params) run_effect_slot_block(s.global_fx.state, left, right, n, *s.global_fx.params, s.bpm);
 
-  const float click = click_frame(s);
-  mix.left += click;
-  mix.right += click;
-  return checked(mix);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float click = click_frame(s);
+    const StereoFrame f = checked({left[i] + click, right[i] + click});
+    left[i] = f.left;
+    right[i] = f.right;
+  }
 }
 
 void apply_pending_commands(EngineState& s) {
@@ -123,19 +200,22 @@ void apply_pending_commands(EngineState& s) {
 }
 
 void render_period(EngineState& s, float* out, std::size_t frames) {
-  begin_piano_period(s, frames);
-  begin_darbuka_period(s, frames);
   const std::size_t channels = s.channels;
-  for (std::size_t i = 0; i < frames; ++i) {
-    const StereoFrame f = render_frame(s);
-    if (s.scope) s.scope->try_write((f.left + f.right) * 0.5f);
-    float* frame = out + i * channels;
-    if (channels == 1) {
-      frame[0] = (f.left + f.right) * 0.5f;
-    } else {
-      frame[0] = f.left;
-      frame[1] = f.right;
-      for (std::size_t c = 2; c < channels; ++c) frame[c] = 0.0f;
+  for (std::size_t start = 0; start < frames; start += kMixBlock) {
+    const std::size_t n = std::min(kMixBlock, frames - start);
+    render_sections(s, n);
+    master_block(s, n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const StereoFrame f{s.mix.left[i], s.mix.right[i]};
+      if (s.scope) s.scope->try_write((f.left + f.right) * 0.5f);
+      float* frame = out + (start + i) * channels;
+      if (channels == 1) {
+        frame[0] = (f.left + f.right) * 0.5f;
+      } else {
+        frame[0] = f.left;
+        frame[1] = f.right;
+        for (std::size_t c = 2; c < channels; ++c) frame[c] = 0.0f;
+      }
     }
   }
   s.frames_rendered.store(s.frames_rendered.load(std::memory_order_relaxed) + frames,

@@ -42,6 +42,11 @@ Reverb new_reverb(float sample_rate);
 // One frame: dry plus wet.
 StereoFrame reverb_process(Reverb& reverb, float left, float right);
 
+// `frames` frames from in_left/in_right into out_left/out_right (which may be the same arrays):
+// the same samples as as many reverb_process calls, the sixteen combs stepped side by side.
+void reverb_process_block(Reverb& reverb, const float* in_left, const float* in_right, float* out_left,
+                          float* out_right, std::size_t frames);
+
 // room = value clamped to 0.05..0.98; every comb gets feedback room x 0.28 + 0.7
 // and the reverb's damping.
 void reverb_set_room(Reverb& reverb, float value);

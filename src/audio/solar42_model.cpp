@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/dsp/poly_blep.h"
+#include "audio/dsp/voice_lanes.h"
+
 namespace lyrabox {
 
 namespace {
@@ -163,6 +166,18 @@ void Solar42Model::set_octave(std::int32_t plate_octave) { octave = std::clamp(p
 // --- one frame --------------------------------------------------------------------------------
 
 void Solar42Model::render_frame(float& out_left, float& out_right) {
+    // The four banks one after another; with the third switch unit 0 modulates unit 2's pitch.
+    auto step_banks = [this](float P, float up, float (&u)[kSolar42BankCount]) {
+        u[0] = banks[0].step_factor(P, up);
+        u[2] = switches[2] ? banks[2].step(P + 0.35f * u[0]) : banks[2].step_factor(P, up);
+        u[1] = banks[1].step_factor(P, up);
+        u[3] = banks[3].step_factor(P, up);
+    };
+    frame(step_banks, out_left, out_right);
+}
+
+template <class Banks>
+[[gnu::always_inline]] inline bool Solar42Model::frame(Banks& step_banks, float& out_left, float& out_right) {
     const float sr = sample_rate;
 
     // Touch-plate pressure and the glided pitch of the footage oscillators.
@@ -189,10 +204,9 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
     // Oscillator banks; with the third switch unit 0 modulates unit 2's pitch.
     const float P = pitch / 12.0f + 0.2f * v + 0.1f * o1 + 0.1f * jx;
     const float up = std::exp2(P);
-    const float u0 = banks[0].step_factor(P, up);
-    const float u2 = switches[2] ? banks[2].step(P + 0.35f * u0) : banks[2].step_factor(P, up);
-    const float u1 = banks[1].step_factor(P, up);
-    const float u3 = banks[3].step_factor(P, up);
+    float u[kSolar42BankCount];
+    step_banks(P, up, u);
+    const float u0 = u[0], u1 = u[1], u2 = u[2], u3 = u[3];
 
     // Drone voices, cross-modulated by the LFOs and clocked by the sequencer.
     const float u4 = drones[0].step(o2, trigger);
@@ -233,7 +247,7 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
     const float r = lv * (dry_r * (1.0f - 0.5f * mx) + mx * effects.wet_gain * ((1.0f - am) * dry_r + am * wet_r));
     if (!std::isfinite(l) || !std::isfinite(r)) {
         reset_after_fault();
-        return;
+        return true;
     }
     const float hl = l - dc_in_l_ + dc_pole_ * dc_out_l_;
     const float hr = r - dc_in_r_ + dc_pole_ * dc_out_r_;
@@ -243,6 +257,202 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
     dc_out_r_ = hr;
     out_left += hl;
     out_right += hr;
+    return false;
+}
+
+namespace {
+
+using dsp::Double4;
+using dsp::Float8;
+using dsp::Int8;
+using dsp::Long4;
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr std::size_t kOscs = kSolar42BankCount * 5;  // lane j: bank j / 5, oscillator j % 5
+constexpr std::size_t kFloatGroups = 3, kDoubleGroups = 5;
+
+// The banks' twenty drifting oscillators side by side: each lane takes exactly the steps of
+// Solar42DriftOsc::step, the drift's phasors in double lanes. A silent bank's oscillators do not
+// advance, as in Solar42Bank::step_factor.
+struct BankLanes {
+    Float8 angle[kFloatGroups], angle_step[kFloatGroups], phase[kFloatGroups], base[kFloatGroups];
+    Double4 c1[kDoubleGroups], s1[kDoubleGroups], c27[kDoubleGroups], s27[kDoubleGroups];
+    Double4 rc1[kDoubleGroups], rs1[kDoubleGroups], rc27[kDoubleGroups], rs27[kDoubleGroups];
+    float sample_rate = 44100.0f;
+
+    static Solar42DriftOsc& osc(std::array<Solar42Bank, kSolar42BankCount>& banks, std::size_t j) {
+        return banks[j / 5].oscs[j % 5];
+    }
+
+    void load(std::array<Solar42Bank, kSolar42BankCount>& banks) {
+        for (std::size_t j = 0; j < kFloatGroups * 8; ++j) {
+            const std::size_t g = j / 8, l = j % 8;
+            if (j >= kOscs) {
+                angle[g][l] = angle_step[g][l] = phase[g][l] = base[g][l] = 0.0f;
+                continue;
+            }
+            const Solar42DriftOsc& o = osc(banks, j);
+            angle[g][l] = o.drift_angle;
+            angle_step[g][l] = o.angle_step;
+            phase[g][l] = o.phase;
+            base[g][l] = banks[j / 5].base_freq;
+        }
+        for (std::size_t j = 0; j < kOscs; ++j) {
+            const std::size_t g = j / 4, l = j % 4;
+            const Solar42DriftOsc& o = osc(banks, j);
+            c1[g][l] = o.c1, s1[g][l] = o.s1, c27[g][l] = o.c27, s27[g][l] = o.s27;
+            rc1[g][l] = o.rot_c1, rs1[g][l] = o.rot_s1, rc27[g][l] = o.rot_c27, rs27[g][l] = o.rot_s27;
+        }
+        sample_rate = banks[0].sample_rate;
+    }
+    void store(std::array<Solar42Bank, kSolar42BankCount>& banks) const {
+        for (std::size_t j = 0; j < kOscs; ++j) {
+            Solar42DriftOsc& o = osc(banks, j);
+            o.drift_angle = angle[j / 8][j % 8];
+            o.phase = phase[j / 8][j % 8];
+            const std::size_t g = j / 4, l = j % 4;
+            o.c1 = c1[g][l], o.s1 = s1[g][l], o.c27 = c27[g][l], o.s27 = s27[g][l];
+        }
+    }
+    void reset_phases() {
+        for (auto& p : phase) p = dsp::float8(0.0f);
+    }
+
+    // The lanes that run this frame: those of the sounding banks (`run`, as float and double lane
+    // masks) and among them those whose phase moves (all but `held`).
+    struct Masks {
+        Int8 run[kFloatGroups], moves[kFloatGroups];
+        Long4 run_d[kDoubleGroups];
+    };
+    static Masks masks(const bool (&sounding)[kSolar42BankCount], std::size_t held) {
+        Masks m;
+        for (std::size_t j = 0; j < kFloatGroups * 8; ++j) {
+            const bool run = j < kOscs && sounding[j / 5];
+            m.run[j / 8][j % 8] = run ? -1 : 0;
+            m.moves[j / 8][j % 8] = run && j != held ? -1 : 0;
+        }
+        for (std::size_t g = 0; g < kDoubleGroups; ++g) {
+            Long4 lo, hi;
+            dsp::double_masks(m.run[g / 2], lo, hi);
+            m.run_d[g] = g % 2 == 0 ? lo : hi;
+        }
+        return m;
+    }
+
+    // One frame of the lanes in `m`: their outputs, and the drift factor of each. The held lane
+    // takes its drift step only: its pitch factor is known afterwards.
+    [[gnu::always_inline]] void step(const Masks& m, const Float8 (&factor)[kFloatGroups], Float8 (&out)[kFloatGroups],
+                                     Float8 (&drift_factor)[kFloatGroups]) {
+        const float sr = sample_rate, inv_sr = 1.0f / sr;
+
+        // The drift: the angle moves a fraction of a radian per second; the two sinusoids of it are
+        // rotated phasors, set again from the angle whenever it wraps (rarely: every half minute).
+        Int8 wrap[kFloatGroups];
+        for (std::size_t g = 0; g < kFloatGroups; ++g) {
+            const Float8 a = angle[g] + angle_step[g];
+            wrap[g] = m.run[g] & (a >= kTwoPi);
+            angle[g] = dsp::select(m.run[g], dsp::select(wrap[g], a - kTwoPi, a), angle[g]);
+        }
+        for (std::size_t g = 0; g < kDoubleGroups; ++g) {
+            const Double4 a = c1[g] * rc1[g] - s1[g] * rs1[g], b = s1[g] * rc1[g] + c1[g] * rs1[g];
+            const Double4 c = c27[g] * rc27[g] - s27[g] * rs27[g], d = s27[g] * rc27[g] + c27[g] * rs27[g];
+            c1[g] = dsp::select(m.run_d[g], a, c1[g]);
+            s1[g] = dsp::select(m.run_d[g], b, s1[g]);
+            c27[g] = dsp::select(m.run_d[g], c, c27[g]);
+            s27[g] = dsp::select(m.run_d[g], d, s27[g]);
+        }
+        if (dsp::any_lane(wrap[0] | wrap[1] | wrap[2])) {
+            for (std::size_t j = 0; j < kOscs; ++j) {
+                if (!wrap[j / 8][j % 8]) continue;
+                const std::size_t g = j / 4, l = j % 4;
+                const double angle_d = double(angle[j / 8][j % 8]);
+                c1[g][l] = std::cos(angle_d);
+                s1[g][l] = std::sin(angle_d);
+                c27[g][l] = std::cos(2.7 * angle_d);
+                s27[g][l] = std::sin(2.7 * angle_d);
+            }
+        }
+        Double4 drift[kDoubleGroups];
+        for (std::size_t g = 0; g < kDoubleGroups; ++g) drift[g] = 0.04 * c27[g] + 0.08 * s1[g];
+        for (std::size_t g = 0; g < kFloatGroups; ++g) {
+            const dsp::Float4 lo = __builtin_convertvector(drift[2 * g], dsp::Float4);
+            const dsp::Float4 hi = 2 * g + 1 < kDoubleGroups ? __builtin_convertvector(drift[2 * g + 1], dsp::Float4)
+                                                             : dsp::Float4{0.0f, 0.0f, 0.0f, 0.0f};
+            const Float8 dv = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+            // 2^(drift / 12) for a drift of at most 0.12 semitones, by its series to the third power.
+            const Float8 a = dv * (0.69314718f / 12.0f);
+            drift_factor[g] = 1.0f + a * (1.0f + 0.5f * a * (1.0f + a / 3.0f));
+            const Float8 f = dsp::clamp(base[g] * drift_factor[g] * factor[g], 10.0f, 0.45f * sr);
+            const Float8 dt = f * inv_sr;
+            Float8 p = phase[g] + dt;
+            p = dsp::select(p >= 1.0f, p - 1.0f, p);
+            phase[g] = dsp::select(m.moves[g], p, phase[g]);
+            const Float8 q = phase[g];
+            // poly_blep, lane by lane (dt is positive here: f is at least 10 Hz).
+            const Float8 t0 = q / dt, t1 = (q - 1.0f) / dt;
+            Float8 blep = dsp::masked(q > 1.0f - dt, t1 * t1 + 2.0f * t1 + 1.0f);
+            blep = dsp::select(q < dt, 2.0f * t0 - t0 * t0 - 1.0f, blep);
+            const Float8 x = 2.0f * q - 1.0f;
+            const Float8 tri = 2.0f * dsp::abs(2.0f * q - 1.0f) - 1.0f;
+            out[g] = 0.75f * (x - blep) + 0.25f * tri;
+        }
+    }
+};
+
+}  // namespace
+
+LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, std::size_t frames) {
+    BankLanes lanes;
+    lanes.load(banks);
+    const float inv_sr = 1.0f / sample_rate;
+    // The switches hold over the block; which banks sound may change from frame to frame.
+    const bool modulated = switches[2] != 0;
+    BankLanes::Masks masks;
+    unsigned masks_key = ~0u;
+    // The four banks at once; with the third switch unit 2's first oscillator follows unit 0's
+    // output of the same frame, so it takes its step after the others.
+    auto step_banks = [&](float P, float up, float (&u)[kSolar42BankCount]) __attribute__((always_inline)) {
+        bool sounding[kSolar42BankCount];
+        unsigned key = modulated ? 16u : 0u;
+        for (std::size_t b = 0; b < kSolar42BankCount; ++b) {
+            sounding[b] = banks[b].advance_env();  // silent units do not advance
+            key |= sounding[b] ? 1u << b : 0u;
+        }
+        if (key != masks_key) {
+            masks = BankLanes::masks(sounding, modulated ? 10 : kOscs);
+            masks_key = key;
+        }
+        Float8 factor[kFloatGroups];
+        for (auto& f : factor) f = dsp::float8(1.0f);
+        for (std::size_t b = 0; b < kSolar42BankCount; ++b) factor[(b * 5) / 8][(b * 5) % 8] = up;
+        Float8 out[kFloatGroups], drift_factor[kFloatGroups];
+        lanes.step(masks, factor, out, drift_factor);
+        if (modulated && sounding[2]) {
+            // Unit 2's first oscillator: its drift advanced with the others; its pitch follows unit 0.
+            float sum0 = 0.0f;
+            for (std::size_t i = 0; i < 5; ++i) sum0 += out[i / 8][i % 8];
+            const float u0 = sounding[0] ? banks[0].env * 0.22f * sum0 * banks[0].level : 0.0f;
+            const float pitch_factor = std::exp2(P + 0.35f * u0);
+            const float f = std::clamp(banks[2].base_freq * drift_factor[1][2] * pitch_factor, 10.0f, 0.45f * sample_rate);
+            const float dt = f * inv_sr;
+            float p = lanes.phase[1][2] + dt;
+            if (p >= 1.0f) p -= 1.0f;
+            lanes.phase[1][2] = p;
+            out[1][2] = 0.75f * (2.0f * p - 1.0f - dsp::poly_blep(p, dt)) + 0.25f * (2.0f * std::fabs(2.0f * p - 1.0f) - 1.0f);
+        }
+        for (std::size_t b = 0; b < kSolar42BankCount; ++b) {
+            if (!sounding[b]) {
+                u[b] = 0.0f;
+                continue;
+            }
+            float sum = 0.0f;
+            for (std::size_t i = 0; i < 5; ++i) sum += out[(b * 5 + i) / 8][(b * 5 + i) % 8];
+            u[b] = banks[b].env * 0.22f * sum * banks[b].level;
+        }
+    };
+    for (std::size_t i = 0; i < frames; ++i)
+        if (frame(step_banks, left[i], right[i])) lanes.reset_phases();
+    lanes.store(banks);
 }
 
 void Solar42Model::reset_after_fault() {
@@ -256,5 +466,6 @@ void Solar42Model::reset_after_fault() {
     pressure = 0.0f;
     dc_in_l_ = dc_out_l_ = dc_in_r_ = dc_out_r_ = 0.0f;
 }
+
 
 }  // namespace lyrabox

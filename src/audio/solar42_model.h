@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "audio/solar42_effects.h"
@@ -77,6 +78,8 @@ struct Solar42Bank {
     Solar42UnitEnvCache coeffs;
 
     float step(float x);
+    // The envelope's step of step_factor; false when the unit is silent (and its oscillators rest).
+    bool advance_env();
     // The same with 2^x already worked out (the banks share one pitch input).
     float step_factor(float x, float pitch_factor);
 };
@@ -197,6 +200,9 @@ struct Solar42Model {
 
     // One stereo frame, added to left and right.
     void render_frame(float& left, float& right);
+    // `frames` frames added to left[0..frames) and right[0..frames): the same samples as as many
+    // render_frame calls, the banks' twenty oscillators stepped side by side.
+    void render_block(float* left, float* right, std::size_t frames);
 
     // A sound unit's gate, latch and envelope, by unit number.
     bool unit_gate(std::size_t unit) const;
@@ -205,6 +211,9 @@ struct Solar42Model {
 
 private:
     void reset_after_fault();
+    // One frame with the banks stepped by step_banks(P, 2^P, u); true when it reset after a fault.
+    template <class Banks>
+    bool frame(Banks& step_banks, float& out_left, float& out_right);
 
     float glide_pitch_coeff_, glide_pressure_coeff_;
     // DC blocker at the output (a one-pole high-pass near 5 Hz): hard-synced footage B and the

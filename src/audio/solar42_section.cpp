@@ -1,5 +1,6 @@
 #include "audio/solar42_section.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
@@ -32,10 +33,10 @@ void apply_solar42_command(EngineState& state, const AudioCommand& command) {
         command);
 }
 
-StereoFrame render_solar42_frame(EngineState& state) {
-    StereoFrame f;
-    state.solar42.render_frame(f.left, f.right);
-    return f;
+void render_solar42_block(EngineState& state, float* left, float* right, std::size_t frames) {
+    std::fill_n(left, frames, 0.0f);
+    std::fill_n(right, frames, 0.0f);
+    state.solar42.render_block(left, right, frames);
 }
 
 }  // namespace lyrabox

@@ -4,7 +4,7 @@
 
 #include "audio/audio_command.h"
 #include "audio/solar42_model.h"
-#include "audio/stereo_frame.h"
+#include <cstddef>
 
 namespace lyrabox {
 
@@ -17,7 +17,8 @@ using Solar42Section = Solar42Model;
 // and AllNotesOff. Commands arrive whether or not the section is enabled.
 void apply_solar42_command(EngineState& state, const AudioCommand& command);
 
-// The Solar 42 output for one frame; called only while the section is enabled.
-StereoFrame render_solar42_frame(EngineState& state);
+// The Solar 42 output for `frames` frames, written to left and right; called only while the
+// section is enabled.
+void render_solar42_block(EngineState& state, float* left, float* right, std::size_t frames);
 
 }  // namespace lyrabox

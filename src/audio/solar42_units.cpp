@@ -135,9 +135,13 @@ void Solar42DriftOsc::resync() {
 
 float Solar42Bank::step(float x) { return step_factor(x, std::exp2(x)); }
 
-float Solar42Bank::step_factor(float, float pitch_factor) {
+bool Solar42Bank::advance_env() {
     env = unit_env(env, gate || latch, attack, release, sample_rate, coeffs);
-    if (env < 0.0001f) return 0.0f;  // silent units do not advance
+    return !(env < 0.0001f);
+}
+
+float Solar42Bank::step_factor(float, float pitch_factor) {
+    if (!advance_env()) return 0.0f;  // silent units do not advance
     const float inv_sr = 1.0f / sample_rate;
     float factor[5];
     factor[0] = pitch_factor;  // only the first oscillator follows the pitch input

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "audio/dsp/saturating_cast.h"
+#include "audio/dsp/voice_lanes.h"
 #include "audio/dsp/wrapped_sine.h"
 
 namespace lyrabox {
@@ -14,23 +15,12 @@ namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// One oscillator step, wrapped by subtracting 2 pi once. Steps are reduced below 2 pi at note start
-// (reduce_step), so a single subtraction always brings the phase back into 0..2 pi.
-float advance_phase(float phase, float step) {
-  phase += step;
-  if (phase > kTwoPi) phase -= kTwoPi;
-  return phase;
-}
-
 // Rounding lets a phasor's length drift by about 1e-7 a sample; pulling it back this often keeps
 // the partial levels exact to float resolution.
 constexpr unsigned kRenormalizeInterval = 64;
 
 // A step of a whole turn or more (a note above the sample rate) sounds the same reduced by whole turns.
 float reduce_step(float step) { return step >= kTwoPi ? std::fmod(step, kTwoPi) : step; }
-
-// Triangle of a phase in radians: +1 at 0 and 2 pi, -1 at pi.
-float triangle(float phase) { return 2.0f * std::fabs(phase * (1.0f / kPi) - 1.0f) - 1.0f; }
 
 }  // namespace
 
@@ -232,107 +222,291 @@ std::size_t StringModel::active_voice_count() const {
 
 namespace {
 
-// Adds `frames` frames of one voice to (left, right). The partial state stays in registers over the
-// block; a voice that ends or goes non-finite stops there. Inlined into each build of render_block.
-[[gnu::always_inline]] inline void render_voice(PianoVoice& v, float* left, float* right, std::size_t frames,
+using dsp::Float8;
+using dsp::Int8;
+constexpr std::size_t kLanes = 8;
+constexpr std::size_t kGroups = kPianoVoiceCount / kLanes;
+
+// Eight voices side by side, one per lane: the same steps as the partial bank of each voice, its
+// twelve partials one after another. The sum of a voice's partials keeps the order of the bank
+// (partials n and n + 8 first, then the tree of horizontal_sum), so each lane gives the voice's
+// own samples.
+struct PianoLanes {
+  Float8 cos_phase[kPianoPartialCount], sin_phase[kPianoPartialCount];
+  Float8 cos_step[kPianoPartialCount], sin_step[kPianoPartialCount];
+  Float8 fast_amp[kPianoPartialCount], slow_amp[kPianoPartialCount];
+  Float8 fast_decay[kPianoPartialCount], slow_decay[kPianoPartialCount];
+  Float8 phase1, step1, release_env, gain_left, gain_right;
+  Float8 hammer_level, hammer_decay, knock_level, knock_decay;
+  Float8 layer_phase0, layer_phase1, layer_step0, layer_step1, layer_level, layer_decay;
+  Int8 run, released, renormalize_in, reset;
+};
+
+[[gnu::always_inline]] inline bool gather(const std::array<PianoVoice, kPianoVoiceCount>& voices, std::size_t g,
+                                          PianoLanes& L) {
+  bool any = false;
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    const PianoVoice& v = voices[g * kLanes + l];
+    L.run[l] = v.active ? -1 : 0;
+    L.reset[l] = 0;
+    if (!v.active) {
+      // Silent lanes: zero amplitude, a still unit phasor, no decay or layer.
+      for (std::size_t n = 0; n < kPianoPartialCount; ++n) {
+        L.cos_phase[n][l] = L.cos_step[n][l] = 1.0f;
+        L.sin_phase[n][l] = L.sin_step[n][l] = L.fast_amp[n][l] = L.slow_amp[n][l] = 0.0f;
+        L.fast_decay[n][l] = L.slow_decay[n][l] = 0.0f;
+      }
+      L.phase1[l] = L.step1[l] = L.release_env[l] = L.gain_left[l] = L.gain_right[l] = 0.0f;
+      L.hammer_level[l] = L.hammer_decay[l] = L.knock_level[l] = L.knock_decay[l] = 0.0f;
+      L.layer_phase0[l] = L.layer_phase1[l] = L.layer_step0[l] = L.layer_step1[l] = 0.0f;
+      L.layer_level[l] = L.layer_decay[l] = 0.0f;
+      L.released[l] = 0;
+      L.renormalize_in[l] = 1 << 30;
+      continue;
+    }
+    any = true;
+    const auto& P = v.partials;
+    for (std::size_t n = 0; n < kPianoPartialCount; ++n) {
+      const std::size_t q = n / 8, k = n % 8;
+      L.cos_phase[n][l] = P.cos_phase[q][k];
+      L.sin_phase[n][l] = P.sin_phase[q][k];
+      L.cos_step[n][l] = P.cos_step[q][k];
+      L.sin_step[n][l] = P.sin_step[q][k];
+      L.fast_amp[n][l] = P.fast_amp[q][k];
+      L.slow_amp[n][l] = P.slow_amp[q][k];
+      L.fast_decay[n][l] = P.fast_decay[q][k];
+      L.slow_decay[n][l] = P.slow_decay[q][k];
+    }
+    L.phase1[l] = v.phase1;
+    L.step1[l] = v.step1;
+    L.release_env[l] = v.release_env;
+    L.gain_left[l] = v.gain_left;
+    L.gain_right[l] = v.gain_right;
+    L.hammer_level[l] = v.hammer_level;
+    L.hammer_decay[l] = v.hammer_decay;
+    L.knock_level[l] = v.knock_level;
+    L.knock_decay[l] = v.knock_decay;
+    L.layer_phase0[l] = v.layer_phase[0];
+    L.layer_phase1[l] = v.layer_phase[1];
+    L.layer_step0[l] = v.layer_step[0];
+    L.layer_step1[l] = v.layer_step[1];
+    L.layer_level[l] = v.layer_level;
+    L.layer_decay[l] = v.layer_decay;
+    L.released[l] = v.released ? -1 : 0;
+    L.renormalize_in[l] = int(v.renormalize_in);
+  }
+  return any;
+}
+
+// Writes back the voices that were sounding at the start of the block (a silent voice's state is
+// made anew when it next starts).
+[[gnu::always_inline]] inline void scatter(const PianoLanes& L, const Int8& started, std::size_t g,
+                                           std::array<PianoVoice, kPianoVoiceCount>& voices) {
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    if (!started[l]) continue;
+    PianoVoice& v = voices[g * kLanes + l];
+    if (L.reset[l]) {  // went non-finite: reset and silence
+      v = PianoVoice{};
+      continue;
+    }
+    v.active = L.run[l] != 0;
+    auto& P = v.partials;
+    for (std::size_t n = 0; n < kPianoPartialCount; ++n) {
+      const std::size_t q = n / 8, k = n % 8;
+      P.cos_phase[q][k] = L.cos_phase[n][l];
+      P.sin_phase[q][k] = L.sin_phase[n][l];
+      P.fast_amp[q][k] = L.fast_amp[n][l];
+      P.slow_amp[q][k] = L.slow_amp[n][l];
+    }
+    v.phase1 = L.phase1[l];
+    v.release_env = L.release_env[l];
+    v.hammer_level = L.hammer_level[l];
+    v.knock_level = L.knock_level[l];
+    v.layer_phase = {L.layer_phase0[l], L.layer_phase1[l]};
+    v.layer_level = L.layer_level[l];
+    v.renormalize_in = unsigned(L.renormalize_in[l]);
+  }
+}
+
+// advance_phase and triangle, lane by lane.
+[[gnu::always_inline]] inline Float8 advance(const Float8& phase, const Float8& step) {
+  const Float8 p = phase + step;
+  return dsp::select(p > kTwoPi, p - kTwoPi, p);
+}
+[[gnu::always_inline]] inline Float8 triangle_lanes(const Float8& phase) {
+  const Float8 x = phase * (1.0f / kPi) - 1.0f;
+  const Float8 a = reinterpret_cast<Float8>(reinterpret_cast<Int8>(x) & dsp::Int8{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF,
+      0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});
+  return 2.0f * a - 1.0f;
+}
+
+constexpr std::size_t kChunk = 64;  // frames per lane pass
+
+// `frames` frames (at most kChunk) of one group, each voice's share in its lane. The partials take
+// their steps first, one partial over all the frames with its state held in registers; the voice
+// steps (damper, layer, hammer, knock, the end) follow frame by frame. A voice that ends part way
+// stops sounding there; the partial steps it took after that are never heard, and a voice that
+// starts again takes all its partial state anew.
+[[gnu::always_inline]] inline void render_group(PianoLanes& L, Float8* left, Float8* right, std::size_t frames,
                                                 float release_factor) {
-  using dsp::Float8;
-  auto& P = v.partials;
-  Float8 c0 = P.cos_phase[0], c1 = P.cos_phase[1];
-  Float8 s0 = P.sin_phase[0], s1 = P.sin_phase[1];
-  Float8 fa0 = P.fast_amp[0], fa1 = P.fast_amp[1];
-  Float8 sa0 = P.slow_amp[0], sa1 = P.slow_amp[1];
-  const Float8 rc0 = P.cos_step[0], rc1 = P.cos_step[1];
-  const Float8 rs0 = P.sin_step[0], rs1 = P.sin_step[1];
-  const Float8 fd0 = P.fast_decay[0], fd1 = P.fast_decay[1];
-  const Float8 sd0 = P.slow_decay[0], sd1 = P.slow_decay[1];
+  // The frames where a voice pulls its phasors back to unit length (while it sounds, every
+  // kRenormalizeInterval frames).
+  Int8 renormalize[kChunk];
+  bool renormalizing[kChunk];
+  for (std::size_t i = 0; i < frames; ++i) {
+    L.renormalize_in -= 1 & L.run;
+    renormalize[i] = L.run & (L.renormalize_in == 0);
+    renormalizing[i] = dsp::any_lane(renormalize[i]);
+    if (renormalizing[i])
+      L.renormalize_in = dsp::AdsrLanes::select_int(renormalize[i], dsp::int8(int(kRenormalizeInterval)), L.renormalize_in);
+  }
+
+  // The partials: each a prompt and an aftersound component on one sine. Lane k of the bank holds
+  // partials k and k + 8 (the lanes past partial 12 are silent padding); partials past a voice's
+  // count are silent too (zero amplitude on a still phasor), so every partial takes the steps.
+  // Where a voice may end on its partials' level (its hammer and layer already gone), their
+  // amplitudes after each frame are kept for that test.
+  bool may_end = false;
+  for (std::size_t l = 0; l < kLanes; ++l) may_end |= L.run[l] && L.hammer_level[l] < 0.0001f;
+  Float8 bank[8][kChunk];
+  Float8 level[8][kChunk];
+  auto steps = [&]<bool upper, bool keep_level>(unsigned n) __attribute__((always_inline)) {
+    Float8 c = L.cos_phase[n], s = L.sin_phase[n], fa = L.fast_amp[n], sa = L.slow_amp[n];
+    const Float8 rc = L.cos_step[n], rs = L.sin_step[n], fd = L.fast_decay[n], sd = L.slow_decay[n];
+    Float8* to = bank[n % 8];
+    Float8* amp = level[n % 8];
+    for (std::size_t i = 0; i < frames; ++i) {
+      Float8 nc = c * rc - s * rs;
+      Float8 ns = c * rs + s * rc;
+      if (renormalizing[i]) {
+        const Float8 g = 1.5f - 0.5f * (nc * nc + ns * ns);
+        nc = dsp::select(renormalize[i], nc * g, nc);
+        ns = dsp::select(renormalize[i], ns * g, ns);
+      }
+      c = nc;
+      s = ns;
+      const Float8 t = (fa + sa) * ns;
+      fa *= fd;
+      sa *= sd;
+      to[i] = upper ? to[i] + t : t;
+      if (keep_level) amp[i] = upper ? amp[i] + (fa + sa) : fa + sa;
+    }
+    L.cos_phase[n] = c;
+    L.sin_phase[n] = s;
+    L.fast_amp[n] = fa;
+    L.slow_amp[n] = sa;
+  };
+  for (unsigned n = 0; n < kPianoPartialCount; ++n) {
+    if (n < 8) {
+      if (may_end) steps.template operator()<false, true>(n);
+      else steps.template operator()<false, false>(n);
+    } else {
+      if (may_end) steps.template operator()<true, true>(n);
+      else steps.template operator()<true, false>(n);
+    }
+  }
+  for (unsigned k = kPianoPartialCount - 8; k < 8; ++k)
+    for (std::size_t i = 0; i < frames; ++i) {
+      bank[k][i] = bank[k][i] + 0.0f;  // the padding partner's silent share
+      if (may_end) level[k][i] = level[k][i] + 0.0f;
+    }
 
   for (std::size_t i = 0; i < frames; ++i) {
     // Damper.
-    if (v.released) {
-      v.release_env *= release_factor;
-      if (v.release_env < 0.0001f) {
-        v.active = false;
-        break;
-      }
+    const Int8 damping = L.run & L.released;
+    const Float8 damped = L.release_env * release_factor;
+    L.release_env = dsp::select(damping, damped, L.release_env);
+    L.run &= ~(damping & (damped < 0.0001f));
+    if (!dsp::any_lane(L.run)) {
+      for (; i < frames; ++i) left[i] = right[i] = dsp::float8(0.0f);
+      break;
     }
 
-    // Partials, eight at a time: each a prompt and an aftersound component on one sine.
-    const Float8 n0 = c0 * rc0 - s0 * rs0, n1 = c1 * rc1 - s1 * rs1;
-    s0 = c0 * rs0 + s0 * rc0;
-    s1 = c1 * rs1 + s1 * rc1;
-    c0 = n0;
-    c1 = n1;
-    if (--v.renormalize_in == 0) {
-      v.renormalize_in = kRenormalizeInterval;
-      const Float8 g0 = 1.5f - 0.5f * (c0 * c0 + s0 * s0), g1 = 1.5f - 0.5f * (c1 * c1 + s1 * s1);
-      c0 *= g0;
-      s0 *= g0;
-      c1 *= g1;
-      s1 *= g1;
-    }
-    const Float8 s = (fa0 + sa0) * s0 + (fa1 + sa1) * s1;
-    fa0 *= fd0;
-    fa1 *= fd1;
-    sa0 *= sd0;
-    sa1 *= sd1;
-    const float partial_part = v.release_env * dsp::horizontal_sum(s) * 0.28f;
-    v.phase1 = advance_phase(v.phase1, v.step1);
-    const float phi = v.phase1;
+    const Float8 partial_part =
+        L.release_env *
+        (((bank[0][i] + bank[1][i]) + (bank[2][i] + bank[3][i])) + ((bank[4][i] + bank[5][i]) + (bank[6][i] + bank[7][i]))) *
+        0.28f;
+    L.phase1 = dsp::select(L.run, advance(L.phase1, L.step1), L.phase1);
+    const Float8 phi = L.phase1;
 
-    float layer_part = 0.0f;
-    if (v.layer_level > 0.0001f) {
-      v.layer_phase[0] = advance_phase(v.layer_phase[0], v.layer_step[0]);
-      v.layer_phase[1] = advance_phase(v.layer_phase[1], v.layer_step[1]);
-      layer_part = v.release_env * (triangle(v.layer_phase[0]) + 0.5f * triangle(v.layer_phase[1])) *
-                   v.layer_level * 0.15f;
-      v.layer_level *= v.layer_decay;
+    Float8 layer_part = dsp::float8(0.0f);
+    const Int8 layered = L.run & (L.layer_level > 0.0001f);
+    if (dsp::any_lane(layered)) {
+      L.layer_phase0 = dsp::select(layered, advance(L.layer_phase0, L.layer_step0), L.layer_phase0);
+      L.layer_phase1 = dsp::select(layered, advance(L.layer_phase1, L.layer_step1), L.layer_phase1);
+      const Float8 part = L.release_env * (triangle_lanes(L.layer_phase0) + 0.5f * triangle_lanes(L.layer_phase1)) *
+                          L.layer_level * 0.15f;
+      layer_part = dsp::masked(layered, part);
+      L.layer_level = dsp::select(layered, L.layer_level * L.layer_decay, L.layer_level);
     }
 
     // Hammer noise and knock ride on partial 1's phase; the damper does not touch them.
-    float hammer_part = 0.0f;
-    if (v.hammer_level > 0.0005f) {
-      hammer_part = v.hammer_level * (0.5f * std::sin(13.7f * phi) + 0.25f) * 0.1f;
-      v.hammer_level *= v.hammer_decay;
+    Float8 hammer_part = dsp::float8(0.0f);
+    const Int8 hammering = L.run & (L.hammer_level > 0.0005f);
+    if (dsp::any_lane(hammering)) {
+      for (std::size_t l = 0; l < kLanes; ++l)
+        if (hammering[l]) hammer_part[l] = L.hammer_level[l] * (0.5f * std::sin(13.7f * phi[l]) + 0.25f) * 0.1f;
+      L.hammer_level = dsp::select(hammering, L.hammer_level * L.hammer_decay, L.hammer_level);
     }
-    float knock_part = 0.0f;
-    if (v.knock_level > 0.0005f) {
-      knock_part = v.knock_level * std::cos(31.3f * phi) * 0.12f;
-      v.knock_level *= v.knock_decay;
+    Float8 knock_part = dsp::float8(0.0f);
+    const Int8 knocking = L.run & (L.knock_level > 0.0005f);
+    if (dsp::any_lane(knocking)) {
+      for (std::size_t l = 0; l < kLanes; ++l)
+        if (knocking[l]) knock_part[l] = L.knock_level[l] * std::cos(31.3f * phi[l]) * 0.12f;
+      L.knock_level = dsp::select(knocking, L.knock_level * L.knock_decay, L.knock_level);
     }
 
-    const float mono = partial_part + layer_part + hammer_part + knock_part;
-    if (!std::isfinite(mono)) {
-      v = PianoVoice{};
-      return;
+    const Float8 mono = partial_part + layer_part + hammer_part + knock_part;
+    const Int8 bad = L.run & ~dsp::finite_mask(mono);
+    if (dsp::any_lane(bad)) {
+      L.reset |= bad;
+      L.run &= ~bad;
     }
-    left[i] += mono * v.gain_left;
-    right[i] += mono * v.gain_right;
+    left[i] = dsp::masked(L.run, mono * L.gain_left);
+    right[i] = dsp::masked(L.run, mono * L.gain_right);
 
     // The partial sum is only formed when the short layers are already gone (the hammer noise
     // stops decaying at 0.0005, so with most strikes this never comes to pass while the key is down).
-    if (v.hammer_level < 0.0001f && v.layer_level < 0.0001f &&
-        dsp::horizontal_sum((fa0 + sa0) + (fa1 + sa1)) < 0.00005f) {
-      v.active = false;
-      break;
+    if (may_end) {
+      const Int8 quiet = L.run & (L.hammer_level < 0.0001f) & (L.layer_level < 0.0001f);
+      if (dsp::any_lane(quiet)) {
+        const Float8 total = ((level[0][i] + level[1][i]) + (level[2][i] + level[3][i])) +
+                             ((level[4][i] + level[5][i]) + (level[6][i] + level[7][i]));
+        L.run &= ~(quiet & (total < 0.00005f));
+      }
     }
   }
-  P.cos_phase[0] = c0;
-  P.cos_phase[1] = c1;
-  P.sin_phase[0] = s0;
-  P.sin_phase[1] = s1;
-  P.fast_amp[0] = fa0;
-  P.fast_amp[1] = fa1;
-  P.slow_amp[0] = sa0;
-  P.slow_amp[1] = sa1;
 }
 
 }  // namespace
 
 // Built for AVX2 and for plain x86-64 where the platform allows (LYRABOX_AVX2_CLONES).
+// The voices' shares are added to the output afterwards, voice after voice for each frame.
 LYRABOX_AVX2_CLONES void StringModel::render_block(float* left, float* right, std::size_t frames) {
-  for (auto& v : piano_voices)
-    if (v.active) render_voice(v, left, right, frames, release_factor_);
+  PianoLanes lanes;
+  Float8 shares_left[kGroups][kChunk], shares_right[kGroups][kChunk];
+  for (std::size_t start = 0; start < frames; start += kChunk) {
+    const std::size_t n = std::min(kChunk, frames - start);
+    std::size_t sounding[kGroups], count = 0;
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      if (!gather(piano_voices, g, lanes)) continue;
+      const Int8 started = lanes.run;
+      render_group(lanes, shares_left[count], shares_right[count], n, release_factor_);
+      scatter(lanes, started, g, piano_voices);
+      sounding[count++] = g;
+    }
+    (void)sounding;
+    for (std::size_t i = 0; i < n; ++i) {
+      float l = left[start + i], r = right[start + i];
+      for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t v = 0; v < kLanes; ++v) {
+          l += shares_left[k][i][v];
+          r += shares_right[k][i][v];
+        }
+      left[start + i] = l;
+      right[start + i] = r;
+    }
+  }
 }
 
 void StringModel::render_frame(float& left, float& right) { render_block(&left, &right, 1); }

@@ -344,6 +344,29 @@ TEST(EffectGuard, NonFiniteValuesLeaveTheOutputFiniteAndTheSlotWorkingAfterwards
   }
 }
 
+TEST(EffectGuard, ABlockThroughASlotGivesTheSamplesOfItsFrames) {
+  // A passage with a sine, a huge sample that overflows the reverb's lines and a NaN: every kind,
+  // in blocks of 64 and in single frames, sample for sample.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> l = sine(440.0, 6000, 0.6f), r = sine(660.0, 6000, 0.4f);
+  l[1000] = 3.0e38f;
+  r[1001] = 3.0e38f;
+  l[3000] = nan;
+  for (const char* name : {"Pitch", "Filter", "Delay", "Reverb", "Crusher", "Chorus", "Brake", "Drive"}) {
+    const FxParams p = prepare_fx(effect(name, 0.8f));
+    EffectState by_frame = new_effect_state(kRate), by_block = new_effect_state(kRate);
+    std::vector<float> bl = l, br = r;
+    for (std::size_t start = 0; start < l.size(); start += 64)
+      run_effect_slot_block(by_block, bl.data() + start, br.data() + start, std::min<std::size_t>(64, l.size() - start),
+                            p, 124.0f);
+    for (std::size_t i = 0; i < l.size(); ++i) {
+      const StereoFrame f = run_effect_slot(by_frame, l[i], r[i], p, 124.0f);
+      ASSERT_EQ(f.left, bl[i]) << name << " frame " << i;
+      ASSERT_EQ(f.right, br[i]) << name << " frame " << i;
+    }
+  }
+}
+
 // --- slots inside the engine ---
 
 std::vector<float> render_click_through(OfflineEngine& e, std::size_t frames) {

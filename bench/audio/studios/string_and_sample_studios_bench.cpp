@@ -1,5 +1,6 @@
-// Real-time cost of Zororu, Waveloom, KeyForge, Slicebox, Sazra and Riffer: all voices sounding at
-// 48 kHz, an idle engine per frame, and KeyForge's worst block with eight new notes.
+// Real-time cost of Zororu, Waveloom, KeyForge, Slicebox, Sazra and Riffer, rendered in the engine's
+// blocks of 64 frames: all voices sounding at 48 kHz, an idle engine per frame, and KeyForge's worst
+// block with eight new notes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ double thread_cpu_seconds() {
 
 constexpr float kRate = 48000.0f;
 constexpr std::size_t kBlock = 256;
+constexpr std::size_t kChunk = 64;  // frames per render_block call, as the engine asks
 
 std::unique_ptr<lyrabox::StudioEngine> full_engine(StudioKind kind) {
     auto e = lyrabox::new_studio_engine(kind);
@@ -45,10 +47,14 @@ void BM_AllVoices(benchmark::State& state, StudioKind kind) {
     auto e = full_engine(kind);
     std::size_t frames = 0;
     float sink = 0.0f;
+    float left[kChunk], right[kChunk];
     double cpu = 0.0;
     for (auto _ : state) {
         const double c0 = thread_cpu_seconds();
-        for (std::size_t i = 0; i < kBlock; ++i) sink += e->render_frame(kRate).left;
+        for (std::size_t i = 0; i < kBlock; i += kChunk) {
+            e->render_block(kRate, left, right, kChunk);
+            sink += left[0];
+        }
         cpu += thread_cpu_seconds() - c0;
         frames += kBlock;
         if (frames >= std::size_t(kRate)) {  // keep the notes fresh
@@ -66,9 +72,13 @@ void BM_AllVoices(benchmark::State& state, StudioKind kind) {
 void BM_Idle(benchmark::State& state, StudioKind kind) {
     auto e = lyrabox::new_studio_engine(kind);
     float sink = 0.0f;
+    float left[kChunk], right[kChunk];
     const double c0 = thread_cpu_seconds();
-    for (auto _ : state) sink += e->render_frame(kRate).left;
-    state.counters["cpu_ns_per_frame"] = (thread_cpu_seconds() - c0) * 1e9 / double(state.iterations());
+    for (auto _ : state) {
+        e->render_block(kRate, left, right, kChunk);
+        sink += left[0];
+    }
+    state.counters["cpu_ns_per_frame"] = (thread_cpu_seconds() - c0) * 1e9 / double(state.iterations() * kChunk);
     benchmark::DoNotOptimize(sink);
 }
 

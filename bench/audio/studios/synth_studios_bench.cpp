@@ -1,5 +1,6 @@
-// Render cost of the six synth studios: all eight voices sounding, and idle, at 48 kHz.
-// The "rtf" counter is the real-time factor (render time / audio time) on one core.
+// Render cost of the six synth studios: all eight voices sounding, and idle, at 48 kHz, rendered
+// in the engine's blocks of 64 frames. The "rtf" counter is the real-time factor (render time /
+// audio time) on one core.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,6 +18,18 @@ using namespace lyrabox;
 
 constexpr float kRate = 48000.0f;
 constexpr int kBlock = 4800;  // 0.1 s per iteration
+constexpr int kChunk = 64;    // frames per render_block call, as the engine asks
+
+// Renders kBlock frames in blocks of kChunk and returns a sample, so nothing is optimised away.
+float render(lyrabox::StudioEngine& e) {
+    float left[kChunk], right[kChunk];
+    float sink = 0.0f;
+    for (int i = 0; i < kBlock; i += kChunk) {
+        e.render_block(kRate, left, right, kChunk);
+        sink += left[0];
+    }
+    return sink;
+}
 
 // Keeps every voice in its sustain stage so all eight sound for the whole run.
 template <class E>
@@ -33,7 +46,7 @@ void BM_AllVoices(benchmark::State& state, unsigned sustain_param, unsigned pres
     hold_all_voices(*e, sustain_param);
     float sink = 0.0f;
     for (auto _ : state) {
-        for (int i = 0; i < kBlock; ++i) sink += e->render_frame(kRate).left;
+        sink += render(*e);
         benchmark::DoNotOptimize(sink);
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
@@ -46,7 +59,7 @@ void BM_Idle(benchmark::State& state) {
     auto e = std::make_unique<E>();
     float sink = 0.0f;
     for (auto _ : state) {
-        for (int i = 0; i < kBlock; ++i) sink += e->render_frame(kRate).left;
+        sink += render(*e);
         benchmark::DoNotOptimize(sink);
     }
     state.SetItemsProcessed(state.iterations() * kBlock);

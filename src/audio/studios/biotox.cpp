@@ -1,10 +1,9 @@
 #include "audio/studios/biotox.h"
 
 #include <cmath>
+#include <limits>
 
-#include "audio/dsp/fast_round.h"
-#include "audio/dsp/fast_sine.h"
-#include "audio/dsp/fast_tanh.h"
+#include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
@@ -12,6 +11,10 @@ namespace lyrabox {
 using voicekit::at_least;
 using voicekit::clamped;
 using voicekit::kTwoPi;
+
+namespace {
+constexpr std::size_t kChunk = 64;  // frames per lane pass
+}  // namespace
 
 Biotox::Biotox() : PresetTableEngine(kBiotoxParamSpecs, kBiotoxPresets) {
     constexpr double n = double(table_size);
@@ -39,15 +42,55 @@ void Biotox::release_note(std::uint8_t note) { voicekit::release_envelopes(voice
 
 void Biotox::stop_all_voices() { voicekit::stop_voices(voices_, &Voice::amp, &Voice::filter); }
 
-StereoFrame Biotox::render_frame(float sample_rate) {
+std::size_t Biotox::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t n = std::min(kChunk, frames - done);
+        render_chunk(sample_rate, left + done, right + done, n);
+        done += n;
+    }
+    return frames;  // every frame is finite
+}
+
+namespace {
+
+// Biotox::read lane by lane.
+[[gnu::always_inline]] inline dsp::Float8 read_lanes(const float* t, const dsp::Float8& x) {
+    using namespace dsp;
+    const Float8 f = x - trunc_fast(x);
+    const Float8 s = f * float(Biotox::table_size);
+    const Float8 ts = trunc_fast(s);
+    const Int8 i = (__builtin_convertvector(ts, Int8) & std::int32_t(Biotox::table_size - 1)) & (ts > 0.0f);
+    const Int8 i1 = (i + 1) & std::int32_t(Biotox::table_size - 1);
+    const Float8 w = s - ts;
+    Float8 a, b;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        a[l] = t[i[l]];
+        b[l] = t[i1[l]];
+    }
+    return (1.0f - w) * a + w * b;
+}
+
+}  // namespace
+
+// The eight voices one per lane: each lane takes the steps of one voice's frame, and a voice that
+// stops part way keeps the state it stopped with.
+LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, float* right, std::size_t frames) {
+    using namespace dsp;
     if (!voicekit::any_active(voices_)) {
-        return finish_frame(0.0f, 0.0f);
+        for (std::size_t i = 0; i < frames; ++i) {
+            const StereoFrame f = finish_frame(0.0f, 0.0f);
+            left[i] = f.left;
+            right[i] = f.right;
+        }
+        return;
     }
 
     const float sr = sample_rate;
     const float dt = 1.0f / sr;
     const unsigned table_a = voicekit::choice_index(v(Wave), wave_count);
     const unsigned table_b = (table_a + 1) % wave_count;
+    const float* ta = tables_[table_a].data.data();
+    const float* tb = tables_[table_b].data.data();
     const unsigned unison = voicekit::choice_index(v(Unison), 1u << 30);  // 0 off, 1 two copies, 2+ three
     const float d1 = 0.006f * v(SuperSpread), d2 = 0.003f * v(SuperSpread);
     float delay_len = std::trunc(v(DelayTime) * sr);
@@ -65,71 +108,133 @@ StereoFrame Biotox::render_frame(float sample_rate) {
     const float inv_sr = 1.0f / sr;
     const float fc_max = 0.45f * sr;
     const float mix = v(DelayMix), feedback = v(DelayFeedback), width = v(StereoWidth);
+    const bool delaying = mix > 0.001f;
 
-    float left = 0.0f, right = 0.0f;
-    for (Voice& vo : voices_) {
-        if (!vo.active) continue;
-        vo.age += dt;
-        const float amp = vo.amp.step(dt);
-        if (amp <= 0.0f) {
-            vo.active = false;
-            continue;
+    Int8 run;
+    Float8 age, velocity_gain, table_phase, fm_phase, sub_phase, table_step, fm_step, sub_step;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        const Voice& vo = voices_[l];
+        run[l] = vo.active ? -1 : 0;
+        age[l] = vo.age;
+        velocity_gain[l] = vo.velocity_gain;
+        table_phase[l] = vo.table_phase;
+        fm_phase[l] = vo.fm_phase;
+        sub_phase[l] = vo.sub_phase;
+        table_step[l] = vo.hz * dt;
+        fm_step[l] = fm_ratio * vo.hz * dt;
+        sub_step[l] = 0.5f * vo.hz * dt;
+    }
+    AdsrLanes amp, filter;
+    amp.load(voices_, &Voice::amp, dt);
+    filter.load(voices_, &Voice::filter, dt);
+    BiquadLanes lowpass;
+    lowpass.load(voices_, &Voice::lowpass);
+
+    Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN());
+    Float8 out_left[kChunk], out_right[kChunk];
+    for (std::size_t i = 0; i < frames; ++i) {
+        age = select(run, age + dt, age);
+        const Float8 level = amp.step(run);
+        run &= ~(level <= 0.0f);
+        const Float8 e = filter.step(run);
+
+        Float8 a = (1.0f - morph) * read_lanes(ta, table_phase) + morph * read_lanes(tb, table_phase);
+        auto advance = [&](Float8& phase, const Float8& by) __attribute__((always_inline)) {
+            const Float8 p = phase + by;
+            phase = select(run, select(p >= 1.0f, p - 1.0f, p), phase);
+        };
+        advance(table_phase, table_step);
+        advance(fm_phase, fm_step);
+        advance(sub_phase, sub_step);
+        const Float8 phi = table_phase;
+
+        // The modulator's phase is taken in radians.
+        a += 0.5f * fm_depth * read_lanes(ta, phi + 0.4f * fm_depth * dsp::sin_turns(fm_phase * 0.15915494309189533577f));
+        if (unison >= 1) a = 0.7f * a + 0.5f * read_lanes(ta, phi + d1);
+        if (unison >= 2) a = 0.55f * a + 0.4f * read_lanes(ta, phi - d1) + 0.3f * read_lanes(ta, phi + d2);
+        const Float8 sub = select(sub_phase < 0.5f, float8(0.8f), float8(-0.8f));
+        a += sub_level * sub + noise_level * (2.0f * frac_fast(1999.0f * age) - 1.0f);
+
+        // Cookbook lowpass; its coefficients follow the cutoff, and where it has not moved (a held
+        // envelope stage) they are already the ones it gives.
+        const Float8 fc = dsp::clamped(cutoff * (1.0f + env_amount * e), 60.0f, fc_max);
+        const Int8 moved = run & (fc != last_fc);
+        if (any_lane(moved)) {
+            last_fc = select(moved, fc, last_fc);
+            const Float8 w = kTwoPi * fc * inv_sr;
+            Float8 sw, cw;
+            sin_cos(w, sw, cw);
+            const Float8 alpha = sw * inv_q;
+            const Float8 inv_a0 = 1.0f / (1.0f + alpha);
+            const Float8 b1 = (1.0f - cw) * inv_a0;
+            lowpass.set(moved, 0.5f * b1, b1, 0.5f * b1, -2.0f * cw * inv_a0, (1.0f - alpha) * inv_a0);
         }
-        const float e = vo.filter.step(dt);
+        Float8 y = lowpass.process(run, a);
+        if (crush > 0.001f) y = round_fast(y * steps) / steps;
+        if (drive > 0.001f) y = tanh_fast(y * drive_in) * drive_out;
 
-        float a = (1.0f - morph) * read(table_a, vo.table_phase) + morph * read(table_b, vo.table_phase);
-        vo.table_phase += vo.hz * dt;
-        if (vo.table_phase >= 1.0f) vo.table_phase -= 1.0f;
-        vo.fm_phase += fm_ratio * vo.hz * dt;
-        if (vo.fm_phase >= 1.0f) vo.fm_phase -= 1.0f;
-        vo.sub_phase += 0.5f * vo.hz * dt;
-        if (vo.sub_phase >= 1.0f) vo.sub_phase -= 1.0f;
-        const float phi = vo.table_phase;
-
-        a += 0.5f * fm_depth * read(table_a, phi + 0.4f * fm_depth * dsp::sin_radians(vo.fm_phase));  // phase in radians
-        if (unison >= 1) a = 0.7f * a + 0.5f * read(table_a, phi + d1);
-        if (unison >= 2) a = 0.55f * a + 0.4f * read(table_a, phi - d1) + 0.3f * read(table_a, phi + d2);
-        const float sub = vo.sub_phase < 0.5f ? 0.8f : -0.8f;
-        a += sub_level * sub + noise_level * (2.0f * dsp::frac_fast(1999.0f * vo.age) - 1.0f);
-
-        const float fc = clamped(cutoff * (1.0f + env_amount * e), 60.0f, fc_max);
-        // Cookbook lowpass; one reciprocal of a0 instead of four divisions (this is the hot path).
-        const float w = kTwoPi * fc * inv_sr;
-        const float cw = std::cos(w), alpha = std::sin(w) * inv_q;
-        const float inv_a0 = 1.0f / (1.0f + alpha);
-        const float b1 = (1.0f - cw) * inv_a0;
-        vo.lowpass.set(0.5f * b1, b1, 0.5f * b1, -2.0f * cw * inv_a0, (1.0f - alpha) * inv_a0);
-        float y = vo.lowpass.process(a);
-        if (crush > 0.001f) y = dsp::round_fast(y * steps) / steps;
-        if (drive > 0.001f) y = dsp::tanh_fast(y * drive_in) * drive_out;
-
-        const float gain = amp * vo.velocity_gain;
-        float out_l, out_r;
-        if (mix > 0.001f) {
-            const float r = vo.delay[(vo.write_pos + delay_size - length) % delay_size];
-            vo.delay[vo.write_pos] = (feedback * r * 0.85f + y) * 0.9f;
-            vo.write_pos = (vo.write_pos + 1) % delay_size;
+        const Float8 gain = level * velocity_gain;
+        Float8 out_l, out_r;
+        Int8 echo_finite = int8(-1);
+        if (delaying) {
+            Float8 r;
+            for (std::size_t l = 0; l < kLanes; ++l) {
+                Voice& vo = voices_[l];
+                if (!run[l]) {
+                    r[l] = 0.0f;
+                    continue;
+                }
+                r[l] = vo.delay[(vo.write_pos + delay_size - length) % delay_size];
+                const float written = (feedback * r[l] * 0.85f + y[l]) * 0.9f;
+                vo.delay[vo.write_pos] = written;
+                vo.write_pos = (vo.write_pos + 1) % delay_size;
+                if (!std::isfinite(written)) echo_finite[l] = 0;
+            }
             out_l = gain * (y + mix * r * width);
             out_r = gain * (y + mix * r * (1.0f - 0.5f * width));
         } else {
             out_l = (1.0f - 0.1f * width) * gain * y;
             out_r = gain * y;
+            for (std::size_t l = 0; l < kLanes; ++l) {
+                const Voice& vo = voices_[l];
+                if (run[l] && !std::isfinite(vo.delay[(vo.write_pos + delay_size - 1) % delay_size])) echo_finite[l] = 0;
+            }
         }
-        if (!std::isfinite(out_l) || !std::isfinite(out_r) || !std::isfinite(vo.delay[(vo.write_pos + delay_size - 1) % delay_size]) ||
-            !std::isfinite(vo.table_phase + vo.fm_phase + vo.sub_phase)) {
-            // A bad parameter value reached this voice: reset it, its echoes included.
-            vo.active = false;
-            vo.amp.silence();
-            vo.filter.silence();
-            vo.lowpass.clear();
-            vo.delay.fill(0.0f);
-            vo.table_phase = vo.fm_phase = vo.sub_phase = 0.0f;
-            continue;
+        // A bad parameter value reached a voice: reset it, its echoes included.
+        const Int8 bad = run & ~(finite_mask(out_l) & finite_mask(out_r) & echo_finite &
+                                 finite_mask(table_phase + fm_phase + sub_phase));
+        if (any_lane(bad)) {
+            amp.silence(bad);
+            filter.silence(bad);
+            lowpass.clear(bad);
+            for (std::size_t l = 0; l < kLanes; ++l)
+                if (bad[l]) voices_[l].delay.fill(0.0f);
+            table_phase = masked(~bad, table_phase);
+            fm_phase = masked(~bad, fm_phase);
+            sub_phase = masked(~bad, sub_phase);
+            run &= ~bad;
         }
-        left += out_l;
-        right += out_r;
+        out_left[i] = masked(run, out_l);
+        out_right[i] = masked(run, out_r);
     }
-    return finish_finite_frame(left, right) * 0.4f;
+
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        Voice& vo = voices_[l];
+        vo.active = run[l] != 0;
+        vo.age = age[l];
+        vo.table_phase = table_phase[l];
+        vo.fm_phase = fm_phase[l];
+        vo.sub_phase = sub_phase[l];
+    }
+    amp.store(voices_, &Voice::amp);
+    filter.store(voices_, &Voice::filter);
+    lowpass.store(voices_, &Voice::lowpass);
+
+    for (std::size_t i = 0; i < frames; ++i) {
+        const StereoFrame f = finish_finite_frame(sum_in_order(out_left[i]), sum_in_order(out_right[i])) * 0.4f;
+        left[i] = f.left;
+        right[i] = f.right;
+    }
 }
 
 MacroKnobs Biotox::macro_knobs() const {

@@ -1,16 +1,9 @@
 #include "audio/studios/harmia.h"
 
-// The partial loop is written branch-free; letting the compiler assume no floating-point traps
-// (we never enable them) allows it to vectorise the selects. Results are unchanged.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-trapping-math")
-#endif
-
 #include <cmath>
 
-#include "audio/dsp/fast_sine.h"
 #include "audio/dsp/safe_biquad.h"
-#include "audio/dsp/fast_round.h"
+#include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
@@ -18,6 +11,10 @@ namespace lyrabox {
 using voicekit::at_least;
 using voicekit::clamped;
 using voicekit::kTwoPi;
+
+namespace {
+constexpr std::size_t kChunk = 64;  // frames per lane pass
+}  // namespace
 
 Harmia::Harmia() : PresetTableEngine(kHarmiaParamSpecs, kHarmiaPresets) {
     for (Voice& vo : voices_)
@@ -50,22 +47,33 @@ void Harmia::release_note(std::uint8_t note) { voicekit::release_envelopes(voice
 
 void Harmia::stop_all_voices() { voicekit::stop_voices(voices_, &Voice::env); }
 
-StereoFrame Harmia::render_frame(float sample_rate) {
+std::size_t Harmia::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t n = std::min(kChunk, frames - done);
+        render_chunk(sample_rate, left + done, right + done, n);
+        done += n;
+    }
+    return frames;  // every frame is finite
+}
+
+// The eight voices one per lane, partial by partial: each lane takes the steps of one voice's frame,
+// its partials summed in their order, and a voice that stops part way keeps the state it stopped
+// with. The spectral gains depend on the parameters alone, so they are worked out once per pass.
+LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, float* right, std::size_t frames) {
+    using namespace dsp;
     // With no voice the spectral gains, formant and noise bed have nothing to act on.
     if (!voicekit::any_active(voices_)) {
-        return finish_frame(0.0f, 0.0f);
+        for (std::size_t i = 0; i < frames; ++i) {
+            const StereoFrame f = finish_frame(0.0f, 0.0f);
+            left[i] = f.left;
+            right[i] = f.right;
+        }
+        return;
     }
 
     const float sr = sample_rate;
     const float dt = 1.0f / sr;
-
-    float t = 1.0f;
-    const float tremolo_depth = v(TremoloDepth);
-    if (tremolo_depth > 0.001f) {
-        float ages = 0.0f;
-        for (const Voice& vo : voices_) ages += vo.age;
-        t = 1.0f + 0.5f * tremolo_depth * std::sin(dsp::frac_fast(v(TremoloRate) * ages));
-    }
+    const float tremolo_depth = v(TremoloDepth), tremolo_rate = v(TremoloRate);
 
     const unsigned n = partial_count();
     const float nf = float(n);
@@ -91,113 +99,150 @@ StereoFrame Harmia::render_frame(float sample_rate) {
     const bool shimmering = shimmer > 0.001f;
     const float stereo = v(StereoDecay);
     const float unison = v(UnisonDetune);
-    // Per-partial frame values shared by every voice: the harmonic factor of f_j, and which
-    // partials may sound at all (in the list of this frame's count, gain above the floor).
-    float harmonic[max_partials], audible[max_partials], shimmer_rate[max_partials], shimmer_depth[max_partials];
+
+    // Per partial and voice: the phase step, whether it may sound (in this frame's list and the
+    // voice's own, gain above the floor, below the frequency limit) and its stereo weights.
+    Int8 run;
+    Float8 age, velocity_gain, count, unison_rate;
+    Float8 phase[max_partials], step[max_partials], weight_left[max_partials], weight_right[max_partials];
+    Int8 on[max_partials];
+    float shimmer_rate[max_partials], shimmer_depth[max_partials];
+    unsigned longest = 0;  // partials any voice sums
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        const Voice& vo = voices_[l];
+        run[l] = vo.active ? -1 : 0;
+        age[l] = vo.age;
+        velocity_gain[l] = vo.velocity_gain;
+        const unsigned c = n < vo.partials ? n : vo.partials;
+        count[l] = float(c);
+        if (vo.active && c > longest) longest = c;
+        unison_rate[l] = vo.hz * (1.0f + 0.004f * unison);
+    }
     for (unsigned j = 0; j < max_partials; ++j) {
         const float jf = float(j);
         const bool shimmers = shimmering && j > n / 2;
-        harmonic[j] = (jf + 1.0f) * (1.0f + stretch * jf) * (1.0f + inharm * jf * jf);
-        audible[j] = (j < n && gains[j] > 0.0005f) ? 1.0f : 0.0f;
+        const float harmonic = (jf + 1.0f) * (1.0f + stretch * jf) * (1.0f + inharm * jf * jf);
+        const bool audible = j < n && gains[j] > 0.0005f;
         shimmer_rate[j] = shimmers ? (0.2f * jf + 3.0f) * 0.15915494309189533577f : 0.0f;  // in cycles
         shimmer_depth[j] = shimmers ? shimmer : 0.0f;
-    }
-
-    float left = 0.0f, right = 0.0f;
-    for (Voice& vo : voices_) {
-        if (!vo.active) continue;
-        vo.age += dt;
-        const float env = vo.env.step(dt);
-        if (env <= 0.0f) {
-            vo.active = false;
-            continue;
-        }
-        // Partials past the voice's own list (Harmonics Used raised while it sounds) are skipped.
-        const unsigned count = n < vo.partials ? n : vo.partials;
-        const float countf = float(count);
-        const float age = vo.age, hz = vo.hz;
-        float part_l[max_partials], part_r[max_partials];
-        // Branch-free over the whole list so the compiler can vectorise it; a partial above the
-        // frequency limit or below the gain floor adds nothing and keeps its phase.
-        for (unsigned j = 0; j < max_partials; ++j) {
-            const float f = harmonic[j] * hz * (1.0f + drift_amount * (vo.drift[j] - 0.5f));
-            const bool on = (audible[j] != 0.0f) & (f <= limit) & (float(j) < countf);
-            const float step = f * dt;
-            float ph = vo.phase[j] + step;
-            ph = ph >= 1.0f ? ph - 1.0f : ph;
-            ph = on ? ph : vo.phase[j];
-            vo.phase[j] = ph;
-            const float s = gains[j] * dsp::sin_turns_near(ph);
-            const float shim = 1.0f + shimmer_depth[j] * dsp::sin_turns_near(shimmer_rate[j] * age);
-            const float a = (on ? s : 0.0f) * shim;
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            const Voice& vo = voices_[l];
+            const float f = harmonic * vo.hz * (1.0f + drift_amount * (vo.drift[j] - 0.5f));
+            on[j][l] = (audible & (f <= limit) & (jf < count[l])) ? -1 : 0;
+            phase[j][l] = vo.phase[j];
+            step[j][l] = f * dt;
             const float o = vo.pan[j] * stereo;
-            const float l = a * (1.0f - 0.6f * o), r = a * (1.0f + 0.6f * o);
-            part_l[j] = o >= 0.0f ? l : a;
-            part_r[j] = o < 0.0f ? r : a;
+            weight_left[j][l] = o >= 0.0f ? 1.0f - 0.6f * o : 1.0f;
+            weight_right[j][l] = o < 0.0f ? 1.0f + 0.6f * o : 1.0f;
         }
-        float sl = 0.0f, sr_sum = 0.0f;
-        for (unsigned j = 0; j < count; ++j) {
-            sl += part_l[j];
-            sr_sum += part_r[j];
+    }
+    AdsrLanes env;
+    env.load(voices_, &Voice::env, dt);
+
+    float voice_left[kChunk], voice_right[kChunk];
+    bool sounding[kChunk];
+    for (std::size_t i = 0; i < frames; ++i) {
+        sounding[i] = any_lane(run);
+        if (!sounding[i]) continue;
+        float t = 1.0f;
+        if (tremolo_depth > 0.001f) t = 1.0f + 0.5f * tremolo_depth * std::sin(frac_fast(tremolo_rate * sum_in_order(age)));
+
+        age = select(run, age + dt, age);
+        const Float8 e = env.step(run);
+        run &= ~(e <= 0.0f);
+
+        Float8 sl = float8(0.0f), sr_sum = float8(0.0f);
+        for (unsigned j = 0; j < longest; ++j) {
+            const Int8 moves = run & on[j];
+            Float8 ph = phase[j] + step[j];
+            ph = select(ph >= 1.0f, ph - 1.0f, ph);
+            phase[j] = select(moves, ph, phase[j]);
+            Float8 a = masked(on[j], gains[j] * sin_turns_near(phase[j]));
+            if (shimmer_depth[j] != 0.0f) a *= 1.0f + shimmer_depth[j] * sin_turns_near(shimmer_rate[j] * age);
+            const Int8 summed = float8(float(j)) < count;
+            sl += masked(summed, a * weight_left[j]);
+            sr_sum += masked(summed, a * weight_right[j]);
         }
         sl *= norm;
         sr_sum *= norm;
         if (unison > 0.001f) {
-            const float e =
-                0.3f * unison * dsp::sin_turns(dsp::frac_fast(vo.hz * (1.0f + 0.004f * unison) * vo.age));
-            sl += e;
-            sr_sum -= e;
+            const Float8 u = 0.3f * unison * dsp::sin_turns(frac_fast(unison_rate * age));
+            sl += u;
+            sr_sum -= u;
         }
-        const float gain = env * vo.velocity_gain * t;
-        const float out_l = sl * gain, out_r = sr_sum * gain;
-        if (!std::isfinite(out_l) || !std::isfinite(out_r)) {
-            // A bad parameter value reached this voice: reset it and let it go silent.
-            vo.active = false;
-            vo.env.silence();
-            for (unsigned j = 0; j < max_partials; ++j) vo.phase[j] = 0.0f;
-            continue;
+        const Float8 gain = e * velocity_gain * t;
+        const Float8 out_l = sl * gain, out_r = sr_sum * gain;
+        // A bad parameter value reached a voice: reset it and let it go silent.
+        const Int8 bad = run & ~(finite_mask(out_l) & finite_mask(out_r));
+        if (any_lane(bad)) {
+            env.silence(bad);
+            for (unsigned j = 0; j < max_partials; ++j) phase[j] = masked(~bad, phase[j]);
+            run &= ~bad;
         }
-        left += out_l;
-        right += out_r;
+        voice_left[i] = sum_in_order(masked(run, out_l));
+        voice_right[i] = sum_in_order(masked(run, out_r));
     }
 
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        Voice& vo = voices_[l];
+        vo.active = run[l] != 0;
+        vo.age = age[l];
+        for (unsigned j = 0; j < max_partials; ++j) vo.phase[j] = phase[j][l];
+    }
+    env.store(voices_, &Voice::env);
+
+    // The formant sections depend on the parameters only; both start from rest each frame.
     const float mix = v(FormantMix);
+    dsp::SafeBiquad s1, s2;
     if (mix > 0.001f) {
         const float q = at_least(v(FormantResonance), 0.1f);
         const float top = 0.49f * sr;
-        auto section = [&](float hz, float db) {
-            hz = at_least(std::min(hz, top), 20.0f);
-            const float w = kTwoPi * hz / sr;
+        auto section = [&](float section_hz, float db) {
+            section_hz = at_least(std::min(section_hz, top), 20.0f);
+            const float w = kTwoPi * section_hz / sr;
             dsp::SafeBiquad s;
             s.set_peaking(w, std::sin(w) / (2.0f * q), std::pow(10.0f, db / 40.0f));
             return s;
         };
-        const dsp::SafeBiquad s1 = section(700.0f + 900.0f * mix, 12.0f * mix);
-        const dsp::SafeBiquad s2 = section(1900.0f + 1300.0f * mix, 9.0f * mix);
-        auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
-        // Both sections start from rest each frame; the right sample sees the left one as its
-        // previous input.
-        const float yl = finite(s1.b0 * left);
-        const float zl = finite(s2.b0 * yl);
-        const float yr = finite(s1.b0 * right + s1.b1 * left - s1.a1 * yl);
-        const float zr = finite(s2.b0 * yr + s2.b1 * yl - s2.a1 * zl);
-        left = zl;
-        right = zr;
+        s1 = section(700.0f + 900.0f * mix, 12.0f * mix);
+        s2 = section(1900.0f + 1300.0f * mix, 9.0f * mix);
     }
-
     const float bed = v(NoiseBed);
+    float bed_alpha = 0.0f;
     if (bed > 0.001f) {
-        const float n_val = noise_.next();
-        const float hz = std::min(at_least(300.0f + 5000.0f * v(NoiseTone), 20.0f), 0.49f * sr);
-        const float alpha = std::sin(kTwoPi * hz / sr) / 2.4f;
-        float y = n_val * alpha / (1.0f + alpha);
-        if (!std::isfinite(y)) y = 0.0f;
-        const float vb = 0.5f * bed * y;
-        left += vb;
-        right += 0.9f * vb;
+        const float bed_hz = std::min(at_least(300.0f + 5000.0f * v(NoiseTone), 20.0f), 0.49f * sr);
+        bed_alpha = std::sin(kTwoPi * bed_hz / sr) / 2.4f;
     }
-
-    return finish_finite_frame(left, right) * 0.5f;
+    auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (!sounding[i]) {
+            const StereoFrame f = finish_frame(0.0f, 0.0f);
+            left[i] = f.left;
+            right[i] = f.right;
+            continue;
+        }
+        float l = voice_left[i], r = voice_right[i];
+        if (mix > 0.001f) {
+            // The right sample sees the left one as its previous input.
+            const float yl = finite(s1.b0 * l);
+            const float zl = finite(s2.b0 * yl);
+            const float yr = finite(s1.b0 * r + s1.b1 * l - s1.a1 * yl);
+            const float zr = finite(s2.b0 * yr + s2.b1 * yl - s2.a1 * zl);
+            l = zl;
+            r = zr;
+        }
+        if (bed > 0.001f) {
+            const float n_val = noise_.next();
+            float y = n_val * bed_alpha / (1.0f + bed_alpha);
+            if (!std::isfinite(y)) y = 0.0f;
+            const float vb = 0.5f * bed * y;
+            l += vb;
+            r += 0.9f * vb;
+        }
+        const StereoFrame f = finish_finite_frame(l, r) * 0.5f;
+        left[i] = f.left;
+        right[i] = f.right;
+    }
 }
 
 MacroKnobs Harmia::macro_knobs() const {

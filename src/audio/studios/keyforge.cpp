@@ -84,7 +84,13 @@ void KeyForge::note_on(std::uint8_t note, std::uint8_t velocity) {
         cache_.add_user(v.slot);
 }
 
-StereoFrame KeyForge::render_frame(float sample_rate) {
+struct KeyForge::Block {
+    float ratio, damper_step, hall_send, h, g, width, level;
+    std::size_t hall_len;
+};
+
+// The parameters change only between blocks, so what follows from them is worked out once a block.
+std::size_t KeyForge::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
     const float sr = sample_rate > 0.0f ? sample_rate : kKeyForgeRate;
     // Body filter coefficients follow their parameters (and the output rate).
     const float body_hz = values_[BodyFrequency], body_db = 9.0f * values_[BodyResonance];
@@ -96,26 +102,34 @@ StereoFrame KeyForge::render_frame(float sample_rate) {
         body_gain_db_ = body_db;
         body_rate_ = sr;
     }
+    Block k;
+    k.ratio = kKeyForgeRate / sr;
+    k.damper_step = (2.0f - values_[DamperFeel]) * 0.00004f * 2200.0f / 44100.0f * k.ratio;
+    k.hall_send = values_[HallSend];
+    k.h = 0.3f + 0.4f * k.hall_send;
+    k.g = 0.75f + 0.45f * values_[LidOpening];
+    k.width = values_[StereoWidth], k.level = values_[MasterLevel];
+    k.hall_len = std::clamp<std::size_t>(std::size_t(std::lround(0.09f * sr)), 1, max_hall);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const StereoFrame f = frame(k);
+        left[i] = f.left;
+        right[i] = f.right;
+    }
+    return frames;  // every frame is finite
+}
 
+StereoFrame KeyForge::frame(const Block& k) {
     if (!voicekit::any_active(voices_)) {
         return finish_frame(0.0f, 0.0f);
     }
-
-    const float ratio = kKeyForgeRate / sr;
-    const float damper_step = (2.0f - values_[DamperFeel]) * 0.00004f * 2200.0f / 44100.0f * ratio;
-    const float hall_send = values_[HallSend];
-    const float h = 0.3f + 0.4f * hall_send;
-    const float g = 0.75f + 0.45f * values_[LidOpening];
-    const float width = values_[StereoWidth], level = values_[MasterLevel];
-    const std::size_t hall_len = std::clamp<std::size_t>(std::size_t(std::lround(0.09f * sr)), 1, max_hall);
-    if (hall_index_ >= hall_len) hall_index_ = 0;
+    if (hall_index_ >= k.hall_len) hall_index_ = 0;
 
     float left = 0.0f, right = 0.0f;
     for (auto& v : voices_) {
         if (!v.active) continue;
         if (!cache_.ready(v.slot)) continue;  // its render is still being made
         if (v.released) {
-            v.damper -= damper_step;
+            v.damper -= k.damper_step;
             if (!(v.damper > 0.0f)) {
                 drop_voice(v);
                 continue;
@@ -130,18 +144,18 @@ StereoFrame KeyForge::render_frame(float sample_rate) {
         const std::size_t i0 = std::size_t(v.position);
         const float frac = float(v.position - double(i0));
         const float x = buf[i0] + (buf[i0 + 1] - buf[i0]) * frac;
-        v.position += ratio;
+        v.position += k.ratio;
 
         const float y = body_.process(x);
         const float r = hall_[hall_index_];
-        hall_[hall_index_] = std::isfinite(h * y * v.damper) ? h * y * v.damper : 0.0f;
-        hall_index_ = hall_index_ + 1 == hall_len ? 0 : hall_index_ + 1;
-        const float o = 0.5f * hall_send * r + g * y * v.damper;
+        hall_[hall_index_] = std::isfinite(k.h * y * v.damper) ? k.h * y * v.damper : 0.0f;
+        hall_index_ = hall_index_ + 1 == k.hall_len ? 0 : hall_index_ + 1;
+        const float o = 0.5f * k.hall_send * r + k.g * y * v.damper;
 
-        const float p = clamped(v.pan, -1.0f, 1.0f) * width;
+        const float p = clamped(v.pan, -1.0f, 1.0f) * k.width;
         const float pl = p >= 0.0f ? 1.0f - 0.5f * p : 1.0f;
         const float pr = p >= 0.0f ? 1.0f : 1.0f + 0.5f * p;
-        const float out = v.gain * o * level;
+        const float out = v.gain * o * k.level;
         if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
             drop_voice(v);
             continue;

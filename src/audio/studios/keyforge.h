@@ -50,7 +50,8 @@ public:
     void load_preset(std::size_t index) override;
     void note_on(std::uint8_t note, std::uint8_t velocity) override;
     void note_off(std::uint8_t note) override { PresetTableEngine::note_off(fold_into_midi_range(note)); }
-    StereoFrame render_frame(float sample_rate) override;
+    StereoFrame render_frame(float sample_rate) override { return block_frame(sample_rate); }
+    std::size_t render_block(float sample_rate, float* left, float* right, std::size_t frames) override;
     MacroKnobs macro_knobs() const override;
 
     // The loudness key a voice of this velocity plays: floor(127 x clamp(range x vel / 127, 0.1, 1)).
@@ -72,6 +73,8 @@ private:
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
     void drop_voice(Voice& v);
+    struct Block;  // what a block's frames share: the values that follow from the parameters
+    StereoFrame frame(const Block& b);
 
     KeyForgeCache cache_;
     Voice voices_[voice_count];

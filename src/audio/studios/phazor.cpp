@@ -1,8 +1,9 @@
 #include "audio/studios/phazor.h"
 
 #include <cmath>
+#include <limits>
 
-#include "audio/dsp/fast_sine.h"
+#include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
@@ -10,6 +11,10 @@ namespace lyrabox {
 using voicekit::at_least;
 using voicekit::clamped;
 using voicekit::kTwoPi;
+
+namespace {
+constexpr std::size_t kChunk = 64;  // frames per lane pass
+}  // namespace
 
 Phazor::Phazor() : PresetTableEngine(kPhazorParamSpecs, kPhazorPresets) {}
 
@@ -39,16 +44,58 @@ void Phazor::release_note(std::uint8_t note) { voicekit::release_envelopes(voice
 
 void Phazor::stop_all_voices() { voicekit::stop_voices(voices_, &Voice::amp, &Voice::dcw); }
 
-StereoFrame Phazor::render_frame(float sample_rate) {
+std::size_t Phazor::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t n = std::min(kChunk, frames - done);
+        render_chunk(sample_rate, left + done, right + done, n);
+        done += n;
+    }
+    return frames;  // every frame is finite
+}
+
+namespace {
+
+// bent_wave lane by lane, with the corner's two constants c (already limited) and m worked out.
+[[gnu::always_inline]] inline dsp::Float8 bent_lanes(const dsp::Float8& p, float c, float m) {
+    using namespace dsp;
+    Float8 q = select(p < c, p * m / c, c + (p - c) * (1.0f - m) / (1.0f - c));
+    q = dsp::clamped(q, 0.0f, 1.0f);
+    return dsp::sin_turns(q);
+}
+
+}  // namespace
+
+// The eight voices one per lane: each lane takes the steps of one voice's frame, and a voice that
+// stops part way keeps the state it stopped with.
+LYRABOX_AVX2_CLONES void Phazor::render_chunk(float sample_rate, float* left, float* right, std::size_t frames) {
+    using namespace dsp;
     const float sr = sample_rate;
     const float dt = 1.0f / sr;
-    voicekit::advance_phase(lfo_phase_, v(VibratoRate) * dt);
-
+    float lfo[kChunk + kLanes];
+    for (std::size_t i = 0; i < frames; ++i) {
+        voicekit::advance_phase(lfo_phase_, v(VibratoRate) * dt);
+        lfo[i] = lfo_phase_;
+    }
     if (!voicekit::any_active(voices_)) {
-        return finish_frame(0.0f, 0.0f);
+        for (std::size_t i = 0; i < frames; ++i) {
+            const StereoFrame f = finish_frame(0.0f, 0.0f);
+            left[i] = f.left;
+            right[i] = f.right;
+        }
+        return;
     }
 
-    const float vib = 1.0f + 0.05f * v(VibratoDepth) * std::sin(lfo_phase_);  // the phase itself, in radians
+    // Vibrato: the phase itself taken in radians.
+    float vib[kChunk + kLanes];
+    for (std::size_t i = frames; i < frames + kLanes; ++i) lfo[i] = 0.0f;
+    for (std::size_t i = 0; i < frames; i += kLanes) {
+        Float8 phase, s, c;
+        for (std::size_t l = 0; l < kLanes; ++l) phase[l] = lfo[i + l];
+        sin_cos(phase, s, c);
+        const Float8 vb = 1.0f + 0.05f * v(VibratoDepth) * s;
+        for (std::size_t l = 0; l < kLanes; ++l) vib[i + l] = vb[l];
+    }
+
     const float ratio2 = 1.0f + v(Pd2Detune) + 0.002f * v(DetuneSpread);
     const float glide = v(Glide);
     const bool gliding = glide > 0.001f;
@@ -57,67 +104,124 @@ StereoFrame Phazor::render_frame(float sample_rate) {
     const float width = at_least(pulse_level, 0.05f);
     const float q1 = 2.0f * at_least(v(DcwResonance), 0.1f);
     const float q2 = 2.0f * at_least(0.7f * v(DcwResonance), 0.1f);
-    const float corner1 = v(Pd1Corner), bend1 = 0.25f * v(Pd1Resonance), level1 = v(Pd1Level);
-    const float corner2 = v(Pd2Corner), level2 = v(Pd2Level);
+    const float bend1 = 0.25f * v(Pd1Resonance), level1 = v(Pd1Level);
+    const float level2 = v(Pd2Level);
+    const float c1 = clamped(v(Pd1Corner), 0.02f, 0.98f), m1 = c1 * (1.0f - bend1 + bend1 * c1);
+    const float c2 = clamped(v(Pd2Corner), 0.02f, 0.98f), m2 = c2 * (1.0f - 0.025f + 0.025f * c2);
     const float ring = 1.6f * v(RingMod);
     const float sub_level = 0.5f * v(SubSquare);
     const float cutoff = v(DcwCutoff), env_amount = 3.5f * v(DcwEnv);
     const float fc_max = 0.45f * sr, fc2_max = 0.49f * sr;
 
-    float sum = 0.0f;
-    for (Voice& vo : voices_) {
-        if (!vo.active) continue;
-        vo.age += dt;
-        const float amp = vo.amp.step(dt);
-        if (amp <= 0.0f) {
-            vo.active = false;
-            continue;
-        }
-        if (gliding && std::fabs(vo.current_hz - vo.target_hz) > 0.01f)
-            vo.current_hz += (vo.target_hz - vo.current_hz) * g;
-        const float e = vo.dcw.step(dt);
-
-        const float step = vo.current_hz * vib * dt;
-        vo.phase1 += step;
-        if (vo.phase1 >= 1.0f) vo.phase1 -= 1.0f;
-        vo.sub_phase += 0.5f * step;
-        if (vo.sub_phase >= 1.0f) vo.sub_phase -= 1.0f;
-        vo.phase2 += step * ratio2;
-        if (vo.phase2 >= 1.0f) vo.phase2 -= 1.0f;
-        vo.mod_phase += 3.7f * step;
-        if (vo.mod_phase >= 1.0f) vo.mod_phase -= 1.0f;
-
-        const float s1 = level1 * bent_wave(vo.phase1, corner1, bend1);
-        const float s2 = bent_wave(vo.phase2, corner2, 0.025f);
-        const float product = ring != 0.0f ? ring * s1 * dsp::sin_turns(vo.mod_phase) : 0.0f;
-        const float sub = vo.sub_phase < 0.5f ? 0.7f : -0.7f;
-        const float pulse = vo.phase1 < width ? 0.6f : -0.6f;
-        const float x = s1 + level2 * s2 + product + sub_level * sub + 0.5f * pulse_level * pulse;
-
-        const float fc = clamped(cutoff * (1.0f + env_amount * e), 150.0f, fc_max);
-        const float w1 = kTwoPi * fc / sr;
-        voicekit::set_lowpass(vo.section1, w1, std::sin(w1) / q1);
-        const float fc2 = std::min(at_least(1.2f * fc, 20.0f), fc2_max);
-        const float w2 = kTwoPi * fc2 / sr;
-        voicekit::set_lowpass(vo.section2, w2, std::sin(w2) / q2);
-        const float y = vo.section2.process(vo.section1.process(x));
-
-        const float out = amp * y * vo.velocity_gain;
-        if (!std::isfinite(out) || !std::isfinite(vo.phase1 + vo.phase2 + vo.sub_phase + vo.mod_phase)) {
-            // A bad parameter value reached this voice: reset it and let it go silent.
-            vo.active = false;
-            vo.amp.silence();
-            vo.dcw.silence();
-            vo.section1.clear();
-            vo.section2.clear();
-            vo.phase1 = vo.phase2 = vo.sub_phase = vo.mod_phase = 0.0f;
-            vo.current_hz = vo.target_hz = 261.6f;
-            continue;
-        }
-        sum += out;
+    Int8 run;
+    Float8 age, velocity_gain, current_hz, target_hz, phase1, phase2, sub_phase, mod_phase;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        const Voice& vo = voices_[l];
+        run[l] = vo.active ? -1 : 0;
+        age[l] = vo.age;
+        velocity_gain[l] = vo.velocity_gain;
+        current_hz[l] = vo.current_hz;
+        target_hz[l] = vo.target_hz;
+        phase1[l] = vo.phase1;
+        phase2[l] = vo.phase2;
+        sub_phase[l] = vo.sub_phase;
+        mod_phase[l] = vo.mod_phase;
     }
-    if (!std::isfinite(sum)) sum = 0.0f;
-    return finish_frame(sum, sum) * 0.4f;
+    AdsrLanes amp, dcw;
+    amp.load(voices_, &Voice::amp, dt);
+    dcw.load(voices_, &Voice::dcw, dt);
+    BiquadLanes section1, section2;
+    section1.load(voices_, &Voice::section1);
+    section2.load(voices_, &Voice::section2);
+
+    Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN());
+    Float8 out[kChunk];
+    for (std::size_t i = 0; i < frames; ++i) {
+        age = select(run, age + dt, age);
+        const Float8 level = amp.step(run);
+        run &= ~(level <= 0.0f);
+        if (gliding) {
+            const Int8 moving = run & (dsp::abs(current_hz - target_hz) > 0.01f);
+            current_hz = select(moving, current_hz + (target_hz - current_hz) * g, current_hz);
+        }
+        const Float8 e = dcw.step(run);
+
+        const Float8 step = current_hz * vib[i] * dt;
+        auto advance = [&](Float8& phase, const Float8& by) __attribute__((always_inline)) {
+            const Float8 p = phase + by;
+            phase = select(run, select(p >= 1.0f, p - 1.0f, p), phase);
+        };
+        advance(phase1, step);
+        advance(sub_phase, 0.5f * step);
+        advance(phase2, step * ratio2);
+        advance(mod_phase, 3.7f * step);
+
+        const Float8 s1 = level1 * bent_lanes(phase1, c1, m1);
+        const Float8 s2 = bent_lanes(phase2, c2, m2);
+        const Float8 product = ring != 0.0f ? ring * s1 * dsp::sin_turns(mod_phase) : float8(0.0f);
+        const Float8 sub = select(sub_phase < 0.5f, float8(0.7f), float8(-0.7f));
+        const Float8 pulse = select(phase1 < width, float8(0.6f), float8(-0.6f));
+        const Float8 x = s1 + level2 * s2 + product + sub_level * sub + 0.5f * pulse_level * pulse;
+
+        // The coefficients follow the cutoff; where it has not moved (a held envelope stage) they
+        // are already the ones it gives.
+        const Float8 fc = dsp::clamped(cutoff * (1.0f + env_amount * e), 150.0f, fc_max);
+        const Int8 moved = run & (fc != last_fc);
+        if (any_lane(moved)) {
+            last_fc = select(moved, fc, last_fc);
+            const Float8 w1 = kTwoPi * fc / sr;
+            Float8 sw, cw;
+            sin_cos(w1, sw, cw);
+            Float8 alpha = sw / q1, a0 = 1.0f + alpha, b0 = (1.0f - cw) / 2.0f / a0;
+            section1.set(moved, b0, (1.0f - cw) / a0, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
+            const Float8 fc2 = min(at_least(1.2f * fc, 20.0f), fc2_max);
+            const Float8 w2 = kTwoPi * fc2 / sr;
+            sin_cos(w2, sw, cw);
+            alpha = sw / q2, a0 = 1.0f + alpha, b0 = (1.0f - cw) / 2.0f / a0;
+            section2.set(moved, b0, (1.0f - cw) / a0, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
+        }
+        const Float8 y = section2.process(run, section1.process(run, x));
+
+        const Float8 o = level * y * velocity_gain;
+        // A bad parameter value reached a voice: reset it and let it go silent.
+        const Int8 bad = run & ~(finite_mask(o) & finite_mask(phase1 + phase2 + sub_phase + mod_phase));
+        if (any_lane(bad)) {
+            amp.silence(bad);
+            dcw.silence(bad);
+            section1.clear(bad);
+            section2.clear(bad);
+            phase1 = masked(~bad, phase1), phase2 = masked(~bad, phase2);
+            sub_phase = masked(~bad, sub_phase), mod_phase = masked(~bad, mod_phase);
+            current_hz = select(bad, float8(261.6f), current_hz);
+            target_hz = select(bad, float8(261.6f), target_hz);
+            run &= ~bad;
+        }
+        out[i] = masked(run, o);
+    }
+
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        Voice& vo = voices_[l];
+        vo.active = run[l] != 0;
+        vo.age = age[l];
+        vo.current_hz = current_hz[l];
+        vo.target_hz = target_hz[l];
+        vo.phase1 = phase1[l];
+        vo.phase2 = phase2[l];
+        vo.sub_phase = sub_phase[l];
+        vo.mod_phase = mod_phase[l];
+    }
+    amp.store(voices_, &Voice::amp);
+    dcw.store(voices_, &Voice::dcw);
+    section1.store(voices_, &Voice::section1);
+    section2.store(voices_, &Voice::section2);
+
+    for (std::size_t i = 0; i < frames; ++i) {
+        float sum = sum_in_order(out[i]);
+        if (!std::isfinite(sum)) sum = 0.0f;
+        const StereoFrame f = voicekit::limit_output(finish_frame(sum, sum) * 0.4f);
+        left[i] = f.left;
+        right[i] = f.right;
+    }
 }
 
 MacroKnobs Phazor::macro_knobs() const {

@@ -42,7 +42,8 @@ public:
 
     void note_on(std::uint8_t note, std::uint8_t velocity) override;
     void note_off(std::uint8_t note) override { PresetTableEngine::note_off(fold_into_midi_range(note)); }
-    StereoFrame render_frame(float sample_rate) override;
+    StereoFrame render_frame(float sample_rate) override { return block_frame(sample_rate); }
+    std::size_t render_block(float sample_rate, float* left, float* right, std::size_t frames) override;
     MacroKnobs macro_knobs() const override;
 
     // The bent sine: phase p (0..1) bent at corner c (limited to 0.02..0.98) by k.
@@ -54,6 +55,7 @@ private:
     float v(std::size_t i) const { return values_[i]; }
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
+    void render_chunk(float sample_rate, float* left, float* right, std::size_t frames);
 
     Voice voices_[voice_count];
     float lfo_phase_ = 0.0f;

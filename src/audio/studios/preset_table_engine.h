@@ -99,6 +99,13 @@ protected:
     virtual void stop_all_voices() = 0;
     virtual void release_note(std::uint8_t note) = 0;
 
+    // render_frame of an engine that renders its voices in blocks: a block of one frame.
+    StereoFrame block_frame(float sample_rate) {
+        StereoFrame f;
+        render_block(sample_rate, &f.left, &f.right, 1);
+        return f;
+    }
+
     StereoFrame finish_frame(float left, float right) {
         meter_ = next_activity_meter(meter_, {left, right});
         return {left, right};

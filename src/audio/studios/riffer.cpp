@@ -109,43 +109,63 @@ void Riffer::pick(Voice& v, float sr) {
     v.pick_pending = false;
 }
 
-StereoFrame Riffer::render_frame(float sample_rate) {
-    if (!voicekit::any_active(voices_)) {
-        return finish_frame(0.0f, 0.0f);
-    }
-    const float sr = sample_rate > 0.0f ? sample_rate : reference_rate;
-    const float dt = 1.0f / sr;
-    const float ratio = reference_rate / sr;
+struct Riffer::Block {
+    float sr, dt, b, direct_mix, dark_mix, buzz, drive, drive_in, drive_out;
+    dsp::SafeBiquad cab_low, cab_high;
+    float body, body_factor, send, echo_gain;
+    std::size_t echo_len;
+    float arm, arm_rate, slap, chorus, out_gain;
+};
+
+// The parameters change only between blocks, so what follows from them is worked out once a block.
+std::size_t Riffer::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
+    Block k;
+    k.sr = sample_rate > 0.0f ? sample_rate : reference_rate;
+    k.dt = 1.0f / k.sr;
+    const float ratio = reference_rate / k.sr;
     const float damping = values_[StringDamping];
-    const float b = voicekit::one_pole_at(0.25f + 0.3f * damping, ratio);
+    k.b = voicekit::one_pole_at(0.25f + 0.3f * damping, ratio);
     // The direct and dark weights sum to 1.4 + 0.2 x damping, which would lift the loop gain above
     // unity at low frequencies and make the string grow without bound; they are scaled to sum to
-    // 1 so the filter only tilts the tone. The 0.985 loss acts once per trip round the loop.
-    constexpr float loss = 0.985f;
+    // 1 so the filter only tilts the tone.
     const float direct_raw = 1.0f - 0.3f * damping, dark_raw = 0.4f + 0.5f * damping;
     const float weight_sum = std::fabs(direct_raw) + std::fabs(dark_raw);
     const float norm = weight_sum > 1.0f ? 1.0f / weight_sum : 1.0f;
-    const float direct_mix = direct_raw * norm, dark_mix = dark_raw * norm;
-    const float buzz = 0.68f - 0.25f * values_[FretBuzz];
-    const float drive = values_[Drive];
-    const float drive_in = 12.0f * drive + 1.0f, drive_out = 1.0f / (1.8f * drive + 1.0f);
-    dsp::SafeBiquad cab_low, cab_high;
-    set_lowpass_hz(cab_low, values_[CabLowpass], 1.7f, sr);
+    k.direct_mix = direct_raw * norm, k.dark_mix = dark_raw * norm;
+    k.buzz = 0.68f - 0.25f * values_[FretBuzz];
+    k.drive = values_[Drive];
+    k.drive_in = 12.0f * k.drive + 1.0f, k.drive_out = 1.0f / (1.8f * k.drive + 1.0f);
+    set_lowpass_hz(k.cab_low, values_[CabLowpass], 1.7f, k.sr);
     {
-        const float w = kTwoPi * clamped(values_[CabHighpass], 20.0f, 0.49f * sr) / sr;
-        voicekit::set_highpass(cab_high, w, std::sin(w) / 1.4f);
+        const float w = kTwoPi * clamped(values_[CabHighpass], 20.0f, 0.49f * k.sr) / k.sr;
+        voicekit::set_highpass(k.cab_high, w, std::sin(w) / 1.4f);
     }
-    const float body = values_[BodyResonance];
-    const float body_gain = std::pow(10.0f, 8.0f * body / 40.0f);
-    const float body_factor = (1.0f + 0.0043532513f * body_gain) / (1.0f + 0.0043532513f / body_gain);
-    const float send = values_[ReverbSend];
-    const float echo_gain = 0.22f + 0.3f * send;
-    const std::size_t echo_len = std::clamp<std::size_t>(std::size_t(std::lround(0.07f * sr)), 1, max_echo);
-    if (echo_position_ >= echo_len) echo_position_ = 0;
-    const float arm = values_[TremoloArm], arm_rate = values_[ArmRate];
-    const float slap = values_[SlapNoise];
-    const float chorus = values_[StereoChorus];
-    const float out_gain = values_[Level] * 1.1f;
+    k.body = values_[BodyResonance];
+    const float body_gain = std::pow(10.0f, 8.0f * k.body / 40.0f);
+    k.body_factor = (1.0f + 0.0043532513f * body_gain) / (1.0f + 0.0043532513f / body_gain);
+    k.send = values_[ReverbSend];
+    k.echo_gain = 0.22f + 0.3f * k.send;
+    k.echo_len = std::clamp<std::size_t>(std::size_t(std::lround(0.07f * k.sr)), 1, max_echo);
+    k.arm = values_[TremoloArm], k.arm_rate = values_[ArmRate];
+    k.slap = values_[SlapNoise];
+    k.chorus = values_[StereoChorus];
+    k.out_gain = values_[Level] * 1.1f;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const StereoFrame f = frame(k);
+        left[i] = f.left;
+        right[i] = f.right;
+    }
+    return frames;  // every frame is finite
+}
+
+StereoFrame Riffer::frame(const Block& k) {
+    if (!voicekit::any_active(voices_)) {
+        return finish_frame(0.0f, 0.0f);
+    }
+    const float sr = k.sr, dt = k.dt;
+    // The 0.985 loss acts once per trip round the loop.
+    constexpr float loss = 0.985f;
+    if (echo_position_ >= k.echo_len) echo_position_ = 0;
 
     float left = 0.0f, right = 0.0f;
     for (auto& v : voices_) {
@@ -154,35 +174,35 @@ StereoFrame Riffer::render_frame(float sample_rate) {
         if (v.length == 0) continue;
         v.age += dt;
         const float s = v.loop[v.position];
-        v.smoothing += (s - v.smoothing) * b;
-        const float buzzed = s > buzz ? 0.5f * s + 0.5f * buzz : s;
-        v.loop[v.position] = (buzzed * 0.45f + (direct_mix * s + dark_mix * v.smoothing) * 0.55f) * loss;
+        v.smoothing += (s - v.smoothing) * k.b;
+        const float buzzed = s > k.buzz ? 0.5f * s + 0.5f * k.buzz : s;
+        v.loop[v.position] = (buzzed * 0.45f + (k.direct_mix * s + k.dark_mix * v.smoothing) * 0.55f) * loss;
         v.position = v.position + 1 == v.length ? 0 : v.position + 1;
 
-        const float u = arm > 0.001f ? 0.12f * arm * std::sin(kTwoPi * arm_rate * v.age) : 0.0f;
+        const float u = k.arm > 0.001f ? 0.12f * k.arm * std::sin(kTwoPi * k.arm_rate * v.age) : 0.0f;
         v.ramp -= dt / at_least(v.sustain_time, 0.05f) * 0.25f;
         if (!(v.ramp > 0.0f)) {
             v.active = false;
             continue;
         }
         float x = (s + u) * v.ramp * v.velocity_gain;
-        if (v.age < 0.008f && slap > 0.001f) x += v.ramp * (2.0f * voicekit::frac(4000.0f * v.age) - 1.0f) * slap * 0.3f;
-        if (drive > 0.001f) {
+        if (v.age < 0.008f && k.slap > 0.001f) x += v.ramp * (2.0f * voicekit::frac(4000.0f * v.age) - 1.0f) * k.slap * 0.3f;
+        if (k.drive > 0.001f) {
             x = v.tone.process(x);
-            x = std::tanh(x * drive_in) * drive_out;
+            x = std::tanh(x * k.drive_in) * k.drive_out;
         }
-        voicekit::copy_coefficients(v.cab_low, cab_low);
-        voicekit::copy_coefficients(v.cab_high, cab_high);
+        voicekit::copy_coefficients(v.cab_low, k.cab_low);
+        voicekit::copy_coefficients(v.cab_high, k.cab_high);
         x = v.cab_high.process(v.cab_low.process(x));
-        if (body > 0.001f) {
-            x *= body_factor;
+        if (k.body > 0.001f) {
+            x *= k.body_factor;
             if (!std::isfinite(x)) x = 0.0f;
         }
         float c = 0.0f;
-        if (chorus > 0.001f) {
+        if (k.chorus > 0.001f) {
             v.chorus_phase += 0.8f * dt;
             if (v.chorus_phase >= 1.0f) v.chorus_phase -= 1.0f;
-            c = 0.25f * chorus * std::sin(v.chorus_phase);
+            c = 0.25f * k.chorus * std::sin(v.chorus_phase);
         }
         if (!std::isfinite(x) || !std::isfinite(v.smoothing)) {
             v.active = false;
@@ -192,13 +212,13 @@ StereoFrame Riffer::render_frame(float sample_rate) {
             continue;
         }
         const float e = echo_[echo_position_];
-        echo_[echo_position_] = std::isfinite(echo_gain * x) ? echo_gain * x : 0.0f;
-        echo_position_ = echo_position_ + 1 == echo_len ? 0 : echo_position_ + 1;
+        echo_[echo_position_] = std::isfinite(k.echo_gain * x) ? k.echo_gain * x : 0.0f;
+        echo_position_ = echo_position_ + 1 == k.echo_len ? 0 : echo_position_ + 1;
 
         const float pl = v.pan >= 0.0f ? 1.0f - 0.5f * v.pan : 1.0f;
         const float pr = v.pan < 0.0f ? 1.0f + 0.5f * v.pan : 1.0f;
-        const float l = (0.5f * send * e + x * (1.0f - c)) * pl * out_gain;
-        const float r = (0.5f * send * e + x * (1.0f + c)) * pr * out_gain;
+        const float l = (0.5f * k.send * e + x * (1.0f - c)) * pl * k.out_gain;
+        const float r = (0.5f * k.send * e + x * (1.0f + c)) * pr * k.out_gain;
         if (!std::isfinite(l) || !std::isfinite(r)) {
             v.active = false;
             v.length = 0;

@@ -68,7 +68,8 @@ public:
 
     void note_on(std::uint8_t note, std::uint8_t velocity) override;
     void note_off(std::uint8_t note) override { PresetTableEngine::note_off(fold_into_midi_range(note)); }
-    StereoFrame render_frame(float sample_rate) override;
+    StereoFrame render_frame(float sample_rate) override { return block_frame(sample_rate); }
+    std::size_t render_block(float sample_rate, float* left, float* right, std::size_t frames) override;
     MacroKnobs macro_knobs() const override;
 
     // String and fret for a note with the tune offset; notes no string can play move by octaves to
@@ -83,6 +84,8 @@ private:
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
     void pick(Voice& v, float sr);
+    struct Block;  // what a block's frames share: the values that follow from the parameters
+    StereoFrame frame(const Block& b);
 
     Voice voices_[voice_count];
     std::array<float, max_echo> echo_{};

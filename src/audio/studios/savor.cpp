@@ -1,9 +1,9 @@
 #include "audio/studios/savor.h"
 
 #include <cmath>
+#include <limits>
 
-#include "audio/dsp/fast_sine.h"
-#include "audio/dsp/fast_tanh.h"
+#include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
@@ -13,23 +13,7 @@ using voicekit::clamped;
 using voicekit::kTwoPi;
 
 namespace {
-
-// The four waves; widths of the two narrow pulses follow PWM Width.
-float wave(unsigned kind, float p, float width25, float width10) {
-    switch (kind) {
-    case 0: return 2.0f * p - 1.0f;
-    case 1: return p < 0.5f ? 0.9f : -0.9f;
-    case 2: return p < width25 ? 0.9f : -0.9f;
-    default: return p < width10 ? 0.9f : -0.9f;
-    }
-}
-
-// Each filter stage is held to -8..8; a NaN stage restarts from 0.
-float stage_limit(float s) {
-    if (s != s) return 0.0f;
-    return s < -8.0f ? -8.0f : (s > 8.0f ? 8.0f : s);
-}
-
+constexpr std::size_t kChunk = 64;  // frames per lane pass
 }  // namespace
 
 Savor::Savor() : PresetTableEngine(kSavorParamSpecs, kSavorPresets) {}
@@ -49,18 +33,48 @@ void Savor::release_note(std::uint8_t note) { voicekit::release_envelopes(voices
 
 void Savor::stop_all_voices() { voicekit::stop_voices(voices_, &Voice::amp, &Voice::filter); }
 
-StereoFrame Savor::render_frame(float sample_rate) {
+std::size_t Savor::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t n = std::min(kChunk, frames - done);
+        render_chunk(sample_rate, left + done, right + done, n);
+        done += n;
+    }
+    return frames;  // every frame is finite
+}
+
+// The eight voices one per lane: each lane takes the steps of one voice's frame, and a voice that
+// stops part way keeps the state it stopped with. The noise generator is shared: within a frame the
+// sounding voices draw from it in voice order.
+LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, float* right, std::size_t frames) {
+    using namespace dsp;
     const float sr = sample_rate;
     const float dt = 1.0f / sr;
-    voicekit::advance_phase(lfo_phase_, v(LfoRate) * dt);
-
+    float lfo[kChunk + kLanes];
+    for (std::size_t i = 0; i < frames; ++i) {
+        voicekit::advance_phase(lfo_phase_, v(LfoRate) * dt);
+        lfo[i] = lfo_phase_;
+    }
     if (!voicekit::any_active(voices_)) {
-        return finish_frame(0.0f, 0.0f);
+        for (std::size_t i = 0; i < frames; ++i) {
+            const StereoFrame f = finish_frame(0.0f, 0.0f);
+            left[i] = f.left;
+            right[i] = f.right;
+        }
+        return;
     }
 
-    const float s = std::sin(lfo_phase_);  // the phase itself, in radians
-    const float vib = 1.0f + 0.03f * v(VibratoDepth) * s;
-    const float lfo_filter = 1.0f + 0.35f * v(LfoFilterDepth) * s + 0.04f * v(VibratoDepth) * s;
+    // The shared LFO, the phase itself taken in radians.
+    float vib[kChunk + kLanes], lfo_filter[kChunk + kLanes];
+    for (std::size_t i = frames; i < frames + kLanes; ++i) lfo[i] = 0.0f;
+    for (std::size_t i = 0; i < frames; i += kLanes) {
+        Float8 phase, s, c;
+        for (std::size_t l = 0; l < kLanes; ++l) phase[l] = lfo[i + l];
+        sin_cos(phase, s, c);
+        const Float8 vb = 1.0f + 0.03f * v(VibratoDepth) * s;
+        const Float8 lf = 1.0f + 0.35f * v(LfoFilterDepth) * s + 0.04f * v(VibratoDepth) * s;
+        for (std::size_t l = 0; l < kLanes; ++l) vib[i + l] = vb[l], lfo_filter[i + l] = lf[l];
+    }
+
     const float glide = v(Glide);
     const bool gliding = glide > 0.001f;
     const float g = std::min(dt / at_least(glide, 0.001f), 1.0f);
@@ -79,60 +93,114 @@ StereoFrame Savor::render_frame(float sample_rate) {
     const float cutoff = v(Cutoff), env_amount = 5.0f * v(FilterEnv), tracking = 0.8f * v(KeyTracking);
     const float leak = 0.02f * v(AnalogLeak);
     const float fc_max = 0.45f * sr;
-
-    float sum = 0.0f;
-    for (Voice& vo : voices_) {
-        if (!vo.active) continue;
-        vo.age += dt;
-        const float amp = vo.amp.step(dt);
-        if (amp <= 0.0f) {
-            vo.active = false;
-            continue;
+    // The four waves; the widths of the two narrow pulses follow PWM Width.
+    auto wave = [&](unsigned kind, const Float8& p) __attribute__((always_inline)) -> Float8 {
+        switch (kind) {
+        case 0: return 2.0f * p - 1.0f;
+        case 1: return select(p < 0.5f, float8(0.9f), float8(-0.9f));
+        case 2: return select(p < width25, float8(0.9f), float8(-0.9f));
+        default: return select(p < width10, float8(0.9f), float8(-0.9f));
         }
-        if (gliding && std::fabs(vo.current_hz - vo.target_hz) > 0.01f)
-            vo.current_hz += (vo.target_hz - vo.current_hz) * g;
-        const float e = vo.filter.step(dt);
+    };
+    // Each filter stage is held to -8..8; a NaN stage restarts from 0.
+    auto stage_limit = [](const Float8& x) __attribute__((always_inline)) { return masked(x == x, select(x < -8.0f, float8(-8.0f), select(x > 8.0f, float8(8.0f), x))); };
 
-        float fc = cutoff * (1.0f + env_amount * e) * lfo_filter * (1.0f + tracking * (vo.current_hz / 261.6f - 1.0f));
-        fc = clamped(fc, 40.0f, fc_max) * (1.0f + leak * dsp::sin_radians(13.7f * vo.age));
+    Int8 run;
+    Float8 age, velocity_gain, current_hz, target_hz, phase1, phase2, sub_phase, s1, s2, s3, s4;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        const Voice& vo = voices_[l];
+        run[l] = vo.active ? -1 : 0;
+        age[l] = vo.age;
+        velocity_gain[l] = vo.velocity_gain;
+        current_hz[l] = vo.current_hz;
+        target_hz[l] = vo.target_hz;
+        phase1[l] = vo.phase1;
+        phase2[l] = vo.phase2;
+        sub_phase[l] = vo.sub_phase;
+        s1[l] = vo.s1, s2[l] = vo.s2, s3[l] = vo.s3, s4[l] = vo.s4;
+    }
+    AdsrLanes amp, filter;
+    amp.load(voices_, &Voice::amp, dt);
+    filter.load(voices_, &Voice::filter, dt);
 
-        const float step = vo.current_hz * vib * dt;
-        vo.phase1 += step;
-        if (vo.phase1 >= 1.0f) vo.phase1 -= 1.0f;
-        vo.phase2 += step * osc2_ratio;
-        if (vo.phase2 >= 1.0f) vo.phase2 -= 1.0f;
-        vo.sub_phase += 0.5f * step;
-        if (vo.sub_phase >= 1.0f) vo.sub_phase -= 1.0f;
+    Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN()), a = float8(0.0f);
+    Float8 out[kChunk];
+    for (std::size_t i = 0; i < frames; ++i) {
+        age = select(run, age + dt, age);
+        const Float8 level = amp.step(run);
+        run &= ~(level <= 0.0f);
+        if (gliding) {
+            const Int8 moving = run & (dsp::abs(current_hz - target_hz) > 0.01f);
+            current_hz = select(moving, current_hz + (target_hz - current_hz) * g, current_hz);
+        }
+        const Float8 e = filter.step(run);
 
-        const float n = noise_.next();
-        const float sub = vo.sub_phase < 0.5f ? 0.8f : -0.8f;
-        const float x = level1 * wave(wave1, vo.phase1, width25, width10) +
-                        level2 * wave(wave2, vo.phase2, width25, width10) + sub_level * sub + noise_level * n;
+        Float8 fc = cutoff * (1.0f + env_amount * e) * lfo_filter[i] * (1.0f + tracking * (current_hz / 261.6f - 1.0f));
+        fc = dsp::clamped(fc, 40.0f, fc_max) * (1.0f + leak * dsp::sin_turns(13.7f * age * 0.15915494309189533577f));
+
+        const Float8 step = current_hz * vib[i] * dt;
+        Float8 p = phase1 + step;
+        phase1 = select(run, select(p >= 1.0f, p - 1.0f, p), phase1);
+        p = phase2 + step * osc2_ratio;
+        phase2 = select(run, select(p >= 1.0f, p - 1.0f, p), phase2);
+        p = sub_phase + 0.5f * step;
+        sub_phase = select(run, select(p >= 1.0f, p - 1.0f, p), sub_phase);
+
+        Float8 noise = float8(0.0f);
+        for (std::size_t l = 0; l < kLanes; ++l)
+            if (run[l]) noise[l] = noise_.next();
+        const Float8 sub = select(sub_phase < 0.5f, float8(0.8f), float8(-0.8f));
+        const Float8 x = level1 * wave(wave1, phase1) + level2 * wave(wave2, phase2) + sub_level * sub + noise_level * noise;
 
         // The factor is the exponential itself, so a higher cutoff smooths more.
-        const float a = clamped(std::exp(-kTwoPi * fc / sr), 0.02f, 0.98f);
-        vo.s1 = stage_limit(vo.s1 + (x - k * vo.s4 - vo.s1) * a);
-        vo.s2 = stage_limit(vo.s2 + (vo.s1 - vo.s2) * a);
-        vo.s3 = stage_limit(vo.s3 + (vo.s2 - vo.s3) * a);
-        vo.s4 = stage_limit(vo.s4 + (vo.s3 - vo.s4) * a);
-
-        float y = vo.s4 * tone;
-        if (overdrive > 0.001f) y = dsp::tanh_fast(y * drive_in) * drive_out;
-        const float out = amp * y * vo.velocity_gain;
-        if (!std::isfinite(out) || !std::isfinite(vo.phase1 + vo.phase2 + vo.sub_phase)) {
-            // A bad parameter value reached this voice: reset it and let it go silent.
-            vo.active = false;
-            vo.amp.silence();
-            vo.filter.silence();
-            vo.s1 = vo.s2 = vo.s3 = vo.s4 = 0.0f;
-            vo.phase1 = vo.phase2 = vo.sub_phase = 0.0f;
-            vo.current_hz = vo.target_hz = 261.6f;
-            continue;
+        const Int8 moved = run & (fc != last_fc);
+        if (any_lane(moved)) {
+            a = select(moved, dsp::clamped(dsp::exp(-kTwoPi * fc / sr), 0.02f, 0.98f), a);
+            last_fc = select(moved, fc, last_fc);
         }
-        sum += out;
+        s1 = select(run, stage_limit(s1 + (x - k * s4 - s1) * a), s1);
+        s2 = select(run, stage_limit(s2 + (s1 - s2) * a), s2);
+        s3 = select(run, stage_limit(s3 + (s2 - s3) * a), s3);
+        s4 = select(run, stage_limit(s4 + (s3 - s4) * a), s4);
+
+        Float8 y = s4 * tone;
+        if (overdrive > 0.001f) y = tanh_fast(y * drive_in) * drive_out;
+        const Float8 o = level * y * velocity_gain;
+        // A bad parameter value reached a voice: reset it and let it go silent.
+        const Int8 bad = run & ~(finite_mask(o) & finite_mask(phase1 + phase2 + sub_phase));
+        if (any_lane(bad)) {
+            amp.silence(bad);
+            filter.silence(bad);
+            s1 = masked(~bad, s1), s2 = masked(~bad, s2), s3 = masked(~bad, s3), s4 = masked(~bad, s4);
+            phase1 = masked(~bad, phase1), phase2 = masked(~bad, phase2), sub_phase = masked(~bad, sub_phase);
+            current_hz = select(bad, float8(261.6f), current_hz);
+            target_hz = select(bad, float8(261.6f), target_hz);
+            run &= ~bad;
+        }
+        out[i] = masked(run, o);
     }
-    if (!std::isfinite(sum)) sum = 0.0f;
-    return finish_frame(sum, sum) * 0.42f;
+
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        Voice& vo = voices_[l];
+        vo.active = run[l] != 0;
+        vo.age = age[l];
+        vo.current_hz = current_hz[l];
+        vo.target_hz = target_hz[l];
+        vo.phase1 = phase1[l];
+        vo.phase2 = phase2[l];
+        vo.sub_phase = sub_phase[l];
+        vo.s1 = s1[l], vo.s2 = s2[l], vo.s3 = s3[l], vo.s4 = s4[l];
+    }
+    amp.store(voices_, &Voice::amp);
+    filter.store(voices_, &Voice::filter);
+
+    for (std::size_t i = 0; i < frames; ++i) {
+        float sum = sum_in_order(out[i]);
+        if (!std::isfinite(sum)) sum = 0.0f;
+        const StereoFrame f = finish_frame(sum, sum) * 0.42f;
+        left[i] = f.left;
+        right[i] = f.right;
+    }
 }
 
 MacroKnobs Savor::macro_knobs() const {

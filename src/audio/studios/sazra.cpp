@@ -98,8 +98,47 @@ void Sazra::update_body(float sr) {
     body_rate_ = sr;
 }
 
-StereoFrame Sazra::render_frame(float sample_rate) {
-    const float sr = sample_rate > 0.0f ? sample_rate : reference_rate;
+struct Sazra::Block {
+    float sr, dt, buzz, dark_mix, direct_mix, loss, smooth, send, reverb_in;
+    std::size_t reverb_len;
+    float tremolo, tremolo_rate, detune, beat_rate, sympathetic, level;
+};
+
+// The parameters change only between blocks, so what follows from them is worked out once a block.
+std::size_t Sazra::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
+    Block k;
+    k.sr = sample_rate > 0.0f ? sample_rate : reference_rate;
+    k.dt = 1.0f / k.sr;
+    const float ratio = reference_rate / k.sr;
+    const float brightness = values_[Brightness], damping = values_[Damping];
+    k.buzz = 0.72f - 0.3f * values_[BridgeBuzz];
+    // The direct and dark weights sum to more than 1 (1.35 + 0.2 x Brightness), which would make
+    // the loop gain above unity at low frequencies and the string grow without bound; they are
+    // scaled to sum to 1 so the loop filter only tilts the tone. The loss acts once per trip
+    // round the string, so it needs no rate conversion.
+    const float dark_raw = 0.35f + 0.6f * brightness, direct_raw = 1.0f - 0.4f * brightness;
+    const float weight_sum = std::fabs(dark_raw) + std::fabs(direct_raw);
+    const float norm = weight_sum > 1.0f ? 1.0f / weight_sum : 1.0f;
+    k.dark_mix = dark_raw * norm, k.direct_mix = direct_raw * norm;
+    k.loss = std::min(1.0f - 0.02f * damping, 1.0f);
+    k.smooth = voicekit::one_pole_at(0.42f, ratio);
+    k.send = values_[ReverbSend];
+    k.reverb_in = 0.25f + 0.35f * k.send;
+    k.reverb_len = std::clamp<std::size_t>(std::size_t(std::lround(0.08f * k.sr)), 1, max_reverb);
+    k.tremolo = values_[Tremolo], k.tremolo_rate = values_[TremoloRate];
+    k.detune = values_[CourseDetune], k.beat_rate = values_[CourseBeatRate];
+    k.sympathetic = 0.3f * values_[SympatheticBuzz];
+    k.level = values_[Level];
+    update_body(k.sr);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const StereoFrame f = frame(k);
+        left[i] = f.left;
+        right[i] = f.right;
+    }
+    return frames;  // every frame is finite
+}
+
+StereoFrame Sazra::frame(const Block& k) {
     if (!voicekit::any_active(voices_)) {
         // Let the body filters ring out, then rest at zero.
         const float h = std::fabs(body1_.y1) + std::fabs(body1_.y2) + std::fabs(body2_.y1) + std::fabs(body2_.y2) +
@@ -111,29 +150,8 @@ StereoFrame Sazra::render_frame(float sample_rate) {
             return {0.0f, 0.0f};
         }
     }
-
-    const float dt = 1.0f / sr;
-    const float ratio = reference_rate / sr;
-    const float brightness = values_[Brightness], damping = values_[Damping];
-    const float buzz = 0.72f - 0.3f * values_[BridgeBuzz];
-    // The direct and dark weights sum to more than 1 (1.35 + 0.2 x Brightness), which would make
-    // the loop gain above unity at low frequencies and the string grow without bound; they are
-    // scaled to sum to 1 so the loop filter only tilts the tone. The loss acts once per trip
-    // round the string, so it needs no rate conversion.
-    const float dark_raw = 0.35f + 0.6f * brightness, direct_raw = 1.0f - 0.4f * brightness;
-    const float weight_sum = std::fabs(dark_raw) + std::fabs(direct_raw);
-    const float norm = weight_sum > 1.0f ? 1.0f / weight_sum : 1.0f;
-    const float dark_mix = dark_raw * norm, direct_mix = direct_raw * norm;
-    const float loss = std::min(1.0f - 0.02f * damping, 1.0f);
-    const float smooth = voicekit::one_pole_at(0.42f, ratio);
-    const float send = values_[ReverbSend];
-    const float reverb_in = 0.25f + 0.35f * send;
-    const std::size_t reverb_len = std::clamp<std::size_t>(std::size_t(std::lround(0.08f * sr)), 1, max_reverb);
-    if (reverb_index_ >= reverb_len) reverb_index_ = 0;
-    const float tremolo = values_[Tremolo], tremolo_rate = values_[TremoloRate];
-    const float detune = values_[CourseDetune], beat_rate = values_[CourseBeatRate];
-    const float sympathetic = 0.3f * values_[SympatheticBuzz];
-    const float level = values_[Level];
+    const float sr = k.sr, dt = k.dt;
+    if (reverb_index_ >= k.reverb_len) reverb_index_ = 0;
 
     float left = 0.0f, right = 0.0f;
     for (auto& v : voices_) {
@@ -142,9 +160,9 @@ StereoFrame Sazra::render_frame(float sample_rate) {
         if (v.length == 0) continue;
         v.age += dt;
         const float x = v.string[v.index];
-        v.loss_state += (x - v.loss_state) * smooth;
-        const float limited = x > buzz ? 0.4f * x + 0.6f * buzz : x;
-        const float w = (0.5f * limited + 0.5f * (direct_mix * x + dark_mix * v.loss_state)) * loss;
+        v.loss_state += (x - v.loss_state) * k.smooth;
+        const float limited = x > k.buzz ? 0.4f * x + 0.6f * k.buzz : x;
+        const float w = (0.5f * limited + 0.5f * (k.direct_mix * x + k.dark_mix * v.loss_state)) * k.loss;
         v.string[v.index] = w;
         v.index = v.index + 1 == v.length ? 0 : v.index + 1;
 
@@ -153,11 +171,11 @@ StereoFrame Sazra::render_frame(float sample_rate) {
             v.active = false;
             continue;
         }
-        v.tremolo_phase += tremolo_rate * dt;
+        v.tremolo_phase += k.tremolo_rate * dt;
         if (v.tremolo_phase > 1.0f) v.tremolo_phase -= 1.0f;
-        const float trem = 1.0f + 0.5f * tremolo * std::sin(v.tremolo_phase);
-        const float course = 1.0f + 0.4f * detune * std::sin(kTwoPi * beat_rate * v.age);
-        const float out = v.envelope * (x * course + sympathetic * w) * v.velocity_gain * trem;
+        const float trem = 1.0f + 0.5f * k.tremolo * std::sin(v.tremolo_phase);
+        const float course = 1.0f + 0.4f * k.detune * std::sin(kTwoPi * k.beat_rate * v.age);
+        const float out = v.envelope * (x * course + k.sympathetic * w) * v.velocity_gain * trem;
         if (!std::isfinite(out) || !std::isfinite(v.loss_state)) {
             v.active = false;
             v.length = 0;
@@ -167,13 +185,13 @@ StereoFrame Sazra::render_frame(float sample_rate) {
         }
 
         const float r = reverb_line_[reverb_index_];
-        reverb_line_[reverb_index_] = std::isfinite(reverb_in * out) ? reverb_in * out : 0.0f;
-        reverb_index_ = reverb_index_ + 1 == reverb_len ? 0 : reverb_index_ + 1;
+        reverb_line_[reverb_index_] = std::isfinite(k.reverb_in * out) ? k.reverb_in * out : 0.0f;
+        reverb_index_ = reverb_index_ + 1 == k.reverb_len ? 0 : reverb_index_ + 1;
 
         const float p = v.pan;
         const float pl = p >= 0.0f ? 1.0f - 0.4f * p : 1.0f;
         const float pr = p <= 0.0f ? 1.0f + 0.4f * p : 1.0f;
-        const float mixed = (out + 0.5f * send * r) * level;
+        const float mixed = (out + 0.5f * k.send * r) * k.level;
         if (!std::isfinite(mixed * pl) || !std::isfinite(mixed * pr)) {
             v.active = false;
             v.length = 0;
@@ -183,7 +201,6 @@ StereoFrame Sazra::render_frame(float sample_rate) {
         right += mixed * pr;
     }
 
-    update_body(sr);
     const float l = body2_.process(body1_.process(left));
     const float r = body2_.process(body1_.process(right));
     meter_ = next_activity_meter(meter_, {l, r});

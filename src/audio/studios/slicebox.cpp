@@ -142,101 +142,111 @@ void Slicebox::note_on(std::uint8_t note, std::uint8_t velocity) {
     v.pan = (float(slice % 8) / 7.0f - 0.5f) * 2.0f * values_[PanSpread];
 }
 
-StereoFrame Slicebox::render_frame(float sample_rate) {
-    if (!voicekit::any_active(voices_)) {
-        return finish_frame(0.0f, 0.0f);
-    }
-    const float sr = sample_rate > 0.0f ? sample_rate : 44100.0f;
-    const float dt = 1.0f / sr;
-    const std::vector<float>& loop = loops_->samples[selected_loop()];
-    const SlicePoints& sp = slices_[selected_loop()];
-    // The loops are recorded at 44100 Hz: one output frame covers 44100 / sr of their samples.
-    const double step = double(std::exp2(values_[SlicePitch] / 12.0f)) * (44100.0 / double(sr));
-    const float decay_step = 0.6f * dt / (at_least(values_[Gate], 0.05f) * at_least(values_[SliceDecay], 0.01f));
-    const float attack = at_least(values_[Attack], 0.0005f);
-    const float stutter = values_[Stutter];
-    const float stutter_rate = 24.0f * stutter + 4.0f;
-    dsp::SafeBiquad lp;
-    {
-        const float w = kTwoPi * clamped(values_[Filter], 20.0f, 0.49f * sr) / sr;
-        voicekit::set_lowpass(lp, w, std::sin(w) / (2.0f * at_least(values_[Resonance], 0.1f)));
-    }
-    const float drive = values_[Drive];
-    const float drive_in = 8.0f * drive + 1.0f, drive_out = 1.0f / (drive + 1.0f);
-    const float crush = values_[Bitcrush];
-    const float crush_steps = 60.0f * (1.0f - crush) + 3.0f;
-    const float swing = 40.0f * values_[SwingShift];
-    const bool grain = values_[GrainStack] > 0.5f;
-    const float gain = values_[Level] * 1.4f;
-    const std::size_t last = loop.empty() ? 0 : loop.size() - 1;
-
-    float left = 0.0f, right = 0.0f;
-    for (auto& v : voices_) {
-        if (!v.active) continue;
-        v.age += dt;
-        if (v.age < attack)
-            v.level = v.age / attack;
-        else
-            v.level = std::max(v.level - decay_step, 0.0f);
-        if (!(v.level > 0.0f)) {
-            v.active = false;
-            continue;
+// Voice by voice over the block, each voice adding its frames to the sums in voice order (the
+// order of the frame loop).
+std::size_t Slicebox::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
+    std::fill_n(left, frames, 0.0f);
+    std::fill_n(right, frames, 0.0f);
+    if (voicekit::any_active(voices_)) {
+        const float sr = sample_rate > 0.0f ? sample_rate : 44100.0f;
+        const float dt = 1.0f / sr;
+        const std::vector<float>& loop = loops_->samples[selected_loop()];
+        const SlicePoints& sp = slices_[selected_loop()];
+        // The loops are recorded at 44100 Hz: one output frame covers 44100 / sr of their samples.
+        const double step = double(std::exp2(values_[SlicePitch] / 12.0f)) * (44100.0 / double(sr));
+        const float decay_step = 0.6f * dt / (at_least(values_[Gate], 0.05f) * at_least(values_[SliceDecay], 0.01f));
+        const float attack = at_least(values_[Attack], 0.0005f);
+        const float stutter = values_[Stutter];
+        const float stutter_rate = 24.0f * stutter + 4.0f;
+        dsp::SafeBiquad lp;
+        {
+            const float w = kTwoPi * clamped(values_[Filter], 20.0f, 0.49f * sr) / sr;
+            voicekit::set_lowpass(lp, w, std::sin(w) / (2.0f * at_least(values_[Resonance], 0.1f)));
         }
-        if (sp.count < 2) continue;
-        const float s = float(sp.points[std::min<std::size_t>(v.slice, sp.count - 2)]);
-        const float e = float(sp.points[std::min<std::size_t>(v.slice + 1, sp.count - 1)]);
-        if (e <= s) continue;
-        const bool reversed = v.direction < 0.0f;
+        const float drive = values_[Drive];
+        const float drive_in = 8.0f * drive + 1.0f, drive_out = 1.0f / (drive + 1.0f);
+        const float crush = values_[Bitcrush];
+        const float crush_steps = 60.0f * (1.0f - crush) + 3.0f;
+        const float swing = 40.0f * values_[SwingShift];
+        const bool grain = values_[GrainStack] > 0.5f;
+        const float gain = values_[Level] * 1.4f;
+        const std::size_t last = loop.empty() ? 0 : loop.size() - 1;
 
-        if (stutter > 0.01f && voicekit::frac(stutter_rate * v.age) > 0.5f) v.position = reversed ? e - 1.0f : s;
-        v.position += step * double(v.direction);
-        // Swing shifts where the head reads, not how fast it moves: the offset is never added into
-        // the position itself, or it would pile up frame by frame and drag the pitch.
-        const double swing_offset = double(swing * std::sin(2.0f * v.age));
-        double p = v.position + swing_offset;
-        if (p >= e) {
-            if (grain && voicekit::frac(2.0f * v.age) < 0.5f) {
-                p = s;
-            } else {
-                v.active = false;
-                continue;
+        for (auto& v : voices_) {
+            if (!v.active) continue;
+            const float pan = clamped(v.pan, -1.0f, 1.0f);
+            const float pl = pan > 0.0f ? 1.0f - pan : 1.0f;
+            const float pr = pan < 0.0f ? 1.0f + pan : 1.0f;
+            const bool reversed = v.direction < 0.0f;
+            for (std::size_t i = 0; i < frames; ++i) {
+                v.age += dt;
+                if (v.age < attack)
+                    v.level = v.age / attack;
+                else
+                    v.level = std::max(v.level - decay_step, 0.0f);
+                if (!(v.level > 0.0f)) {
+                    v.active = false;
+                    break;
+                }
+                if (sp.count < 2) continue;
+                const float s = float(sp.points[std::min<std::size_t>(v.slice, sp.count - 2)]);
+                const float e = float(sp.points[std::min<std::size_t>(v.slice + 1, sp.count - 1)]);
+                if (e <= s) continue;
+
+                if (stutter > 0.01f && voicekit::frac(stutter_rate * v.age) > 0.5f) v.position = reversed ? e - 1.0f : s;
+                v.position += step * double(v.direction);
+                // Swing shifts where the head reads, not how fast it moves: the offset is never added
+                // into the position itself, or it would pile up frame by frame and drag the pitch.
+                const double swing_offset = swing != 0.0f ? double(swing * std::sin(2.0f * v.age)) : 0.0;
+                double p = v.position + swing_offset;
+                if (p >= e) {
+                    if (grain && voicekit::frac(2.0f * v.age) < 0.5f) {
+                        p = s;
+                    } else {
+                        v.active = false;
+                        break;
+                    }
+                } else if (p < s) {
+                    if (reversed && grain) {
+                        p = e - 1.0f;
+                    } else {
+                        v.active = false;
+                        break;
+                    }
+                }
+                if (!std::isfinite(p)) {
+                    v.active = false;
+                    break;
+                }
+                v.position = p - swing_offset;
+                const std::size_t i0 = std::min(std::size_t(p), last);
+                const std::size_t i1 = std::min(i0 + 1, last);
+                const float frac = float(p - std::floor(p));
+                float y = loop[i0] + (loop[i1] - loop[i0]) * frac;
+
+                voicekit::copy_coefficients(v.biquad, lp);
+                y = v.biquad.process(y);
+                if (drive > 0.001f) y = std::tanh(y * drive_in) * drive_out;
+                if (crush > 0.001f) y = std::round(y * crush_steps) / crush_steps;
+
+                const float out = y * v.level * v.velocity_gain * gain;
+                if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
+                    v.active = false;
+                    v.biquad.clear();
+                    break;
+                }
+                left[i] += out * pl;
+                right[i] += out * pr;
             }
-        } else if (p < s) {
-            if (reversed && grain) {
-                p = e - 1.0f;
-            } else {
-                v.active = false;
-                continue;
-            }
         }
-        if (!std::isfinite(p)) {
-            v.active = false;
-            continue;
-        }
-        v.position = p - swing_offset;
-        const std::size_t i0 = std::min(std::size_t(p), last);
-        const std::size_t i1 = std::min(i0 + 1, last);
-        const float frac = float(p - std::floor(p));
-        float y = loop[i0] + (loop[i1] - loop[i0]) * frac;
-
-        voicekit::copy_coefficients(v.biquad, lp);
-        y = v.biquad.process(y);
-        if (drive > 0.001f) y = std::tanh(y * drive_in) * drive_out;
-        if (crush > 0.001f) y = std::round(y * crush_steps) / crush_steps;
-
-        const float pan = clamped(v.pan, -1.0f, 1.0f);
-        const float pl = pan > 0.0f ? 1.0f - pan : 1.0f;
-        const float pr = pan < 0.0f ? 1.0f + pan : 1.0f;
-        const float out = y * v.level * v.velocity_gain * gain;
-        if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
-            v.active = false;
-            v.biquad.clear();
-            continue;
-        }
-        left += out * pl;
-        right += out * pr;
     }
-    return finish_finite_frame(left, right);
+    // A frame without a sounding voice sums to 0, which finish_finite_frame passes as it is.
+    for (std::size_t i = 0; i < frames; ++i) {
+        const StereoFrame f = finish_finite_frame(left[i], right[i]);
+        left[i] = f.left;
+        right[i] = f.right;
+    }
+    return frames;  // every frame is finite
 }
 
 MacroKnobs Slicebox::macro_knobs() const {

@@ -58,7 +58,8 @@ public:
     void note_on(std::uint8_t note, std::uint8_t velocity) override;
     void note_off(std::uint8_t) override {}
     void set_sustain(bool) override {}
-    StereoFrame render_frame(float sample_rate) override;
+    StereoFrame render_frame(float sample_rate) override { return block_frame(sample_rate); }
+    std::size_t render_block(float sample_rate, float* left, float* right, std::size_t frames) override;
     MacroKnobs macro_knobs() const override;
 
     void recompute_slice_points();

@@ -113,8 +113,23 @@ class StudioEngine {
   // 19.
   virtual MacroKnobs macro_knobs() const = 0;
 
-  // Beyond the nineteen operations, for engines that prepare notes outside the callback (KeyForge's
-  // whole-note renders); the others have nothing to do here. Neither is called on the audio thread.
+  // Beyond the nineteen operations: `frames` frames at once into left[0..frames) and right[0..frames),
+  // the same samples as as many render_frame calls. It stops after the first frame that is not
+  // finite, so the caller can reset the engine there, and returns the frames written. Engines whose
+  // frame loop is the cost render their voices here, a block at a time; the default asks
+  // render_frame for each frame.
+  virtual std::size_t render_block(float sample_rate, float* left, float* right, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) {
+      const StereoFrame f = render_frame(sample_rate);
+      left[i] = f.left;
+      right[i] = f.right;
+      if (!((f.left - f.left) + (f.right - f.right) == 0.0f)) return i + 1;
+    }
+    return frames;
+  }
+
+  // For engines that prepare notes outside the callback (KeyForge's whole-note renders); the others
+  // have nothing to do here. Neither is called on the audio thread.
   // The audio engine's running instance calls start_workers once, so only it owns helper threads
   // (the GUI's short-lived engines never do).
   virtual void start_workers() {}

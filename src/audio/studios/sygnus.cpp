@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "audio/dsp/fast_sine.h"
+#include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
@@ -12,6 +12,7 @@ using voicekit::clamped;
 using voicekit::kTwoPi;
 
 namespace {
+constexpr std::size_t kChunk = 64;  // frames per lane pass
 constexpr std::uint8_t op(int n) { return std::uint8_t(1u << (n - 1)); }
 }  // namespace
 
@@ -41,9 +42,26 @@ void Sygnus::release_note(std::uint8_t note) { voicekit::release_envelopes(voice
 
 void Sygnus::stop_all_voices() { voicekit::stop_voices(voices_, &Voice::env); }
 
-StereoFrame Sygnus::render_frame(float sample_rate) {
+std::size_t Sygnus::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t n = std::min(kChunk, frames - done);
+        render_chunk(sample_rate, left + done, right + done, n);
+        done += n;
+    }
+    return frames;  // every frame is finite
+}
+
+// The eight voices one per lane: each lane takes the steps of one voice's frame, and a voice that
+// stops part way keeps the state it stopped with.
+LYRABOX_AVX2_CLONES void Sygnus::render_chunk(float sample_rate, float* left, float* right, std::size_t frames) {
+    using namespace dsp;
     if (!voicekit::any_active(voices_)) {
-        return finish_frame(0.0f, 0.0f);
+        for (std::size_t i = 0; i < frames; ++i) {
+            const StereoFrame f = finish_frame(0.0f, 0.0f);
+            left[i] = f.left;
+            right[i] = f.right;
+        }
+        return;
     }
 
     const Routing& route = routings[voicekit::choice_index(v(Algorithm), 5)];
@@ -68,51 +86,90 @@ StereoFrame Sygnus::render_frame(float sample_rate) {
     dsp::SafeBiquad coefficients;
     voicekit::set_lowpass(coefficients, w, std::sin(w) / (2.0f * at_least(v(Resonance), 0.1f)));
 
-    float left = 0.0f, right = 0.0f;
-    for (Voice& vo : voices_) {
-        if (!vo.active) continue;
-        vo.age += dt;
-        const float env = vo.env.step(dt);
-        if (env <= 0.0f) {
-            vo.active = false;
-            continue;
-        }
-
-        float input[operator_count];
+    Int8 run;
+    Float8 age, feedback, velocity_gain;
+    Float8 phase[operator_count], out[operator_count], step[operator_count];
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        const Voice& vo = voices_[l];
+        run[l] = vo.active ? -1 : 0;
+        age[l] = vo.age;
+        feedback[l] = vo.feedback;
+        velocity_gain[l] = vo.velocity_gain;
         for (std::size_t k = 0; k < operator_count; ++k) {
-            float m = 0.0f;
-            for (std::size_t j = 0; j < operator_count; ++j) m += depth[k][j] * vo.out[j];
+            phase[k][l] = vo.phase[k];
+            out[k][l] = vo.out[k];
+            step[k][l] = vo.hz * ratio[k] * dt;
+        }
+    }
+    AdsrLanes env;
+    env.load(voices_, &Voice::env, dt);
+    BiquadLanes lowpass;
+    lowpass.load(voices_, &Voice::lowpass);
+
+    Float8 out_left[kChunk], out_right[kChunk];
+    for (std::size_t i = 0; i < frames; ++i) {
+        age = select(run, age + dt, age);
+        const Float8 e = env.step(run);
+        run &= ~(e <= 0.0f);
+
+        Float8 input[operator_count];
+        for (std::size_t k = 0; k < operator_count; ++k) {
+            Float8 m = float8(0.0f);
+            for (std::size_t j = 0; j < operator_count; ++j) m += depth[k][j] * out[j];
             input[k] = m;
         }
-        input[1] += feedback_factor * vo.feedback;
+        input[1] += feedback_factor * feedback;
 
-        float x = 0.0f;
+        Float8 x = float8(0.0f);
         for (std::size_t k = 0; k < operator_count; ++k) {
-            vo.phase[k] += vo.hz * ratio[k] * dt;
-            if (vo.phase[k] >= 1.0f) vo.phase[k] -= 1.0f;
-            vo.out[k] = dsp::sin_turns(vo.phase[k] + input[k]);
-            if (heard[k] != 0.0f) x += heard[k] * vo.out[k];
+            Float8 p = phase[k] + step[k];
+            p = select(p >= 1.0f, p - 1.0f, p);
+            phase[k] = select(run, p, phase[k]);
+            out[k] = select(run, dsp::sin_turns(phase[k] + input[k]), out[k]);
+            if (heard[k] != 0.0f) x += heard[k] * out[k];
         }
-        vo.feedback = vo.out[1];
+        feedback = select(run, out[1], feedback);
 
-        voicekit::copy_coefficients(vo.lowpass, coefficients);
-        const float y = vo.lowpass.process(x);
-        const float out = env * y * vo.velocity_gain * 1.5f;
-        const float m = 1.0f + 0.06f * dsp::sin_radians(6.0f * vo.age);
-        if (!std::isfinite(out) || !std::isfinite(vo.phase[0] + vo.phase[1] + vo.phase[2] + vo.phase[3] +
-                                                  vo.phase[4] + vo.phase[5] + vo.feedback)) {
-            // A bad parameter value reached this voice: reset it and let it go silent.
-            vo.active = false;
-            vo.env.silence();
-            vo.lowpass.clear();
-            for (std::size_t k = 0; k < operator_count; ++k) vo.phase[k] = vo.out[k] = 0.0f;
-            vo.feedback = 0.0f;
-            continue;
+        lowpass.copy(run, coefficients);
+        const Float8 y = lowpass.process(run, x);
+        const Float8 o = e * y * velocity_gain * 1.5f;
+        const Float8 m = 1.0f + 0.06f * dsp::sin_turns(6.0f * age * 0.15915494309189533577f);
+        // A bad parameter value reached a voice: reset it and let it go silent.
+        const Int8 bad = run & ~(finite_mask(o) & finite_mask(phase[0] + phase[1] + phase[2] + phase[3] +
+                                                             phase[4] + phase[5] + feedback));
+        if (any_lane(bad)) {
+            env.silence(bad);
+            lowpass.clear(bad);
+            for (std::size_t k = 0; k < operator_count; ++k) {
+                phase[k] = masked(~bad, phase[k]);
+                out[k] = masked(~bad, out[k]);
+            }
+            feedback = masked(~bad, feedback);
+            run &= ~bad;
         }
-        left += out * m;
-        right += out * (2.0f - m);
+        out_left[i] = masked(run, o * m);
+        out_right[i] = masked(run, o * (2.0f - m));
     }
-    return finish_finite_frame(left, right) * 0.4f;
+
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        Voice& vo = voices_[l];
+        vo.active = run[l] != 0;
+        vo.age = age[l];
+        vo.feedback = feedback[l];
+        for (std::size_t k = 0; k < operator_count; ++k) {
+            vo.phase[k] = phase[k][l];
+            vo.out[k] = out[k][l];
+        }
+    }
+    env.store(voices_, &Voice::env);
+    lowpass.store(voices_, &Voice::lowpass);
+
+    for (std::size_t i = 0; i < frames; ++i) {
+        const StereoFrame f = voicekit::limit_output(
+            finish_finite_frame(sum_in_order(out_left[i]), sum_in_order(out_right[i])) * 0.4f);
+        left[i] = f.left;
+        right[i] = f.right;
+    }
 }
 
 MacroKnobs Sygnus::macro_knobs() const {

@@ -7,7 +7,9 @@
 
 #include "audio/dsp/linear_adsr.h"
 #include "audio/dsp/safe_biquad.h"
+#include "audio/dsp/soft_limit.h"
 #include "audio/dsp/voice_pool.h"
+#include "audio/stereo_frame.h"
 
 namespace lyrabox::voicekit {
 
@@ -119,6 +121,13 @@ void stop_voices(Voice (&voices)[N], dsp::LinearAdsr Voice::*amp, Others Voice::
         (v.*amp).silence();
         (((v.*others).stage = dsp::LinearAdsr::Idle), ...);
     }
+}
+
+// The output limiter of the engines whose resonant filters can lift a chord far above full scale
+// with in-range settings (Sygnus, Phazor): levels up to 2.5, above anything the mix passes unclipped
+// (the studio sum is held to 1.2), come out unchanged; louder ones bend toward 3.9.
+inline StereoFrame limit_output(StereoFrame f) {
+    return {dsp::soft_limit(f.left, 2.5f, 3.9f), dsp::soft_limit(f.right, 2.5f, 3.9f)};
 }
 
 // Advances a 0..1 phase by one step, wrapping once; a phase that is no longer finite restarts at 0.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "audio/studios/voice_kit.h"
@@ -124,18 +125,38 @@ void Waveloom::note_on(std::uint8_t note, std::uint8_t velocity) {
     v.pan = (float(note % 12) / 12.0f - 0.5f) * 2.0f * values_[KeyPanSpread];
 }
 
-StereoFrame Waveloom::render_frame(float sample_rate) {
+// Voice by voice over the block, each voice adding its frames to the sums in voice order (the
+// order of the frame loop). The filter coefficients are made again only when their cutoff moves:
+// the velocity low-pass's stays for the whole note.
+std::size_t Waveloom::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
     const float sr = sample_rate > 0.0f ? sample_rate : 44100.0f;
     const float dt = 1.0f / sr;
-    vibrato_phase_ += values_[VibratoRate] * dt;
-    if (vibrato_phase_ > 1.0f) vibrato_phase_ -= 1.0f;
-    if (!std::isfinite(vibrato_phase_)) vibrato_phase_ = 0.0f;
-
-    if (!voicekit::any_active(voices_)) {
-        return finish_frame(0.0f, 0.0f);
+    bool any = voicekit::any_active(voices_);
+    float vib[64];
+    for (std::size_t start = 0; start < frames; start += 64) {
+        const std::size_t n = std::min<std::size_t>(64, frames - start);
+        float* out_l = left + start;
+        float* out_r = right + start;
+        for (std::size_t i = 0; i < n; ++i) {
+            vibrato_phase_ += values_[VibratoRate] * dt;
+            if (vibrato_phase_ > 1.0f) vibrato_phase_ -= 1.0f;
+            if (!std::isfinite(vibrato_phase_)) vibrato_phase_ = 0.0f;
+            if (any) vib[i] = 1.0f + 0.02f * values_[VibratoDepth] * std::sin(vibrato_phase_);
+            out_l[i] = out_r[i] = 0.0f;
+        }
+        if (any) render_voices(sr, vib, out_l, out_r, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const StereoFrame f = any ? finish_finite_frame(out_l[i], out_r[i]) : finish_frame(0.0f, 0.0f);
+            out_l[i] = f.left;
+            out_r[i] = f.right;
+        }
+        any = any && voicekit::any_active(voices_);
     }
+    return frames;  // every frame is finite
+}
 
-    const float vib = 1.0f + 0.02f * values_[VibratoDepth] * std::sin(vibrato_phase_);
+void Waveloom::render_voices(float sr, const float* vib, float* out_l, float* out_r, std::size_t frames) {
+    const float dt = 1.0f / sr;
     const float pitch_step = 0.06f * dt / at_least(values_[PitchEnvTime], 0.01f);
     const unsigned loop_mode = voicekit::choice_index(values_[LoopMode], 3);
     const float loop_fraction = at_least(values_[LoopLength], 0.02f);
@@ -148,81 +169,89 @@ StereoFrame Waveloom::render_frame(float sample_rate) {
     const float gain = values_[SampleGain] * 1.6f;
     const float nyquist_limit = 0.49f * sr;
     const float main_hi = std::max(0.45f * sr, 100.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
 
-    float left = 0.0f, right = 0.0f;
     for (auto& v : voices_) {
         if (!v.active) continue;
-        v.age += dt;
-        const float amp = v.amp.step(dt);
-        if (v.amp.stage == dsp::LinearAdsr::Idle || amp <= 0.0f) {
-            v.active = false;
-            continue;
-        }
-        const float fenv = v.filter.step(dt);
-        if (v.pitch_env > 1.001f) v.pitch_env = std::max(v.pitch_env - pitch_step, 1.0f);
-
         const SampleZone& z = (*libraries_)[v.zone];
-        v.position += double(v.pitch_env * v.rate * vib) * rate_scale;
-        if (loop_mode != 0 && v.looping) {
-            const double span = double(z.loop_end - z.loop_start);
-            const double l0 = double(z.loop_start) + double(values_[LoopStart]) * span;
-            const double p = std::max(std::floor(double(loop_fraction) * span), 1.0);
-            if (v.position >= l0 + p)
-                v.position = l0 + std::fmod(v.position - l0, p);
-            else if (v.position < l0)
-                v.position = l0;
-        } else if (v.position >= double(SampleZone::length)) {
-            if (loop_mode == 1) {
-                v.position = 0.0;
-            } else {
-                v.active = false;
-                continue;
-            }
-        }
-        if (!std::isfinite(v.position) || v.position < 0.0) {
-            v.active = false;
-            v.amp.silence();
-            v.position = 0.0;
-            continue;
-        }
-
-        constexpr std::size_t last = SampleZone::length - 1;
-        const std::size_t i0 = std::size_t(std::min(v.position, double(last)));  // saturating
-        const std::size_t i1 = std::min(i0 + 1, last);
-        const float frac = float(v.position - std::floor(v.position));
-        float y = z.samples[i0] + (z.samples[i1] - z.samples[i0]) * frac;
-
-        if (brightness > 0.001f) {
-            float fc = clamped(1800.0f + 7000.0f * v.velocity_gain * brightness, 400.0f, 16000.0f);
-            fc = clamped(fc, 20.0f, nyquist_limit);
-            const float w = kTwoPi * fc / sr;
-            voicekit::set_lowpass(v.biquad, w, std::sin(w) / 1.6f);
-            y = v.biquad.process(y);
-        }
-        if (main_filter) {
-            float fc = clamped(cutoff * (1.0f + 3.0f * env_amount * fenv), 100.0f, main_hi);
-            fc = clamped(fc, 20.0f, nyquist_limit);
-            const float w = kTwoPi * fc / sr;
-            // Its own history: run through the velocity filter's, the two sections feed back
-            // into each other and run away with in-range settings.
-            voicekit::set_lowpass(v.main_biquad, w, std::sin(w) / q);
-            y = v.main_biquad.process(y);
-        }
-
+        const double span = double(z.loop_end - z.loop_start);
+        const double l0 = double(z.loop_start) + double(values_[LoopStart]) * span;
+        const double p_len = std::max(std::floor(double(loop_fraction) * span), 1.0);
         const float pl = v.pan > 0.0f ? 1.0f - v.pan : 1.0f;
         const float pr = v.pan < 0.0f ? 1.0f + v.pan : 1.0f;
-        const float out = y * amp * v.velocity_gain * gain;
-        if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
-            v.active = false;
-            v.amp.silence();
-            v.biquad.clear();
-            v.main_biquad.clear();
-            continue;
+        float bright_fc = nan, main_fc = nan;
+        for (std::size_t i = 0; i < frames; ++i) {
+            v.age += dt;
+            const float amp = v.amp.step(dt);
+            if (v.amp.stage == dsp::LinearAdsr::Idle || amp <= 0.0f) {
+                v.active = false;
+                break;
+            }
+            const float fenv = v.filter.step(dt);
+            if (v.pitch_env > 1.001f) v.pitch_env = std::max(v.pitch_env - pitch_step, 1.0f);
+
+            v.position += double(v.pitch_env * v.rate * vib[i]) * rate_scale;
+            if (loop_mode != 0 && v.looping) {
+                if (v.position >= l0 + p_len)
+                    v.position = l0 + std::fmod(v.position - l0, p_len);
+                else if (v.position < l0)
+                    v.position = l0;
+            } else if (v.position >= double(SampleZone::length)) {
+                if (loop_mode == 1) {
+                    v.position = 0.0;
+                } else {
+                    v.active = false;
+                    break;
+                }
+            }
+            if (!std::isfinite(v.position) || v.position < 0.0) {
+                v.active = false;
+                v.amp.silence();
+                v.position = 0.0;
+                break;
+            }
+
+            constexpr std::size_t last = SampleZone::length - 1;
+            const std::size_t i0 = std::size_t(std::min(v.position, double(last)));  // saturating
+            const std::size_t i1 = std::min(i0 + 1, last);
+            const float frac = float(v.position - std::floor(v.position));
+            float y = z.samples[i0] + (z.samples[i1] - z.samples[i0]) * frac;
+
+            if (brightness > 0.001f) {
+                float fc = clamped(1800.0f + 7000.0f * v.velocity_gain * brightness, 400.0f, 16000.0f);
+                fc = clamped(fc, 20.0f, nyquist_limit);
+                if (fc != bright_fc) {
+                    const float w = kTwoPi * fc / sr;
+                    voicekit::set_lowpass(v.biquad, w, std::sin(w) / 1.6f);
+                    bright_fc = fc;
+                }
+                y = v.biquad.process(y);
+            }
+            if (main_filter) {
+                float fc = clamped(cutoff * (1.0f + 3.0f * env_amount * fenv), 100.0f, main_hi);
+                fc = clamped(fc, 20.0f, nyquist_limit);
+                if (fc != main_fc) {
+                    const float w = kTwoPi * fc / sr;
+                    // Its own history: run through the velocity filter's, the two sections feed back
+                    // into each other and run away with in-range settings.
+                    voicekit::set_lowpass(v.main_biquad, w, std::sin(w) / q);
+                    main_fc = fc;
+                }
+                y = v.main_biquad.process(y);
+            }
+
+            const float out = y * amp * v.velocity_gain * gain;
+            if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
+                v.active = false;
+                v.amp.silence();
+                v.biquad.clear();
+                v.main_biquad.clear();
+                break;
+            }
+            out_l[i] += out * pl;
+            out_r[i] += out * pr;
         }
-        left += out * pl;
-        right += out * pr;
     }
-    return finish_finite_frame(left, right);
 }
 
 MacroKnobs Waveloom::macro_knobs() const {

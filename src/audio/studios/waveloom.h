@@ -63,7 +63,8 @@ public:
 
     void note_on(std::uint8_t note, std::uint8_t velocity) override;
     void note_off(std::uint8_t note) override { PresetTableEngine::note_off(fold_into_midi_range(note)); }
-    StereoFrame render_frame(float sample_rate) override;
+    StereoFrame render_frame(float sample_rate) override { return block_frame(sample_rate); }
+    std::size_t render_block(float sample_rate, float* left, float* right, std::size_t frames) override;
     MacroKnobs macro_knobs() const override;
 
     // For tests.
@@ -73,6 +74,7 @@ public:
 private:
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
+    void render_voices(float sample_rate, const float* vib, float* left, float* right, std::size_t frames);
 
     const WaveloomLibraries* libraries_;
     Voice voices_[voice_count];

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
@@ -13,10 +15,8 @@ using voicekit::kTwoPi;
 
 namespace {
 constexpr float kOutputGain = 0.38f;
+constexpr std::size_t kChunk = 64;  // frames per lane pass
 
-void wrap_once(float& phase) {
-    if (phase >= 1.0f) phase -= 1.0f;
-}
 }  // namespace
 
 Zororu::Zororu(bool exo) : PresetTableEngine(kZororuParamSpecs, kZororuPresets), exo_(exo) {
@@ -68,18 +68,57 @@ void Zororu::note_on(std::uint8_t note, std::uint8_t velocity) {
     voicekit::start_envelope(v.filter, values_[FltAttack], values_[FltDecay], values_[FltSustain], values_[FltRelease]);
 }
 
-StereoFrame Zororu::render_frame(float sample_rate) {
+std::size_t Zororu::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t n = std::min(kChunk, frames - done);
+        render_chunk(sample_rate, left + done, right + done, n);
+        done += n;
+    }
+    return frames;  // every frame is finite
+}
+
+// The eight voices one per lane: each lane takes the steps of one voice's frame, and a voice that
+// stops part way keeps the state it stopped with.
+LYRABOX_AVX2_CLONES void Zororu::render_chunk(float sample_rate, float* left, float* right, std::size_t frames) {
+    using namespace dsp;
     const float sr = sample_rate > 0.0f ? sample_rate : 44100.0f;
     const float dt = 1.0f / sr;
-    voicekit::advance_phase(lfo_phase_, values_[ChorusRate] * dt);
-
+    float lfo[kChunk + kLanes];
+    for (std::size_t i = 0; i < frames; ++i) {
+        voicekit::advance_phase(lfo_phase_, values_[ChorusRate] * dt);
+        lfo[i] = lfo_phase_;
+    }
     if (!voicekit::any_active(voices_)) {
-        return finish_frame(0.0f, 0.0f);
+        for (std::size_t i = 0; i < frames; ++i) {
+            const StereoFrame f = finish_frame(0.0f, 0.0f);
+            left[i] = f.left;
+            right[i] = f.right;
+        }
+        return;
     }
 
-    // Frame constants.
-    const float lfo = lfo_phase_;
-    const float vib = 1.0f + 0.04f * values_[VibratoDepth] * std::sin(voicekit::frac(1.618f * lfo));
+    // The engine-wide slow phase: the pitch wobble (its golden-ratio multiple taken in radians) and
+    // the two chorus coefficients.
+    const float depth = values_[ChorusDepth];
+    float vib[kChunk + kLanes], chorus_l[kChunk + kLanes], chorus_r[kChunk + kLanes];
+    for (std::size_t i = frames; i < frames + kLanes; ++i) lfo[i] = 0.0f;
+    for (std::size_t i = 0; i < frames; i += kLanes) {
+        Float8 wobble, turn, turn_r;
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            wobble[l] = voicekit::frac(1.618f * lfo[i + l]);
+            turn[l] = kTwoPi * lfo[i + l];
+            turn_r[l] = kTwoPi * lfo[i + l] + 2.1f;
+        }
+        Float8 sw, cw, st, ct, sr_, cr_;
+        sin_cos(wobble, sw, cw);
+        sin_cos(turn, st, ct);
+        sin_cos(turn_r, sr_, cr_);
+        const Float8 vb = 1.0f + 0.04f * values_[VibratoDepth] * sw;
+        const Float8 cl = 0.3f + 0.4f * depth * (0.5f + 0.5f * st);
+        const Float8 cr = 0.3f + 0.4f * depth * (0.5f + 0.5f * sr_);
+        for (std::size_t l = 0; l < kLanes; ++l) vib[i + l] = vb[l], chorus_l[i + l] = cl[l], chorus_r[i + l] = cr[l];
+    }
+
     const float width = clamped(0.5f + 0.3f * values_[PwmWidth], 0.1f, 0.9f);
     dsp::SafeBiquad hp;
     {
@@ -90,9 +129,6 @@ StereoFrame Zororu::render_frame(float sample_rate) {
     const float q = 2.0f * at_least(values_[Resonance], 0.1f);
     const float drive = values_[Overdrive];
     const float drive_in = 1.0f + 8.0f * drive, drive_out = 1.0f / (1.0f + 1.6f * drive);
-    const float depth = values_[ChorusDepth];
-    const float chorus_l = 0.3f + 0.4f * depth * (0.5f + 0.5f * std::sin(kTwoPi * lfo));
-    const float chorus_r = 0.3f + 0.4f * depth * (0.5f + 0.5f * std::sin(kTwoPi * lfo + 2.1f));
     const float spread = values_[StereoSpread];
     const float direct = 1.0f - 0.2f * spread;
     const float dry_l = 1.0f - 0.15f * spread, dry_r = 1.0f + 0.15f * spread;
@@ -100,61 +136,108 @@ StereoFrame Zororu::render_frame(float sample_rate) {
     const float cutoff = values_[Cutoff], env_amount = values_[FilterEnv], mix = values_[ChorusMix];
     const float cutoff_hi = std::max(0.45f * sr, 80.0f);
 
-    float left = 0.0f, right = 0.0f;
-    for (auto& v : voices_) {
-        if (!v.active) continue;
-        v.age += dt;
-        const float amp = v.amp.step(dt);
-        if (amp <= 0.0f) {
-            v.active = false;
-            continue;
+    Int8 run;
+    Float8 age, velocity_gain, frequency, phase, sub_phase, chorus_left, chorus_right;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        const Voice& vo = voices_[l];
+        run[l] = vo.active ? -1 : 0;
+        age[l] = vo.age;
+        velocity_gain[l] = vo.velocity_gain;
+        frequency[l] = vo.frequency;
+        phase[l] = vo.phase;
+        sub_phase[l] = vo.sub_phase;
+        chorus_left[l] = vo.chorus_left;
+        chorus_right[l] = vo.chorus_right;
+    }
+    AdsrLanes amp, filter;
+    amp.load(voices_, &Voice::amp, dt);
+    filter.load(voices_, &Voice::filter, dt);
+    BiquadLanes highpass, lowpass;
+    highpass.load(voices_, &Voice::highpass);
+    lowpass.load(voices_, &Voice::lowpass);
+
+    Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN());
+    Float8 out_left[kChunk], out_right[kChunk];
+    for (std::size_t i = 0; i < frames; ++i) {
+        age = select(run, age + dt, age);
+        const Float8 level = amp.step(run);
+        run &= ~(level <= 0.0f);
+        const Float8 fenv = filter.step(run);
+
+        Float8 p = phase + frequency * vib[i] * dt;
+        Float8 ps = sub_phase + 0.5f * frequency * vib[i] * dt;
+        p = select(p >= 1.0f, p - 1.0f, p);
+        ps = select(ps >= 1.0f, ps - 1.0f, ps);
+        phase = select(run, p, phase);
+        sub_phase = select(run, ps, sub_phase);
+        const Float8 pulse = select(phase < width, float8(0.85f), float8(-0.85f));
+        const Float8 saw = 2.0f * phase - 1.0f;
+        const Float8 sub = select(sub_phase < 0.5f, float8(0.75f), float8(-0.75f));
+        const Float8 x = blend * pulse + (1.0f - blend) * saw_level * saw + 0.7f * sub_level * sub;
+
+        highpass.copy(run, hp);
+        Float8 y = highpass.process(run, x);
+
+        // The coefficients follow the cutoff; where it has not moved (a held envelope stage) they
+        // are already the ones it gives.
+        const Float8 fc = dsp::clamped(cutoff * (1.0f + 4.0f * env_amount * fenv), 80.0f, cutoff_hi);
+        const Int8 moved = run & (fc != last_fc);
+        if (any_lane(moved)) {
+            last_fc = select(moved, fc, last_fc);
+            const Float8 w = kTwoPi * fc / sr;
+            Float8 sw, cw;
+            sin_cos(w, sw, cw);
+            const Float8 alpha = sw / q, a0 = 1.0f + alpha, b0 = (1.0f - cw) / 2.0f / a0;
+            lowpass.set(moved, b0, (1.0f - cw) / a0, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
         }
-        const float fenv = v.filter.step(dt);
+        y = lowpass.process(run, y);
 
-        v.phase += v.frequency * vib * dt;
-        v.sub_phase += 0.5f * v.frequency * vib * dt;
-        wrap_once(v.phase);
-        wrap_once(v.sub_phase);
-        const float pulse = v.phase < width ? 0.85f : -0.85f;
-        const float saw = 2.0f * v.phase - 1.0f;
-        const float sub = v.sub_phase < 0.5f ? 0.75f : -0.75f;
-        const float x = blend * pulse + (1.0f - blend) * saw_level * saw + 0.7f * sub_level * sub;
+        if (drive > 0.001f) y = dsp::tanh(y * drive_in) * drive_out;
 
-        voicekit::copy_coefficients(v.highpass, hp);
-        float y = v.highpass.process(x);
-
-        const float fc = clamped(cutoff * (1.0f + 4.0f * env_amount * fenv), 80.0f, cutoff_hi);
-        const float w = kTwoPi * fc / sr;
-        voicekit::set_lowpass(v.lowpass, w, std::sin(w) / q);
-        y = v.lowpass.process(y);
-
-        if (drive > 0.001f) y = std::tanh(y * drive_in) * drive_out;
-
-        const float g = amp * v.velocity_gain;
-        float l, r;
+        const Float8 g = level * velocity_gain;
+        Float8 l, r;
         if (mix > 0.001f) {
-            v.chorus_left += (y - v.chorus_left) * chorus_l;
-            v.chorus_right += (y - v.chorus_right) * chorus_r;
-            l = g * (direct * y + mix * v.chorus_left);
-            r = g * (direct * y + mix * v.chorus_right);
+            chorus_left = select(run, chorus_left + (y - chorus_left) * chorus_l[i], chorus_left);
+            chorus_right = select(run, chorus_right + (y - chorus_right) * chorus_r[i], chorus_right);
+            l = g * (direct * y + mix * chorus_left);
+            r = g * (direct * y + mix * chorus_right);
         } else {
             l = g * y * dry_l;
             r = g * y * dry_r;
         }
-        if (!std::isfinite(l) || !std::isfinite(r) || !std::isfinite(v.phase) || !std::isfinite(v.sub_phase)) {
-            // A bad value silences this voice only.
-            v.active = false;
-            v.amp.silence();
-            v.phase = v.sub_phase = 0.0f;
-            v.chorus_left = v.chorus_right = 0.0f;
-            v.highpass.clear();
-            v.lowpass.clear();
-            continue;
+        // A bad value silences this voice only.
+        const Int8 bad = run & ~(finite_mask(l) & finite_mask(r) & finite_mask(phase) & finite_mask(sub_phase));
+        if (any_lane(bad)) {
+            amp.silence(bad);
+            phase = masked(~bad, phase), sub_phase = masked(~bad, sub_phase);
+            chorus_left = masked(~bad, chorus_left), chorus_right = masked(~bad, chorus_right);
+            highpass.clear(bad);
+            lowpass.clear(bad);
+            run &= ~bad;
         }
-        left += l;
-        right += r;
+        out_left[i] = masked(run, l);
+        out_right[i] = masked(run, r);
     }
-    return finish_finite_frame(left, right) * kOutputGain;
+
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        Voice& vo = voices_[l];
+        vo.active = run[l] != 0;
+        vo.age = age[l];
+        vo.phase = phase[l];
+        vo.sub_phase = sub_phase[l];
+        vo.chorus_left = chorus_left[l];
+        vo.chorus_right = chorus_right[l];
+    }
+    amp.store(voices_, &Voice::amp);
+    filter.store(voices_, &Voice::filter);
+    highpass.store(voices_, &Voice::highpass);
+    lowpass.store(voices_, &Voice::lowpass);
+
+    for (std::size_t i = 0; i < frames; ++i) {
+        const StereoFrame f = finish_finite_frame(sum_in_order(out_left[i]), sum_in_order(out_right[i])) * kOutputGain;
+        left[i] = f.left;
+        right[i] = f.right;
+    }
 }
 
 MacroKnobs Zororu::macro_knobs() const {

@@ -52,7 +52,8 @@ public:
 
     void note_on(std::uint8_t note, std::uint8_t velocity) override;
     void note_off(std::uint8_t note) override { PresetTableEngine::note_off(fold_into_midi_range(note)); }
-    StereoFrame render_frame(float sample_rate) override;
+    StereoFrame render_frame(float sample_rate) override { return block_frame(sample_rate); }
+    std::size_t render_block(float sample_rate, float* left, float* right, std::size_t frames) override;
     MacroKnobs macro_knobs() const override;
 
     bool exo() const { return exo_; }
@@ -64,6 +65,7 @@ private:
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
     void apply_exo();
+    void render_chunk(float sample_rate, float* left, float* right, std::size_t frames);
 
     Voice voices_[voice_count];
     float lfo_phase_ = 0.0f;

@@ -1,11 +1,11 @@
 // No in-range setting may make a studio engine run away: over seeded random parameter sets, each
-// value drawn inside its descriptor's range, notes of every loudness stay finite and bounded.
+// value drawn inside its descriptor's range, notes of every loudness stay finite and below 4. (A
+// runaway, such as Waveloom's filters once reaching 3e38, passes that by far.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "audio/studios/studio_factory.h"
@@ -30,19 +30,6 @@ float in_range(const lyrabox::ParamSpec& spec, Draw& d) {
     if (spec.kind == ParamKind::Frequency && spec.min > 0.0f)  // frequencies spread by octaves
         return float(spec.min * std::pow(double(spec.max) / spec.min, u));
     return float(spec.min + u * (spec.max - spec.min));
-}
-
-// The largest output a set may give. Most engines stay below 4 whatever the values. Sygnus's and
-// Phazor's resonant low-passes lift a component at their cutoff by up to their quality (Sygnus one
-// section of quality Resonance, Phazor two of R and 0.7 R), so a component can come out loud by
-// design; their bound grows with the drawn quality. A runaway (Waveloom's filters once went to
-// 3e38) passes every bound by far.
-float bound_for(lyrabox::StudioKind kind, std::span<const float> values) {
-    switch (kind) {
-    case lyrabox::StudioKind::Sygnus: return 4.0f * std::max(values[21], 1.0f);
-    case lyrabox::StudioKind::Phazor: return 4.0f * std::max(values[10], 1.0f) * std::max(0.7f * values[10], 1.0f);
-    default: return 4.0f;
-    }
 }
 
 }  // namespace
@@ -79,7 +66,7 @@ TEST(BoundedOutput, RandomInRangeSettingsNeverRunAway) {
                     << lyrabox::variant_name(kind) << " set " << set << ":" << values;
                 peak = std::max({peak, std::fabs(o.left), std::fabs(o.right)});
             }
-            EXPECT_LT(peak, bound_for(kind, e->params())) << lyrabox::variant_name(kind) << " set " << set << ":" << values;
+            EXPECT_LT(peak, 4.0f) << lyrabox::variant_name(kind) << " set " << set << ":" << values;
         }
     }
 }

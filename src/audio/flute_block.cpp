@@ -1,0 +1,421 @@
+// The flute's block render: the eight voices one per vector lane, each lane taking exactly the steps
+// of voice_frame (the one-frame path), so a block gives the same samples as as many render_frame
+// calls. Each voice's jet and bore lines stay its own; the lanes read and write them one by one.
+#include <algorithm>
+#include <cmath>
+
+#include "audio/dsp/voice_lanes.h"
+#include "audio/flute_model.h"
+
+namespace lyrabox {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr std::size_t kChunk = 64;  // frames per lane pass
+
+using dsp::Float8;
+using dsp::Int8;
+using dsp::UInt8;
+using dsp::kLanes;
+
+[[gnu::always_inline]] inline UInt8 lcg(const UInt8& s) { return s * 1664525u + 1013904223u; }
+[[gnu::always_inline]] inline Float8 unit_noise(const UInt8& s) {
+  return __builtin_convertvector(s >> 16, Float8) / 32768.0f - 1.0f;
+}
+[[gnu::always_inline]] inline UInt8 select_u(const Int8& mask, const UInt8& a, const UInt8& b) {
+  return (a & reinterpret_cast<UInt8>(mask)) | (b & ~reinterpret_cast<UInt8>(mask));
+}
+
+// read_behind of flute_model.cpp for one lane.
+inline float read_behind(const float* line, int n, int pos, float dist) {
+  const float d = std::clamp(dist, 1.0f, float(n - 2));
+  float p = float(pos) - d;
+  if (p < 0.0f) p += float(n);
+  const int ip = int(p);
+  const float frac = p - float(ip);
+  int i0 = ip;
+  if (i0 >= n) i0 -= n;
+  const int i1 = i0 + 1 >= n ? 0 : i0 + 1;
+  return (1.0f - frac) * line[i0] + frac * line[i1];
+}
+
+}  // namespace
+
+void FluteModel::render_block(float* out, std::size_t frames) {
+  for (std::size_t done = 0; done < frames;) {
+    const std::size_t n = std::min(kChunk, frames - done);
+    render_lanes(out + done, n);
+    done += n;
+  }
+}
+
+LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames) {
+  using namespace dsp;
+  const FluteSettings& s = settings_;
+  const float dt = dt_;
+  const float sr = s.sample_rate;
+  if (active_voices() == 0) {
+    for (std::size_t i = 0; i < frames; ++i) {
+      const float o = std::clamp(0.0f * s.master_level, -1.0f, 1.0f);
+      out[i] = std::isfinite(o) ? o : 0.0f;
+    }
+    return;
+  }
+
+  Frame fr;
+  fr.jet_bias = 0.16f + 0.12f * s.jet_angle;
+  fr.ratio = std::clamp(s.jet_ratio, 0.1f, 0.6f);
+  fr.wall = wall_coeff_[s.material % kFluteMaterialCount];
+  fr.resonance_hz = kFluteMaterials[s.material % kFluteMaterialCount].resonance_hz;
+  fr.style = &kFluteStyles[s.style % kFluteStyleCount];
+  fr.inv_attack = 1.0f / std::min(fr.style->attack_time, 0.06f);
+  fr.flutter = s.flutter_tongue || s.style == 5;
+  const FluteStyleInfo& st = *fr.style;
+  const float vib_step = st.vibrato_rate * dt;
+  const float growl_step = 848.23f * dt;
+  const float bend = s.style == 4 ? 300.0f * s.jet_angle : 0.0f;
+  const int jet_n = kFluteJetLength;
+
+  Int8 run, released, overblow, register_on, eq_stale;
+  Float8 velocity, base_freq, env, age, growl_phase, flutter_phase, vibrato_phase, blast, scoop_cents, chiff_time;
+  Float8 click_time, tuned_freq, bore_len, jet_len, loss, loss_gain, tuned_wall, tuned_drive, jet_dc_x, jet_dc_y;
+  Float8 out_dc_x, out_dc_y, noise_lp, pitch_cents, pitch_factor;
+  Int8 jet_pos, bore_pos;
+  UInt8 rng;
+  PhasorLanes vibrato_sine, growl_sine;
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    FluteVoice& v = voices_[l];
+    run[l] = v.active ? -1 : 0;
+    released[l] = v.released ? -1 : 0;
+    overblow[l] = v.overblow ? -1 : 0;
+    register_on[l] = v.register_on ? -1 : 0;
+    eq_stale[l] = std::fabs(s.embouchure_db - v.eq_gain_db) > 0.01f ? -1 : 0;
+    velocity[l] = v.velocity;
+    base_freq[l] = v.base_freq;
+    env[l] = v.env;
+    age[l] = v.age;
+    growl_phase[l] = v.growl_phase;
+    flutter_phase[l] = v.flutter_phase;
+    vibrato_phase[l] = v.vibrato_phase;
+    blast[l] = v.blast;
+    scoop_cents[l] = v.scoop_cents;
+    chiff_time[l] = v.chiff_time;
+    click_time[l] = v.click_time;
+    tuned_freq[l] = v.tuned_freq;
+    bore_len[l] = v.bore_len;
+    jet_len[l] = v.jet_len;
+    loss[l] = v.loss;
+    loss_gain[l] = v.loss_gain;
+    tuned_wall[l] = v.tuned_wall;
+    tuned_drive[l] = v.tuned_drive;
+    jet_dc_x[l] = v.jet_dc_x;
+    jet_dc_y[l] = v.jet_dc_y;
+    out_dc_x[l] = v.out_dc_x;
+    out_dc_y[l] = v.out_dc_y;
+    noise_lp[l] = v.noise_lp;
+    pitch_cents[l] = v.pitch_cents;
+    pitch_factor[l] = v.pitch_factor;
+    jet_pos[l] = v.jet_pos;
+    bore_pos[l] = v.bore_pos;
+    rng[l] = v.rng;
+    if (v.active) v.jet_ratio = s.jet_ratio;
+  }
+  vibrato_sine.load(voices_.data(), &FluteVoice::vibrato_sine);
+  growl_sine.load(voices_.data(), &FluteVoice::growl_sine);
+  PinkLanes pink;
+  pink.load(voices_.data(), &FluteVoice::pink);
+  BiquadLanes chiff_bp1, chiff_bp2, body_bp, embouchure_eq;
+  chiff_bp1.load(voices_.data(), &FluteVoice::chiff_bp1);
+  chiff_bp2.load(voices_.data(), &FluteVoice::chiff_bp2);
+  body_bp.load(voices_.data(), &FluteVoice::body_bp);
+  embouchure_eq.load(voices_.data(), &FluteVoice::embouchure_eq);
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    if (!run[l]) continue;
+    if (s.style != 3) vibrato_sine.set_step(l, vib_step);
+    if (s.style == 1) growl_sine.set_step(l, growl_step);
+  }
+  // Register: overblowing jumps to the octave (the closed pan pipe to the twelfth; the ocarina stays).
+  const float overblown = s.flute_type == kFlutePanFlute ? 3.0f : (s.flute_type == kFluteOcarina ? 1.0f : 2.0f);
+
+  // silence() of one lane.
+  auto silence = [&](std::size_t l) {
+    FluteVoice& v = voices_[l];
+    run[l] = 0;
+    std::fill(v.jet_line.begin(), v.jet_line.end(), 0.0f);
+    std::fill(v.bore_line.begin(), v.bore_line.end(), 0.0f);
+    for (BiquadLanes* b : {&chiff_bp1, &chiff_bp2, &body_bp, &embouchure_eq})
+      b->x1[l] = b->x2[l] = b->y1[l] = b->y2[l] = 0.0f;
+    for (auto& m : pink.m) m[l] = 0.0f;
+    loss[l] = noise_lp[l] = jet_dc_x[l] = jet_dc_y[l] = out_dc_x[l] = out_dc_y[l] = 0.0f;
+    env[l] = 0.0f;
+  };
+
+  Float8 lane_out[kChunk];
+  int sounding[kChunk];
+  for (std::size_t i = 0; i < frames; ++i) {
+    sounding[i] = 0;
+    for (std::size_t l = 0; l < kLanes; ++l) sounding[i] += run[l] ? 1 : 0;
+    age = select(run, age + dt, age);
+
+    // Breath envelope.
+    const Int8 rel = run & released;
+    const Float8 released_env = env * release_factor_;
+    Float8 attack_env = float8(1.0f);
+    const Float8 x_env = age * fr.inv_attack;
+    const Int8 rising = run & ~released & ~(x_env > 18.0f);
+    if (any_lane(rising))
+      for (std::size_t l = 0; l < kLanes; ++l)
+        if (rising[l]) attack_env[l] = std::clamp(1.0f - std::exp(-x_env[l]), 0.0f, 1.0f);
+    env = select(rel, released_env, select(run, attack_env, env));
+    run &= ~(rel & (released_env <= 0.0005f));
+
+    // Breath vibrato, attack scoop and the shakuhachi's jet-angle bend.
+    Float8 vib = float8(1.0f);
+    if (s.style != 3) {
+      vibrato_phase = select(run, vibrato_phase + vib_step, vibrato_phase);
+      const Int8 wrap = run & (vibrato_phase > kTwoPi);
+      vibrato_sine.rotate(run & ~wrap);
+      if (any_lane(wrap))
+        for (std::size_t l = 0; l < kLanes; ++l)
+          if (wrap[l]) vibrato_phase[l] -= kTwoPi, vibrato_sine.sync(l, vibrato_phase[l]);
+      vib = 1.0f + st.vibrato_depth * vibrato_sine.sine();
+    }
+    const Float8 scoop = scoop_cents;
+    scoop_cents = select(run, scoop_cents * scoop_factor_, scoop_cents);
+    scoop_cents = select(run & (dsp::abs(scoop_cents) < 1e-5f), float8(0.0f), scoop_cents);
+
+    // Flutter tonguing chops the breath at 42 Hz.
+    Float8 flutter = float8(1.0f);
+    if (fr.flutter) {
+      Float8 a = flutter_phase + 263.8938f * dt;
+      a = select(a > kTwoPi, a - kTwoPi, a);
+      flutter_phase = select(run, a, flutter_phase);
+      flutter = select((flutter_phase > 0.0f) & (flutter_phase < 3.14159265f), float8(1.0f), float8(0.25f));
+    }
+    // Sung growl at 135 Hz.
+    Float8 growl = float8(0.0f);
+    if (s.style == 1) {
+      growl_phase = select(run, growl_phase + growl_step, growl_phase);
+      const Int8 wrap = run & (growl_phase > kTwoPi);
+      growl_sine.rotate(run & ~wrap);
+      if (any_lane(wrap))
+        for (std::size_t l = 0; l < kLanes; ++l)
+          if (wrap[l]) growl_phase[l] -= kTwoPi, growl_sine.sync(l, growl_phase[l]);
+      growl = 0.35f * growl_sine.sine();
+    }
+
+    rng = select_u(run, lcg(rng), rng);
+    const Float8 white = unit_noise(rng);
+
+    // Wind blast: the jet is gated off, then fades back in, while pink noise fades out.
+    Float8 gate = float8(1.0f), blast_noise = float8(0.0f);
+    const Int8 blasting = run & (blast > 0.0f);
+    if (any_lane(blasting)) {
+      blast = select(blasting, blast - dt, blast);
+      const Float8 t = 0.45f - blast;
+      const Float8 opening = (t - 0.05f) * (1.0f / 0.15f);
+      gate = select(blasting, select(t < 0.05f, float8(0.0f), select(1.0f < opening, float8(1.0f), opening)), gate);
+      const Float8 pk = pink.process(blasting, white);
+      blast_noise = masked(blasting, pk * 0.35f * dsp::clamp(blast * (1.0f / 0.45f), 0.0f, 1.0f));
+    }
+
+    const Float8 p = dsp::clamp(growl + env * s.air_pressure * velocity, 0.0f, 2.0f);
+    run &= ~(released & (p < 0.005f));
+
+    // Register and pitch.
+    const Float8 mult = select(overblow, float8(overblown), float8(1.0f));
+    const Float8 cents = scoop + bend;
+    const Int8 repitch = run & (cents != pitch_cents);
+    if (any_lane(repitch))
+      for (std::size_t l = 0; l < kLanes; ++l)
+        if (repitch[l]) pitch_cents[l] = cents[l], pitch_factor[l] = std::exp2(cents[l] / 1200.0f);
+    const Float8 f = dsp::clamp(mult * base_freq * pitch_factor, 12.0f, 16000.0f);
+
+    // The breath at full envelope: how hard the note is blown once it speaks.
+    const Float8 drive_sus = dsp::clamp(velocity * velocity * s.air_pressure * (1.0f / 0.9f), 0.0f, 1.0f);
+    Int8 retune = run & ((dsp::abs(f - tuned_freq) > 0.001f * tuned_freq) | (float8(fr.wall) != tuned_wall) |
+                         (dsp::abs(drive_sus - tuned_drive) > 0.01f));
+    const Int8 reregister = run & (overblow != register_on);
+    if (any_lane(reregister)) {
+      for (std::size_t l = 0; l < kLanes; ++l) {
+        if (!reregister[l]) continue;
+        FluteVoice& v = voices_[l];
+        register_on[l] = overblow[l];
+        std::fill(v.bore_line.begin(), v.bore_line.end(), 0.0f);
+        bore_pos[l] = 0;
+      }
+      retune |= reregister;
+    }
+    if (any_lane(retune)) {
+      for (std::size_t l = 0; l < kLanes; ++l) {
+        if (!retune[l]) continue;
+        const float fl = std::min(f[l], 12000.0f);
+        // The loop outside the bore line delays the wave by an amount that depends on the note,
+        // the material and the breath, so the bore is cut by that amount.
+        const FluteLoop fit = flute_loop(fr.wall, kTwoPi * fl / sr, drive_sus[l], fr.jet_bias);
+        bore_len[l] = std::max(sr / (2.0f * fl) - fit.delay, 1.0f);
+        loss_gain[l] = fit.loss_gain;
+        jet_len[l] = std::clamp(bore_len[l] * fr.ratio, 4.0f, 30.0f);
+        tuned_freq[l] = fl;
+        tuned_wall[l] = fr.wall;
+        tuned_drive[l] = drive_sus[l];
+      }
+    }
+
+    noise_lp = select(run, noise_lp + (white - noise_lp) * noise_smooth_, noise_lp);
+
+    // Attack chiff: band-passed noise around the first two harmonics.
+    Float8 chiff = float8(0.0f);
+    const Int8 chiffing = run & (chiff_time > 0.0f);
+    if (any_lane(chiffing)) {
+      chiff_time = select(chiffing, chiff_time - dt, chiff_time);
+      const Float8 x1 = chiff_bp1.process(chiffing, white);
+      const Float8 x2 = chiff_bp2.process(chiffing, white);
+      chiff = masked(chiffing, dsp::clamp(chiff_time * (1.0f / 0.055f), 0.0f, 1.0f) *
+                                   (0.35f * white + 0.9f * x1 + 0.7f * x2) * s.attack_chiff);
+    }
+
+    // Bore return through the wall loss.
+    Float8 y;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      const FluteVoice& v = voices_[l];
+      y[l] = run[l] ? read_behind(v.bore_line.data(), int(v.bore_line.size()), bore_pos[l], bore_len[l]) : 0.0f;
+    }
+    loss = select(run, loss + fr.wall * (y - loss), loss);
+
+    const Float8 drive = dsp::clamp(velocity * p * (1.0f / 0.9f), 0.0f, 1.0f);
+    const Float8 k1 = 0.75f + 0.25f * drive;
+    const Float8 k2 = 0.3f + 0.9f * drive + 0.15f * dsp::abs(chiff);
+
+    // Jet: the returning wave deflects it across the labium.
+    const Float8 lossg = loss * loss_gain;
+    const Float8 u = -lossg * k1 * k2 + fr.jet_bias;
+    Float8 j;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      if (!run[l]) {
+        j[l] = 0.0f;
+        continue;
+      }
+      float* jet = voices_[l].jet_line.data();
+      jet[jet_pos[l]] = u[l];
+      jet_pos[l] = jet_pos[l] + 1 >= jet_n ? 0 : jet_pos[l] + 1;
+      j[l] = read_behind(jet, jet_n, jet_pos[l], std::clamp(jet_len[l], 1.0f, 1022.0f));
+    }
+
+    const Float8 noise = 0.5f * white + 0.5f * noise_lp;
+    const Float8 excitation = p * flutter * (vib + st.breath_noise * noise) + p * chiff;
+
+    // Jet nonlinearity, then a DC blocker.
+    const Float8 nl = dsp::clamp(u - u * u * u, -1.0f, 1.0f);
+    const Float8 h = nl - jet_dc_x + dc_r1_ * jet_dc_y;
+    jet_dc_x = select(run, nl, jet_dc_x);
+    jet_dc_y = select(run, h, jet_dc_y);
+
+    // Back into the bore, softly saturated.
+    const Float8 q = select(gate < 1.0f, -lossg * k1 + h * gate + (1.0f - gate) * noise * p * 0.8f,
+                            0.55f * excitation - lossg * k1 + h);
+    const Float8 into_bore = q / (1.0f + 0.1f * q * q);
+    const Int8 bad_bore = run & ~finite_mask(into_bore);
+    if (any_lane(bad_bore))
+      for (std::size_t l = 0; l < kLanes; ++l)
+        if (bad_bore[l]) silence(l);
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      if (!run[l]) continue;
+      FluteVoice& v = voices_[l];
+      v.bore_line[std::size_t(bore_pos[l])] = into_bore[l];
+      bore_pos[l] = bore_pos[l] + 1 >= int(v.bore_line.size()) ? 0 : bore_pos[l] + 1;
+    }
+
+    // Output tap.
+    Float8 m = blast_noise + 0.32f * y + 0.1f * h - 0.05f * dsp::clamp(j * j * j - j, -1.0f, 1.0f) +
+               0.1f * noise * dsp::abs(y) + 1.4f * h * h;
+    if (s.flute_type == kFlutePanFlute) m += 0.22f * m * m * m;
+    Float8 o = m - out_dc_x + dc_r2_ * out_dc_y;
+    out_dc_x = select(run, m, out_dc_x);
+    out_dc_y = select(run, o, out_dc_y);
+
+    if (s.flute_type == kFluteOcarina) o = 0.55f * o + 0.55f * body_bp.process(run, o);
+    if (s.material == kFluteDimoMembrane) {
+      const Int8 buzz = dsp::abs(o) > 0.08f;
+      o = select(buzz, o + 0.35f * dsp::sin_turns(4.2f * o * 0.15915494309189533577f), o);
+    }
+
+    // Embouchure resonance, redesigned only when its gain changes.
+    const Int8 reeq = run & eq_stale;
+    if (any_lane(reeq)) {
+      const float fe = std::min(fr.resonance_hz, 0.495f * sr);
+      const float w = kTwoPi * fe / sr;
+      SafeBiquad peak;
+      peak.set_peaking(w, std::sin(w) / 4.8f, std::pow(10.0f, s.embouchure_db / 40.0f));
+      embouchure_eq.copy(reeq, peak);
+      for (std::size_t l = 0; l < kLanes; ++l)
+        if (reeq[l]) voices_[l].eq_gain_db = s.embouchure_db;
+      eq_stale &= ~reeq;
+    }
+    const Float8 e = embouchure_eq.process(run, o);
+
+    // Key click.
+    Float8 click = float8(0.0f);
+    const Int8 clicking = run & (click_time > 0.0f);
+    if (any_lane(clicking)) {
+      click_time = select(clicking, click_time - dt, click_time);
+      rng = select_u(clicking, lcg(rng), rng);
+      click = masked(clicking, unit_noise(rng) * 0.05f * click_time * (1.0f / 0.008f));
+    }
+    const Float8 voice_out = dsp::clamp(e + click, -1.0f, 1.0f);
+    const Int8 bad = run & ~(finite_mask(voice_out) & finite_mask(loss) & finite_mask(jet_dc_y));
+    if (any_lane(bad))
+      for (std::size_t l = 0; l < kLanes; ++l)
+        if (bad[l]) silence(l);
+    lane_out[i] = masked(run, voice_out);
+  }
+
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    FluteVoice& v = voices_[l];
+    v.active = run[l] != 0;
+    v.register_on = register_on[l] != 0;
+    v.env = env[l];
+    v.age = age[l];
+    v.growl_phase = growl_phase[l];
+    v.flutter_phase = flutter_phase[l];
+    v.vibrato_phase = vibrato_phase[l];
+    v.blast = blast[l];
+    v.scoop_cents = scoop_cents[l];
+    v.chiff_time = chiff_time[l];
+    v.click_time = click_time[l];
+    v.tuned_freq = tuned_freq[l];
+    v.bore_len = bore_len[l];
+    v.jet_len = jet_len[l];
+    v.loss = loss[l];
+    v.loss_gain = loss_gain[l];
+    v.tuned_wall = tuned_wall[l];
+    v.tuned_drive = tuned_drive[l];
+    v.jet_dc_x = jet_dc_x[l];
+    v.jet_dc_y = jet_dc_y[l];
+    v.out_dc_x = out_dc_x[l];
+    v.out_dc_y = out_dc_y[l];
+    v.noise_lp = noise_lp[l];
+    v.pitch_cents = pitch_cents[l];
+    v.pitch_factor = pitch_factor[l];
+    v.jet_pos = jet_pos[l];
+    v.bore_pos = bore_pos[l];
+    v.rng = rng[l];
+  }
+  vibrato_sine.store(voices_.data(), &FluteVoice::vibrato_sine);
+  growl_sine.store(voices_.data(), &FluteVoice::growl_sine);
+  pink.store(voices_.data(), &FluteVoice::pink);
+  chiff_bp1.store(voices_.data(), &FluteVoice::chiff_bp1);
+  chiff_bp2.store(voices_.data(), &FluteVoice::chiff_bp2);
+  body_bp.store(voices_.data(), &FluteVoice::body_bp);
+  embouchure_eq.store(voices_.data(), &FluteVoice::embouchure_eq);
+
+  for (std::size_t i = 0; i < frames; ++i) {
+    float sum = sum_in_order(lane_out[i]);
+    if (sounding[i] >= 2) sum /= std::sqrt(float(sounding[i]));
+    const float o = std::clamp(sum * s.master_level, -1.0f, 1.0f);
+    out[i] = std::isfinite(o) ? o : 0.0f;
+  }
+}
+
+}  // namespace lyrabox
