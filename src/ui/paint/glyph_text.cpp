@@ -32,21 +32,9 @@ std::size_t code_point_count(std::string_view s) {
 struct GlyphFace::Face {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    std::vector<stbtt_kerningentry> kern_table;  // sorted by pair; only for Kerning::BothTables
 
     // Kerning between two code points, in font units.
-    int kern(char32_t a, char32_t b) const {
-        int k = stbtt_GetCodepointKernAdvance(&info, int(a), int(b));
-        if (!kern_table.empty()) {
-            const stbtt_kerningentry key{stbtt_FindGlyphIndex(&info, int(a)), stbtt_FindGlyphIndex(&info, int(b)), 0};
-            const auto it = std::lower_bound(kern_table.begin(), kern_table.end(), key, before);
-            if (it != kern_table.end() && it->glyph1 == key.glyph1 && it->glyph2 == key.glyph2) k += it->advance;
-        }
-        return k;
-    }
-    static bool before(const stbtt_kerningentry& x, const stbtt_kerningentry& y) {
-        return x.glyph1 != y.glyph1 ? x.glyph1 < y.glyph1 : x.glyph2 < y.glyph2;
-    }
+    int kern(char32_t a, char32_t b) const { return stbtt_GetCodepointKernAdvance(&info, int(a), int(b)); }
 };
 
 GlyphFace::GlyphFace() = default;
@@ -54,7 +42,7 @@ GlyphFace::~GlyphFace() = default;
 GlyphFace::GlyphFace(GlyphFace&&) noexcept = default;
 GlyphFace& GlyphFace::operator=(GlyphFace&&) noexcept = default;
 
-bool GlyphFace::load(const std::string& path, Kerning kerning) {
+bool GlyphFace::load(const std::string& path) {
     face_.reset();
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -63,11 +51,6 @@ bool GlyphFace::load(const std::string& path, Kerning kerning) {
     if (f->data.size() < 12) return false;
     const int offset = stbtt_GetFontOffsetForIndex(f->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) return false;
-    if (kerning == Kerning::BothTables && f->info.gpos) {  // without a positioning table, the kern table counts once
-        f->kern_table.resize(std::size_t(std::max(stbtt_GetKerningTableLength(&f->info), 0)));
-        f->kern_table.resize(std::size_t(stbtt_GetKerningTable(&f->info, f->kern_table.data(), int(f->kern_table.size()))));
-        std::sort(f->kern_table.begin(), f->kern_table.end(), Face::before);
-    }
     face_ = std::move(f);
     return true;
 }
@@ -122,28 +105,22 @@ void GlyphFace::for_each_glyph(std::string_view s, float px, float pen, float ba
 }
 
 namespace {
-GlyphFace load_system(const char* path, GlyphFace::Kerning kerning) {
+GlyphFace load_system(const char* path) {
     GlyphFace f;
-    f.load(path, kerning);
+    f.load(path);
     return f;
 }
 
 struct SystemSans {
-    GlyphFace regular, bold;
-    explicit SystemSans(GlyphFace::Kerning k)
-        : regular(load_system("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", k)),
-          bold(load_system("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", k)) {}
+    GlyphFace regular = load_system("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    GlyphFace bold = load_system("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     const GlyphFace& face(bool want_bold) const { return want_bold && bold.loaded() ? bold : regular; }
 };
 }  // namespace
 
-const GlyphFace& system_sans(bool bold, GlyphFace::Kerning kerning) {
-    if (kerning == GlyphFace::Kerning::BothTables) {
-        static const SystemSans both(kerning);
-        return both.face(bold);
-    }
-    static const SystemSans standard(kerning);
-    return standard.face(bold);
+const GlyphFace& system_sans(bool bold) {
+    static const SystemSans faces;
+    return faces.face(bold);
 }
 
 }  // namespace lyrabox::ui

@@ -18,10 +18,6 @@ std::size_t code_point_count(std::string_view s);
 
 class GlyphFace {
 public:
-    // How a pair of letters is kerned: by the face's positioning table (or its kern table when it
-    // has none), or by the sum of both, as the studio faceplate art has always been set.
-    enum class Kerning : std::uint8_t { Standard, BothTables };
-
     // Font units scaled to pixels for text `px` high.
     struct Metrics {
         float scale = 0.0f;
@@ -34,7 +30,7 @@ public:
     GlyphFace& operator=(GlyphFace&&) noexcept;
 
     // Reads the font file; false when it can't be read or is not a font (then nothing draws).
-    bool load(const std::string& path, Kerning kerning = Kerning::Standard);
+    bool load(const std::string& path);
     bool loaded() const { return bool(face_); }
     Metrics metrics(float px) const;
     // Advances and kerning, plus `tracking` pixels between letters.
@@ -74,6 +70,6 @@ private:
 
 // The system's DejaVu Sans (bold, or regular when bold is missing or not asked for), read once and
 // shared; unloaded when neither file is found.
-const GlyphFace& system_sans(bool bold, GlyphFace::Kerning kerning = GlyphFace::Kerning::Standard);
+const GlyphFace& system_sans(bool bold);
 
 }  // namespace lyrabox::ui

@@ -123,7 +123,7 @@ void PictureCanvas::line(Point2 a, Point2 b, float width, Col c, float alpha) {
 }
 
 namespace {
-const GlyphFace& face(bool bold) { return system_sans(bold, GlyphFace::Kerning::BothTables); }
+const GlyphFace& face(bool bold) { return system_sans(bold); }
 }  // namespace
 
 float PictureCanvas::text_width(std::string_view s, float px, bool bold) const { return face(bold).width(s, px); }
