@@ -7,8 +7,9 @@
 #include <cstdint>
 
 // Marks a hot function to be built twice, for AVX2 and for plain x86-64, picked at load time
-// (ifunc). Elsewhere (other CPUs, non-ELF targets) the function is built once as usual.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__)
+// (ifunc). Elsewhere (other CPUs, non-ELF targets, and Clang, which refuses clones of a member
+// function used before its definition) the function is built once as usual.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__)
 #define LYRABOX_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define LYRABOX_AVX2_CLONES
