@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include "headless_ui.h"
 #include "ui/darbuka/drum_painter.h"
 #include "ui/darbuka/drum_textures.h"
 
@@ -15,13 +16,7 @@ constexpr Rect2 kCanvas{0, 0, 1240, 310};
 
 struct Gui {
     Gui() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 880);
-        unsigned char* px = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+        bench::headless_context(1280, 880, true);
         ImGui::NewFrame();
     }
     ~Gui() {

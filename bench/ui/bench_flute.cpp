@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include "headless_ui.h"
 #include "ui/flute/flute_faceplate_picture.h"
 #include "ui/flute/flute_view3d.h"
 
@@ -10,22 +11,10 @@ namespace {
 
 using namespace lyrabox;
 using namespace lyrabox::ui;
-
-class NullSink final : public CommandSink {
-public:
-    void send(const AudioCommand&) override {}
-    void send_track_fx(std::uint64_t, const std::optional<TrackFxInstance>&) override {}
-    void send_global_fx(const std::optional<TrackFxInstance>&) override {}
-};
+using bench::NullSink;
 
 void BM_FluteViewFrame(benchmark::State& state) {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 880);
-    unsigned char* px = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+    bench::headless_context(1280, 880, true);
     FluteEditorState s = new_flute_editor_state(0.0);
     s.breath_on = true;  // sounding: the air column is drawn
     NullSink sink;

@@ -5,64 +5,19 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include <filesystem>
-#include <memory>
-
-#include <unistd.h>
-
+#include "headless_ui.h"
 #include "ui/playlist/grid_geometry.h"
-#include "ui/studio_app.h"
 
 namespace {
 
 using namespace lyrabox;
 using namespace lyrabox::ui;
 
-class NullSink final : public CommandSink {
-public:
-    std::size_t sent = 0;
-    void send(const AudioCommand&) override { ++sent; }
-    void send_track_fx(std::uint64_t, const std::optional<TrackFxInstance>&) override {}
-    void send_global_fx(const std::optional<TrackFxInstance>&) override {}
-};
-
-struct Headless {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lyrabox_bench_ui_" + std::to_string(::getpid()));
-    double clock = 100.0;
-    std::unique_ptr<StudioApp> app;
-
-    explicit Headless(float height = 880.0f) {
-        std::filesystem::create_directories(dir);
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, height);
-        // As the OpenGL 3 renderer: a draw list may pass 64k vertices.
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        io.DeltaTime = 1.0f / 60.0f;
-        AppEnvironment env = default_environment();
-        env.folder = dir;
-        env.monotonic_seconds = [this] { return clock; };
-        env.start_audio = [] { return AudioEngineHandle(); };
-        env.make_sink = [](AudioEngineHandle&) { return std::make_unique<NullSink>(); };
-        env.open_midi = false;
-        env.skip_splash = true;
-        platform::CreationContext ctx{ImGui::GetCurrentContext(), false};
-        app = std::make_unique<StudioApp>(ctx, std::move(env));
+// The application after three frames; as the OpenGL 3 renderer, a draw list may pass 64k vertices.
+struct Headless : bench::HeadlessApp {
+    explicit Headless(float height = 880.0f) : HeadlessApp("ui", height) {
+        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         for (int i = 0; i < 3; ++i) frame();
-    }
-    ~Headless() {
-        app.reset();
-        ImGui::DestroyContext();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    void frame() {
-        clock += 1.0 / 60.0;
-        platform::ShellFrame f;
-        ImGui::NewFrame();
-        app->update(f);
-        ImGui::Render();
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "headless_ui.h"
 #include "ui/mesh3d/studio_device_view.h"
 
 namespace {
@@ -72,14 +73,7 @@ BENCHMARK(BM_RenderOnly)->DenseRange(0, 12)->Unit(benchmark::kMicrosecond);
 // (cached) and in one where the camera turned, including the shapes handed to an ImGui draw list.
 void BM_ViewportFrame(benchmark::State& state) {
     const bool turning = state.range(0) != 0;
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 720);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* px = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+    bench::headless_context(1280, 720, true);
     const std::vector<float> params(24, 0.6f);
     StudioDeviceViewState view;
     view.spin = turning;

@@ -4,25 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include <filesystem>
-#include <memory>
-
-#include <unistd.h>
-
+#include "headless_ui.h"
 #include "ui/piano_roll/note_grid.h"
-#include "ui/studio_app.h"
 
 namespace {
 
 using namespace lyrabox;
 using namespace lyrabox::ui;
-
-class NullSink final : public CommandSink {
-public:
-    void send(const AudioCommand&) override {}
-    void send_track_fx(std::uint64_t, const std::optional<TrackFxInstance>&) override {}
-    void send_global_fx(const std::optional<TrackFxInstance>&) override {}
-};
+using bench::NullSink;
 
 // 10,000 notes over 62.5 bars, 240 ticks long, on 60 keys, of every velocity.
 std::vector<Note> dense_clip() {
@@ -47,47 +36,14 @@ void zoom_out(NoteEditorState& e) {
     e.scroll_y = 200.0f;
 }
 
-struct Headless {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("lyrabox_bench_piano_roll_" + std::to_string(::getpid()));
-    double clock = 100.0;
-    std::unique_ptr<StudioApp> app;
-
-    Headless() {
-        std::filesystem::create_directories(dir);
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 880);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.MousePos = ImVec2(640, 600);  // over the grid, as a user's pointer would be
-        AppEnvironment env = default_environment();
-        env.folder = dir;
-        env.monotonic_seconds = [this] { return clock; };
-        env.start_audio = [] { return AudioEngineHandle(); };
-        env.make_sink = [](AudioEngineHandle&) { return std::make_unique<NullSink>(); };
-        env.open_midi = false;
-        env.skip_splash = true;
-        platform::CreationContext ctx{ImGui::GetCurrentContext(), false};
-        app = std::make_unique<StudioApp>(ctx, std::move(env));
+struct Headless : bench::HeadlessApp {
+    Headless() : HeadlessApp("piano_roll") {
+        ImGui::GetIO().MousePos = ImVec2(640, 600);  // over the grid, as a user's pointer would be
         app->workspace = Workspace::PianoRoll;
         app->sequencer.pattern.notes = dense_clip();
         app->sequencer.pattern.next_id = 10001;
         zoom_out(app->note_editor);
         for (int i = 0; i < 3; ++i) frame();
-    }
-    ~Headless() {
-        app.reset();
-        ImGui::DestroyContext();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    void frame() {
-        clock += 1.0 / 60.0;
-        platform::ShellFrame f;
-        ImGui::NewFrame();
-        app->update(f);
-        ImGui::Render();
     }
 };
 
@@ -105,11 +61,7 @@ void BM_GridRunAndPaint10kNotes(benchmark::State& state) {
     NullSink sink;
     NoteEditorState e;
     zoom_out(e);
-    ImGui::CreateContext();
-    ImGui::GetIO().DisplaySize = ImVec2(1280, 880);
-    unsigned char* px = nullptr;
-    int w = 0, hgt = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &hgt);
+    bench::headless_context(1280, 880, true);
     ImGui::NewFrame();
     const Rect2 frame{8.0f, 300.0f, 1272.0f, 700.0f};
     GridInput in;

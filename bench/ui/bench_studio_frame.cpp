@@ -4,66 +4,17 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include <unistd.h>
-
-#include "ui/studio_app.h"
+#include "headless_ui.h"
 
 namespace {
 
 using namespace lyrabox;
 using namespace lyrabox::ui;
 
-class NullSink final : public CommandSink {
-public:
-    void send(const AudioCommand&) override {}
-    void send_track_fx(std::uint64_t, const std::optional<TrackFxInstance>&) override {}
-    void send_global_fx(const std::optional<TrackFxInstance>&) override {}
-};
-
-struct Headless {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("lyrabox_bench_studio_" + std::to_string(::getpid()));
-    double clock = 100.0;
-    std::unique_ptr<StudioApp> app;
-
-    Headless() {
-        std::filesystem::create_directories(dir);
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 880);
-        io.DeltaTime = 1.0f / 60.0f;
-        AppEnvironment env = default_environment();
-        env.folder = dir;
-        env.monotonic_seconds = [this] { return clock; };
-        env.start_audio = [] { return AudioEngineHandle(); };
-        env.make_sink = [](AudioEngineHandle&) { return std::make_unique<NullSink>(); };
-        env.open_midi = false;
-        env.skip_splash = true;
-        platform::CreationContext ctx{ImGui::GetCurrentContext(), false};
-        app = std::make_unique<StudioApp>(ctx, std::move(env));
-    }
-    ~Headless() {
-        app.reset();
-        ImGui::DestroyContext();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    void frame() {
-        clock += 1.0 / 60.0;
-        platform::ShellFrame f;
-        ImGui::NewFrame();
-        app->update(f);
-        ImGui::Render();
-    }
-};
-
 void run(benchmark::State& state, StudioKind kind, std::uint8_t section) {
-    Headless h;
+    bench::HeadlessApp h("studio");
     h.app->workspace = studio_workspace(kind);
     h.app->song_mode = false;
     h.frame();

@@ -1,4 +1,4 @@
-// Small builders for notes, playlist tracks and clips in sequencer tests.
+// Small builders for notes, playlist tracks and clips in sequencer and UI tests.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,14 @@ namespace seqtest {
 using namespace lyrabox;
 
 inline Note note(std::uint64_t id, std::uint8_t pitch, std::uint32_t start, std::uint32_t dur,
-                 std::uint8_t vel = 100) {
+                 std::uint8_t vel = 100, bool selected = false) {
     Note n;
     n.id = id;
     n.pitch = pitch;
     n.start_tick = start;
     n.duration_tick = dur;
     n.velocity = vel;
+    n.selected = selected;
     return n;
 }
 

@@ -13,13 +13,9 @@
 #include "platform/image.h"
 #include "ui/paint/geometry.h"
 #include "ui/paint/procedural.h"
+#include "ui/paint/sdf.h"
 
 namespace lyrabox::ui {
-
-// Signed distances (negative inside), in pixels.
-float sd_round_rect(Point2 p, Rect2 r, float radius);
-float sd_circle(Point2 p, Point2 c, float r);
-float sd_segment(Point2 p, Point2 a, Point2 b);
 
 class PixelCanvas {
 public:

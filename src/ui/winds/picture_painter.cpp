@@ -1,67 +1,8 @@
 #include "ui/winds/picture_painter.h"
 
-#include <stb_truetype.h>
-
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
+#include "ui/paint/glyph_text.h"
 
 namespace lyrabox::ui::winds {
-namespace {
-
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-struct Face {
-    std::vector<unsigned char> data;
-    stbtt_fontinfo info{};
-    bool ok = false;
-};
-
-void load_face(Face& f, const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    f.ok = !f.data.empty() && stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0)) != 0;
-}
-
-// Decodes one UTF-8 code point and advances `i` (an invalid byte reads as '?').
-char32_t next_code_point(std::string_view s, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i++]);
-    if (b < 0x80) return b;
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    if (extra < 0) return U'?';
-    char32_t cp = b & (0x3F >> extra);
-    while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    return cp;
-}
-
-}  // namespace
-
-struct PicturePainter::Fonts {
-    Face regular, bold;
-    bool loaded = false;
-    Face* face(bool want_bold) {
-        if (!loaded) {
-            load_face(regular, kRegularFont);
-            load_face(bold, kBoldFont);
-            loaded = true;
-        }
-        if (want_bold && bold.ok) return &bold;
-        return regular.ok ? &regular : nullptr;
-    }
-};
-
-float sd_round_rect(Point2 p, Rect2 r, float radius) {
-    const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
-    const float hx = r.width() * 0.5f - radius, hy = r.height() * 0.5f - radius;
-    const float qx = std::fabs(p.x - cx) - hx, qy = std::fabs(p.y - cy) - hy;
-    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
-}
-
-float sd_circle(Point2 p, Point2 c, float radius) { return std::hypot(p.x - c.x, p.y - c.y) - radius; }
 
 float sd_ellipse(Point2 p, Point2 c, float rx, float ry) {
     // Scaled-circle distance, corrected by the gradient length: close enough for smooth edges.
@@ -73,21 +14,11 @@ float sd_ellipse(Point2 p, Point2 c, float rx, float ry) {
     return (k - 1.0f) * k / g;
 }
 
-float sd_segment(Point2 p, Point2 a, Point2 b) {
-    const float vx = b.x - a.x, vy = b.y - a.y;
-    const float len2 = vx * vx + vy * vy;
-    const float t = len2 > 0.0f ? std::clamp(((p.x - a.x) * vx + (p.y - a.y) * vy) / len2, 0.0f, 1.0f) : 0.0f;
-    return std::hypot(p.x - a.x - t * vx, p.y - a.y - t * vy);
-}
-
 float hash_noise(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return float(h & 0xFFFFFF) / float(0xFFFFFF);
+    return float(grain_hash(x, y, seed) & 0xFFFFFF) / float(0xFFFFFF);
 }
 
-PicturePainter::PicturePainter(int width, int height, Rgba background) : fonts_(std::make_unique<Fonts>()) {
+PicturePainter::PicturePainter(int width, int height, Rgba background) {
     image_.width = std::max(width, 0);
     image_.height = std::max(height, 0);
     image_.pixels.resize(std::size_t(image_.width) * std::size_t(image_.height) * 4);
@@ -187,50 +118,16 @@ void PicturePainter::glow(Point2 c, float radius, Colour col) {
 }
 
 float PicturePainter::text_width(std::string_view s, float px, float tracking, bool bold) {
-    Face* f = fonts_->face(bold);
-    if (!f) return 0.0f;
-    const float scale = stbtt_ScaleForPixelHeight(&f->info, px);
-    float w = 0.0f;
-    char32_t prev = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const char32_t cp = next_code_point(s, i);
-        if (prev) w += scale * float(stbtt_GetCodepointKernAdvance(&f->info, int(prev), int(cp))) + tracking;
-        int advance = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&f->info, int(cp), &advance, &lsb);
-        w += scale * float(advance);
-        prev = cp;
-    }
-    return w;
+    return system_sans(bold).width(s, px, tracking);
 }
 
 void PicturePainter::text(Point2 at, std::string_view s, float px, Colour c, bool centred, float tracking, bool bold) {
-    Face* f = fonts_->face(bold);
-    if (!f) return;
-    const float scale = stbtt_ScaleForPixelHeight(&f->info, px);
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&f->info, &ascent, &descent, &gap);
-    float x = centred ? at.x - text_width(s, px, tracking, bold) * 0.5f : at.x;
-    const float baseline = at.y + scale * float(ascent);
-    char32_t prev = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const char32_t cp = next_code_point(s, i);
-        if (prev) x += scale * float(stbtt_GetCodepointKernAdvance(&f->info, int(prev), int(cp))) + tracking;
-        int advance = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&f->info, int(cp), &advance, &lsb);
-        int w = 0, h = 0, xoff = 0, yoff = 0;
-        const float sx = x - std::floor(x);
-        unsigned char* bitmap =
-            stbtt_GetCodepointBitmapSubpixel(&f->info, scale, scale, sx, 0.0f, int(cp), &w, &h, &xoff, &yoff);
-        if (bitmap) {
-            const int ox = int(std::floor(x)) + xoff, oy = int(std::lround(baseline)) + yoff;
-            for (int yy = 0; yy < h; ++yy)
-                for (int xx = 0; xx < w; ++xx)
-                    if (const unsigned char v = bitmap[yy * w + xx]) blend(ox + xx, oy + yy, c, float(v) / 255.0f);
-            stbtt_FreeBitmap(bitmap, nullptr);
-        }
-        x += scale * float(advance);
-        prev = cp;
-    }
+    const GlyphFace& f = system_sans(bold);
+    if (!f.loaded()) return;
+    const GlyphFace::Metrics m = f.metrics(px);
+    const float x = centred ? at.x - text_width(s, px, tracking, bold) * 0.5f : at.x;
+    const float baseline = at.y + m.scale * float(m.ascent);
+    f.run(s, px, x, baseline, tracking, [&](int px_x, int px_y, float k) { blend(px_x, px_y, c, k); });
 }
 
 }  // namespace lyrabox::ui::winds

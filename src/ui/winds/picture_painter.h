@@ -11,6 +11,7 @@
 
 #include "platform/image.h"
 #include "ui/paint/geometry.h"
+#include "ui/paint/sdf.h"
 
 namespace lyrabox::ui::winds {
 
@@ -26,13 +27,13 @@ inline Colour scale(Colour c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}
 inline Colour add(Colour c, float v) { return {c.r + v, c.g + v, c.b + v, c.a}; }
 
 // Signed distances in pixels (negative inside).
-float sd_round_rect(Point2 p, Rect2 r, float radius);
-float sd_circle(Point2 p, Point2 c, float radius);
+using ui::sd_circle;
+using ui::sd_round_rect;
+using ui::sd_segment;  // distance to the segment (not signed)
 float sd_ellipse(Point2 p, Point2 c, float rx, float ry);
-float sd_segment(Point2 p, Point2 a, Point2 b);  // distance to the segment (not signed)
 
 // Coverage of a pixel at signed distance d: a one-pixel soft edge.
-inline float coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+inline float coverage(float d) { return edge_coverage(d); }
 
 // A deterministic hash noise in 0..1 for texture (brushed metal, grain).
 float hash_noise(int x, int y, std::uint32_t seed);
@@ -84,9 +85,7 @@ public:
     void blend(int x, int y, Colour c, float k);
 
 private:
-    struct Fonts;
     platform::RgbaImage image_;
-    std::unique_ptr<Fonts> fonts_;
 };
 
 }  // namespace lyrabox::ui::winds

@@ -9,10 +9,10 @@ Colour cylinder_shade(Colour base, float t) {
     t = std::clamp(t, -1.0f, 1.0f);
     const float nz = std::sqrt(std::max(0.0f, 1.0f - t * t));
     const float d = std::max(0.0f, -0.55f * t + 0.83f * nz);
-    const float spec = std::pow(d, 36.0f);
+    const float shine = std::pow(d, 36.0f);
     const float band = std::exp(-((t - 0.35f) * (t - 0.35f)) / 0.02f);  // the room's dark floor reflected
     Colour c = scale(base, 0.22f + 0.8f * d - 0.35f * band);
-    return add(c, 230.0f * spec);
+    return add(c, 230.0f * shine);
 }
 
 Colour dome_shade(Colour base, float u, float v) {

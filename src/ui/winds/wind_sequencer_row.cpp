@@ -45,11 +45,11 @@ void append_phrase(std::vector<Note>& notes, std::uint64_t& next_id, std::span<c
     }
 }
 
-RowClick wind_sequencer_row(const SequencerRowSpec& spec, bool preview_playing) {
+RowClick wind_sequencer_row(const SequencerRowSpec& row, bool preview_playing) {
     RowClick click;
-    const std::string prefix(spec.probe_prefix);
+    const std::string prefix(row.probe_prefix);
     ImGui::AlignTextToFramePadding();
-    coloured_text(spec.heading, {235, 238, 245, 255}, true);
+    coloured_text(row.heading, {235, 238, 245, 255}, true);
     const std::string preview = preview_playing ? with_icon(kIconStop, "Stop Preview") : with_icon(kIconPlay, "Play Preview");
     if (flow_button(preview, prefix + "preview", 16.0f,
                     preview_playing ? IM_COL32(150, 60, 60, 255) : IM_COL32(40, 110, 80, 255)))
@@ -57,11 +57,11 @@ RowClick wind_sequencer_row(const SequencerRowSpec& spec, bool preview_playing) 
     if (flow_button(with_icon(kIconUndo, "Undo"), prefix + "undo")) click.action = RowAction::Undo;
     if (flow_button(with_icon(kIconRedo, "Redo"), prefix + "redo")) click.action = RowAction::Redo;
     if (flow_button(with_icon(kIconTrash, "Clear Notes"), prefix + "clear")) click.action = RowAction::Clear;
-    flow_same_line(text_width(spec.library_label), 16.0f);
+    flow_same_line(text_width(row.library_label), 16.0f);
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(spec.library_label.data(), spec.library_label.data() + spec.library_label.size());
-    for (std::size_t i = 0; i < spec.phrases.size(); ++i) {
-        const PhraseButton& b = spec.phrases[i];
+    ImGui::TextUnformatted(row.library_label.data(), row.library_label.data() + row.library_label.size());
+    for (std::size_t i = 0; i < row.phrases.size(); ++i) {
+        const PhraseButton& b = row.phrases[i];
         ImGui::PushID(int(i));
         const bool clicked = flow_button(glyph(b.icon) + std::string(b.text), prefix + "phrase" + std::to_string(i + 1));
         ImGui::PopID();

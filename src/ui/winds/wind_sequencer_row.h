@@ -46,7 +46,7 @@ struct RowClick {
 };
 
 // Draws the row (wrapping where it is too narrow); one action per click (press and release).
-RowClick wind_sequencer_row(const SequencerRowSpec& spec, bool preview_playing);
+RowClick wind_sequencer_row(const SequencerRowSpec& row, bool preview_playing);
 
 // Preview, undo, redo and clear on a wind editor's state (fields `preview_playing`,
 // `loop_position`, `notes` and the undo operations); returns false for a phrase or no action.

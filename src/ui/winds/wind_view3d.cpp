@@ -91,46 +91,46 @@ ViewInput wind_view_area(const char* id, float min_width, float height) {
     return in;
 }
 
-void wind_view_bar(bool& show_faceplate, unsigned& view_material, WindCameraRef camera, const ViewBarSpec& spec) {
+void wind_view_bar(bool& show_faceplate, unsigned& view_material, WindCameraRef camera, const ViewBarSpec& bar) {
     if (selectable_tab(with_icon(kIconSliders, "3D Instrument"), !show_faceplate)) show_faceplate = false;
-    probe(spec.probe_prefix, "3d");
+    probe(bar.probe_prefix, "3d");
     ImGui::SameLine();
     if (selectable_tab(with_icon(kIconImage, "Faceplate Visual"), show_faceplate)) show_faceplate = true;
-    probe(spec.probe_prefix, "faceplate");
+    probe(bar.probe_prefix, "faceplate");
     vertical_separator();
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Theme:");
     ImGui::SameLine();
     const std::size_t shown = std::min<std::size_t>(view_material, 3);
-    const std::string closed(spec.theme_names[shown]);
+    const std::string closed(bar.theme_names[shown]);
     // 170 points, wider where a theme's name would be cut.
     float combo_w = 170.0f;
-    for (std::string_view n : spec.theme_names)
+    for (std::string_view n : bar.theme_names)
         combo_w = std::max(combo_w, ImGui::CalcTextSize(n.data(), n.data() + n.size()).x +
                                         2.0f * ImGui::GetStyle().FramePadding.x + ImGui::GetFrameHeight());
     ImGui::SetNextItemWidth(combo_w);
-    const std::string combo_id = "##theme" + std::string(spec.probe_prefix);
+    const std::string combo_id = "##theme" + std::string(bar.probe_prefix);
     if (ImGui::BeginCombo(combo_id.c_str(), closed.c_str())) {
         std::size_t index = shown;
-        if (mesh3d::material_choice_list(spec.theme_names, index)) view_material = unsigned(index);
+        if (mesh3d::material_choice_list(bar.theme_names, index)) view_material = unsigned(index);
         ImGui::EndCombo();
     }
-    probe(spec.probe_prefix, "theme");
+    probe(bar.probe_prefix, "theme");
     if (show_faceplate) return;
     vertical_separator();
     ImGui::SameLine();
     const std::string spin = camera.auto_rotate ? with_icon(kIconSpin, "Spin: ON") : with_icon(kIconPause, "Spin: OFF");
     if (selectable_tab(spin, camera.auto_rotate)) camera.auto_rotate = !camera.auto_rotate;
-    probe(spec.probe_prefix, "spin");
+    probe(bar.probe_prefix, "spin");
     ImGui::SameLine();
     if (ImGui::Button("\xE2\x86\xBA Reset View")) {
-        camera.yaw = spec.reset_yaw;
-        camera.pitch = spec.reset_pitch;
+        camera.yaw = bar.reset_yaw;
+        camera.pitch = bar.reset_pitch;
         camera.pan = {0.0f, 0.0f};
         camera.zoom = 1.0f;
     }
-    probe(spec.probe_prefix, "reset");
+    probe(bar.probe_prefix, "reset");
     if (ImGui::IsItemHovered()) {
         ImGui::BeginTooltip();
         ImGui::TextUnformatted("Reset 3D camera rotation, pan, and zoom");
@@ -147,10 +147,10 @@ void wind_view_bar(bool& show_faceplate, unsigned& view_material, WindCameraRef 
     // leaves the zoom alone until it is moved.
     float shown_zoom = std::clamp(camera.zoom, kSliderZoomMin, kSliderZoomMax);
     ImGui::SetNextItemWidth(kZoomSliderWidth);
-    const std::string zoom_id = "##zoom" + std::string(spec.probe_prefix);
+    const std::string zoom_id = "##zoom" + std::string(bar.probe_prefix);
     if (ImGui::SliderFloat(zoom_id.c_str(), &shown_zoom, kSliderZoomMin, kSliderZoomMax, "", ImGuiSliderFlags_AlwaysClamp))
         camera.zoom = shown_zoom;
-    probe(spec.probe_prefix, "zoom");
+    probe(bar.probe_prefix, "zoom");
 }
 
 }  // namespace lyrabox::ui::winds

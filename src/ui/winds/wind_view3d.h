@@ -73,6 +73,6 @@ struct ViewBarSpec {
     std::string_view probe_prefix;  // "flute.bar."
 };
 
-void wind_view_bar(bool& show_faceplate, unsigned& view_material, WindCameraRef camera, const ViewBarSpec& spec);
+void wind_view_bar(bool& show_faceplate, unsigned& view_material, WindCameraRef camera, const ViewBarSpec& bar);
 
 }  // namespace lyrabox::ui::winds

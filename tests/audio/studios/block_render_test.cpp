@@ -26,12 +26,12 @@ struct Draw {
     }
 };
 
-float in_range(const lyrabox::ParamSpec& spec, Draw& d) {
+float in_range(const lyrabox::ParamSpec& info, Draw& d) {
     using lyrabox::ParamKind;
     const double u = d.unit();
-    if (spec.kind == ParamKind::Choice || spec.kind == ParamKind::Steps)
-        return float(std::floor(spec.min + u * (spec.max - spec.min + 1.0)));
-    return float(spec.min + u * (spec.max - spec.min));
+    if (info.kind == ParamKind::Choice || info.kind == ParamKind::Steps)
+        return float(std::floor(info.min + u * (info.max - info.min + 1.0)));
+    return float(info.min + u * (info.max - info.min));
 }
 
 // The commands before span `span`, the same for both engines (each draws from its own copy of the

@@ -22,14 +22,14 @@ struct Draw {
     }
 };
 
-float in_range(const lyrabox::ParamSpec& spec, Draw& d) {
+float in_range(const lyrabox::ParamSpec& info, Draw& d) {
     using lyrabox::ParamKind;
     const double u = d.unit();
-    if (spec.kind == ParamKind::Choice || spec.kind == ParamKind::Steps)
-        return float(std::floor(spec.min + u * (spec.max - spec.min + 1.0)));
-    if (spec.kind == ParamKind::Frequency && spec.min > 0.0f)  // frequencies spread by octaves
-        return float(spec.min * std::pow(double(spec.max) / spec.min, u));
-    return float(spec.min + u * (spec.max - spec.min));
+    if (info.kind == ParamKind::Choice || info.kind == ParamKind::Steps)
+        return float(std::floor(info.min + u * (info.max - info.min + 1.0)));
+    if (info.kind == ParamKind::Frequency && info.min > 0.0f)  // frequencies spread by octaves
+        return float(info.min * std::pow(double(info.max) / info.min, u));
+    return float(info.min + u * (info.max - info.min));
 }
 
 }  // namespace

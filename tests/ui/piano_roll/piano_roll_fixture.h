@@ -7,21 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "sequencer/playlist_builders.h"
 #include "ui/app_harness.h"
 #include "ui/piano_roll/note_grid.h"
 
 namespace uitest {
 
+// The shared note builder under the name the piano roll tests use.
 inline Note make_note(std::uint64_t id, std::uint8_t pitch, std::uint32_t start, std::uint32_t length,
                       std::uint8_t velocity = 100, bool selected = false) {
-    Note n;
-    n.id = id;
-    n.pitch = pitch;
-    n.start_tick = start;
-    n.duration_tick = length;
-    n.velocity = velocity;
-    n.selected = selected;
-    return n;
+    return seqtest::note(id, pitch, start, length, velocity, selected);
 }
 
 class PianoRoll {

@@ -8,6 +8,7 @@
 
 #include "audio/solar42_model.h"
 #include "project/project_json.h"
+#include "sequencer/playlist_builders.h"
 #include "ui/app_harness.h"
 #include "ui/solar42/faceplate.h"
 #include "ui/solar42/faceplate_picture.h"
@@ -16,6 +17,7 @@
 #include "ui/solar42/toolbar.h"
 
 using namespace uitest;
+using seqtest::note;
 
 namespace {
 
@@ -51,16 +53,6 @@ struct Solar42View {
     }
 };
 
-Note note(std::uint64_t id, std::uint32_t start, std::uint32_t length, std::uint8_t pitch, std::uint8_t velocity) {
-    Note n;
-    n.id = id;
-    n.start_tick = start;
-    n.duration_tick = length;
-    n.pitch = pitch;
-    n.velocity = velocity;
-    return n;
-}
-
 // The plate and unit keys while recording: a press plays once (the computer-keyboard piano
 // leaves the keys the editor claims), an auto-repeat neither restarts nor restamps, a release
 // ends and records; a release never undoes a latch.
@@ -92,8 +84,8 @@ TEST(Solar42Editor, PlateAndUnitKeysPlayAndRecordOnce) {
         v.h.frame(s.keys);
         EXPECT_EQ(v.sent(), s.sent) << s.what;
     }
-    const std::vector<Note> recorded = {note(1, 3700, 240, 60, 105), note(2, 480, 480, 48, 100),
-                                        note(3, 1920, 120, 71, 105), note(4, 2000, 480, 72, 100)};
+    const std::vector<Note> recorded = {note(1, 60, 3700, 240, 105), note(2, 48, 480, 480, 100),
+                                        note(3, 71, 1920, 120, 105), note(4, 72, 2000, 480, 100)};
     EXPECT_EQ(v.ed.notes, recorded);
     EXPECT_TRUE(v.a.project.modified);
 
@@ -332,8 +324,8 @@ TEST(Solar42Editor, SequencerPanelPreviewClearAndGenerativePatterns) {
     ASSERT_TRUE(v.h.click("solar42.clear"));
     EXPECT_TRUE(v.ed.notes.empty());
     ASSERT_TRUE(v.h.click("solar42.generative.2"));
-    const std::vector<Note> cluster = {note(30, 0, 3840, 50, 110), note(31, 0, 3840, 57, 100), note(32, 480, 3360, 62, 105),
-                                       note(33, 960, 2880, 66, 90)};
+    const std::vector<Note> cluster = {note(30, 50, 0, 3840, 110), note(31, 57, 0, 3840, 100), note(32, 62, 480, 3360, 105),
+                                       note(33, 66, 960, 2880, 90)};
     EXPECT_EQ(v.ed.notes, cluster);
     v.ed.undo();
     EXPECT_TRUE(v.ed.notes.empty());
@@ -343,9 +335,9 @@ TEST(Solar42Editor, SequencerPanelPreviewClearAndGenerativePatterns) {
 
     ASSERT_TRUE(v.h.click("solar42.generative.0"));
     ASSERT_EQ(v.ed.notes.size(), 8u);
-    EXPECT_EQ(v.ed.notes[7], note(17, 3360, 480, 74, 116));
+    EXPECT_EQ(v.ed.notes[7], note(17, 74, 3360, 480, 116));
     ASSERT_TRUE(v.h.click("solar42.generative.1"));
-    EXPECT_EQ(v.ed.notes[6], note(26, 2880, 400, 74, 110));
+    EXPECT_EQ(v.ed.notes[6], note(26, 74, 2880, 400, 110));
 }
 
 // A click on the grid plays the new note; a second click there takes it away again.
@@ -358,7 +350,7 @@ TEST(Solar42Editor, TheGridTogglesNotesUnderTheClick) {
     const ImVec2 cell(grid->min.x + w * (3130.0f / 3840.0f), grid->min.y + 360.0f * (10.5f / 36.0f));
     v.h.click_at(cell);
     ASSERT_EQ(v.ed.notes.size(), 1u);
-    EXPECT_EQ(v.ed.notes[0], note(3120074, 3120, 480, 74, 100));
+    EXPECT_EQ(v.ed.notes[0], note(3120074, 74, 3120, 480, 100));
     EXPECT_EQ(v.sent(), std::vector<std::string>{"Solar42On 74 100"});
     v.h.click_at(cell);
     EXPECT_TRUE(v.ed.notes.empty());
@@ -374,7 +366,7 @@ TEST(Solar42Editor, ThePreviewLoopPlaysTheNotesInTime) {
     Solar42View v(1);
     v.a.song_mode = false;
     v.a.project.bpm = 120.0f;
-    v.ed.notes = {note(1, 0, 480, 60, 90), note(2, 480, 480, 62, 91)};
+    v.ed.notes = {note(1, 60, 0, 480, 90), note(2, 62, 480, 480, 91)};
     v.ed.preview_playing = true;
     v.ed.loop_position = 470;
     v.h.frame({}, 0.01);  // 9.6 ticks: up to 480
@@ -396,7 +388,7 @@ TEST(Solar42Editor, SavePatternStoresANewNumberedPatternAndWritesTheFile) {
         Solar42View v(1);
         v.a.project.solar42_patterns.clear();
         for (const std::string& id : c.stored) v.a.project.solar42_patterns[id] = NoteClip{"old", {}, 1};
-        v.ed.notes.push_back(note(70, 240, 480, 70, 99));
+        v.ed.notes.push_back(note(70, 70, 240, 480, 99));
         v.a.project.modified = true;
         ASSERT_TRUE(v.h.click("solar42.save"));
         ASSERT_TRUE(v.a.project.solar42_patterns.count(c.id)) << c.id;

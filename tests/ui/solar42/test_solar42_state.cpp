@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sequencer/playlist_builders.h"
 #include "sequencer/recording_sink.h"
 #include "ui/solar42/ambient_loop.h"
 #include "ui/solar42/pattern_grid.h"
@@ -12,18 +13,9 @@
 
 using namespace lyrabox;
 using namespace lyrabox::ui;
+using seqtest::note;
 
 namespace {
-
-Note note(std::uint64_t id, std::uint32_t start, std::uint32_t length, std::uint8_t pitch, std::uint8_t velocity = 100) {
-    Note n;
-    n.id = id;
-    n.start_tick = start;
-    n.duration_tick = length;
-    n.pitch = pitch;
-    n.velocity = velocity;
-    return n;
-}
 
 std::vector<std::string> describe(const std::vector<AudioCommand>& commands) {
     std::vector<std::string> out;
@@ -33,8 +25,8 @@ std::vector<std::string> describe(const std::vector<AudioCommand>& commands) {
 
 TEST(Solar42State, StartsWithTheFiveNotePatternAndThePanelValues) {
     const Solar42EditorState s = default_solar42_editor_state(7.5);
-    const std::vector<Note> start = {note(1, 0, 960, 57, 100), note(2, 480, 960, 60, 95), note(3, 960, 960, 64, 105),
-                                     note(4, 1440, 960, 67, 90), note(5, 1920, 960, 69, 110)};
+    const std::vector<Note> start = {note(1, 57, 0, 960, 100), note(2, 60, 480, 960, 95), note(3, 64, 960, 960, 105),
+                                     note(4, 67, 1440, 960, 90), note(5, 69, 1920, 960, 110)};
     EXPECT_EQ(s.notes, start);
     EXPECT_DOUBLE_EQ(s.last_frame, 7.5);
     EXPECT_EQ(s.osc_offsets_cents[5], 0.0f);
@@ -55,14 +47,14 @@ TEST(Solar42State, AReleasedKeyBecomesANoteOfTheLoop) {
         Note expected;
     };
     const Case cases[] = {
-        {"held across the loop's end", 3700, 3940, 60, 105, note(6, 3700, 240, 60, 105)},
-        {"a later pass folds into the loop", 4000 + 3840, 4000 + 3840 + 600, 62, 90, note(6, 160, 600, 62, 90)},
-        {"released at once", 500, 500, 64, 100, note(6, 500, 120, 64, 100)},
-        {"shorter than 120", 500, 560, 64, 100, note(6, 500, 120, 64, 100)},
-        {"longer than the loop", 0, 9000, 64, 100, note(6, 0, 3840, 64, 100)},
-        {"the transport jumped back", 3700, 100, 60, 100, note(6, 3700, 240, 60, 100)},
-        {"key below the range, velocity 0", 480, 960, 15, 0, note(6, 480, 480, 21, 1)},
-        {"key above the range", 480, 960, 120, 127, note(6, 480, 480, 108, 127)},
+        {"held across the loop's end", 3700, 3940, 60, 105, note(6, 60, 3700, 240, 105)},
+        {"a later pass folds into the loop", 4000 + 3840, 4000 + 3840 + 600, 62, 90, note(6, 62, 160, 600, 90)},
+        {"released at once", 500, 500, 64, 100, note(6, 64, 500, 120, 100)},
+        {"shorter than 120", 500, 560, 64, 100, note(6, 64, 500, 120, 100)},
+        {"longer than the loop", 0, 9000, 64, 100, note(6, 64, 0, 3840, 100)},
+        {"the transport jumped back", 3700, 100, 60, 100, note(6, 60, 3700, 240, 100)},
+        {"key below the range, velocity 0", 480, 960, 15, 0, note(6, 21, 480, 480, 1)},
+        {"key above the range", 480, 960, 120, 127, note(6, 108, 480, 480, 127)},
     };
     for (const Case& c : cases) {
         Solar42EditorState s = default_solar42_editor_state();
@@ -91,7 +83,7 @@ TEST(Solar42State, RecordedIdsFollowTheLargestIdIncludingGridIds) {
     hold_note(s.held_notes, 60, 0, 100);
     s.record_note_off(60, 480, project);
     EXPECT_EQ(s.notes.back().id, 1u);
-    s.notes.push_back(note(1920070, 1920, 480, 70));  // a grid note: start x 1000 + key
+    s.notes.push_back(note(1920070, 70, 1920, 480));  // a grid note: start x 1000 + key
     hold_note(s.held_notes, 61, 0, 100);
     s.record_note_off(61, 480, project);
     EXPECT_EQ(s.notes.back().id, 1920071u);
@@ -103,7 +95,7 @@ TEST(Solar42State, HistoryKeepsFiftySnapshotsAndRedoIsClearedByANewEdit) {
     std::vector<std::vector<Note>> after;  // the notes after edit k
     for (std::uint64_t k = 1; k <= 51; ++k) {
         s.push_undo();
-        s.notes.push_back(note(k, 0, 120, 60));
+        s.notes.push_back(note(k, 60, 0, 120));
         after.push_back(s.notes);
     }
     EXPECT_EQ(s.undo_stack.size(), 50u);
@@ -130,8 +122,8 @@ TEST(Solar42State, OpeningAPatternReplacesTheNotesAndForgetsTheirHistory) {
     s.push_undo();
     s.notes.clear();
     s.undo();
-    s.open_pattern({note(9, 240, 480, 50)});
-    EXPECT_EQ(s.notes, (std::vector<Note>{note(9, 240, 480, 50)}));
+    s.open_pattern({note(9, 50, 240, 480)});
+    EXPECT_EQ(s.notes, (std::vector<Note>{note(9, 50, 240, 480)}));
     EXPECT_TRUE(s.undo_stack.empty() && s.redo_stack.empty());
 }
 
@@ -187,16 +179,16 @@ TEST(Solar42Grid, AClickRemovesTheNoteUnderItOrAddsAndSoundsANewOne) {
     EXPECT_EQ(s.undo_stack.size(), 1u);
     // The same cell again: a new 480-tick note, auditioned.
     click_solar42_grid(s, {960, 60}, sink, project);
-    EXPECT_EQ(s.notes.back(), note(960060, 960, 480, 60));
+    EXPECT_EQ(s.notes.back(), note(960060, 60, 960, 480));
     EXPECT_EQ(sink.take(), std::vector<std::string>{"Solar42On 60 100"});
     // A cell whose id a recorded note already took gets the next free one.
-    s.notes.push_back(note(2400062, 0, 120, 40));
+    s.notes.push_back(note(2400062, 40, 0, 120));
     click_solar42_grid(s, {2400, 62}, sink, project);
     EXPECT_EQ(s.notes.back().id, 2400063u);
 }
 
 TEST(Solar42Grid, NotesOutsideTheRowsStayButAreNotDrawn) {
-    const std::vector<Note> notes = {note(1, 0, 480, 85), note(2, 0, 480, 48), note(3, 1920, 960, 84), note(4, 0, 480, 49)};
+    const std::vector<Note> notes = {note(1, 85, 0, 480), note(2, 48, 0, 480), note(3, 84, 1920, 960), note(4, 49, 0, 480)};
     ShapeList out;
     paint_solar42_grid(notes, 960, {100, 50, 484, 410}, out);
     EXPECT_FALSE(out.find("grid.note.1"));
@@ -224,15 +216,15 @@ TEST(Solar42Loop, TheLoopSendsItsNotesInTimeOrder) {
         std::vector<std::string> sent;
     };
     const Case cases[] = {
-        {"a start inside, an end outside", {note(1, 100, 500, 60)}, 50, 150, {"Solar42On 60 100"}},
-        {"the span holds its start, not its end", {note(1, 100, 500, 60)}, 100, 600, {"Solar42On 60 100"}},
-        {"legato: the end before the start", {note(1, 0, 480, 60), note(2, 480, 480, 62)}, 470, 490,
+        {"a start inside, an end outside", {note(1, 60, 100, 500)}, 50, 150, {"Solar42On 60 100"}},
+        {"the span holds its start, not its end", {note(1, 60, 100, 500)}, 100, 600, {"Solar42On 60 100"}},
+        {"legato: the end before the start", {note(1, 60, 0, 480), note(2, 62, 480, 480)}, 470, 490,
          {"Solar42Off 60", "Solar42On 62 100"}},
-        {"across the wrap, tail before head", {note(1, 0, 3840, 50), note(2, 3830, 20, 57)}, 3820, 15,
+        {"across the wrap, tail before head", {note(1, 50, 0, 3840), note(2, 57, 3830, 20)}, 3820, 15,
          {"Solar42On 57 100", "Solar42Off 50", "Solar42On 50 100", "Solar42Off 57"}},
-        {"a note past the loop's end comes round", {note(1, 3600, 480, 60)}, 230, 250, {"Solar42Off 60"}},
-        {"a note without length starts and ends", {note(1, 300, 0, 60)}, 290, 310, {"Solar42On 60 100", "Solar42Off 60"}},
-        {"no time, no notes", {note(1, 300, 100, 60)}, 300, 300, {}},
+        {"a note past the loop's end comes round", {note(1, 60, 3600, 480)}, 230, 250, {"Solar42Off 60"}},
+        {"a note without length starts and ends", {note(1, 60, 300, 0)}, 290, 310, {"Solar42On 60 100", "Solar42Off 60"}},
+        {"no time, no notes", {note(1, 60, 300, 100)}, 300, 300, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(describe(solar42_loop_span(c.notes, c.from, c.to)), c.sent) << c.what;
 }
