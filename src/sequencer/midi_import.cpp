@@ -39,42 +39,68 @@ std::uint32_t saturate_u32(std::uint64_t v) {
                                                           : std::uint32_t(v);
 }
 
-// Stable sort by start tick, then pitch: an LSD radix sort over keys of (start, pitch) above the
-// note's index; being stable, equal keys keep their order. Pitches are 21..108 (7 bits) and a file
-// of at most 64 MiB holds fewer than 2^25 notes.
-void sort_by_start_and_pitch(std::vector<Note>& notes) {
-    if (notes.size() < 2) return;
-    std::vector<std::uint64_t> keys(notes.size()), tmp(notes.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        keys[i] = (std::uint64_t(notes[i].start_tick) << 32) | (std::uint64_t(notes[i].pitch & 0x7F) << 25) | i;
+// Order of the imported list: by start tick, then pitch; at equal start and pitch the note that
+// closed first (the lower id) comes first.
+std::uint64_t start_and_pitch(const Note& n) { return (std::uint64_t(n.start_tick) << 8) | n.pitch; }
+
+// Sorts the notes of one track, appended in the order they started, by pitch and id wherever
+// several start at the same tick.
+void order_equal_starts(Note* begin, Note* end) {
+    auto by_pitch_then_id = [](const Note& a, const Note& b) {
+        return a.pitch != b.pitch ? a.pitch < b.pitch : a.id < b.id;
+    };
+    for (Note* g = begin; g != end;) {
+        Note* h = g + 1;
+        while (h != end && h->start_tick == g->start_tick) ++h;
+        if (h - g > 1 && !std::is_sorted(g, h, by_pitch_then_id)) std::sort(g, h, by_pitch_then_id);
+        g = h;
     }
-    if (std::is_sorted(keys.begin(), keys.end())) return;
-    for (int shift = 25; shift < 64; shift += 8) {
-        std::size_t count[257] = {};
-        for (std::uint64_t k : keys) ++count[((k >> shift) & 0xFF) + 1];
-        if (count[((keys[0] >> shift) & 0xFF) + 1] == keys.size()) continue;  // one digit for all
-        for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
-        for (std::uint64_t k : keys) tmp[count[(k >> shift) & 0xFF]++] = k;
-        keys.swap(tmp);
+}
+
+// Merges the adjacent ordered runs [begin, mid) and [mid, end) in place, the first run copied out
+// to `buffer`; at equal start and pitch the first run's note comes first (its track came earlier,
+// so its ids are lower).
+void merge_adjacent(Note* begin, Note* mid, Note* end, std::vector<Note>& buffer) {
+    if (begin == mid || mid == end || start_and_pitch(*(mid - 1)) <= start_and_pitch(*mid)) return;
+    buffer.assign(begin, mid);
+    const Note* a = buffer.data();
+    const Note* const a_end = a + buffer.size();
+    const Note* b = mid;
+    Note* out = begin;
+    // The write position never passes b: it trails it by the notes of the first run still unread.
+    while (a != a_end && b != end) {
+        const bool take_b = start_and_pitch(*b) < start_and_pitch(*a);
+        *out++ = *(take_b ? b : a);
+        b += take_b;
+        a += !take_b;
     }
-    // Position i takes the note at index (keys[i] & mask): apply the permutation in place, cycle by
-    // cycle, marking finished positions in the key.
-    constexpr std::uint64_t kIndex = 0x1FFFFFF, kDone = std::uint64_t(1) << 63;
-    for (std::uint64_t& k : keys) k &= kIndex;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if ((keys[i] & kDone) != 0 || (keys[i] & kIndex) == i) continue;
-        const Note first = notes[i];
-        std::size_t j = i;
-        for (;;) {
-            const std::size_t from = std::size_t(keys[j] & kIndex);
-            keys[j] |= kDone;
-            if (from == i) {
-                notes[j] = first;
-                break;
-            }
-            notes[j] = notes[from];
-            j = from;
+    std::copy(a, a_end, out);  // whatever remains of the second run is in place already
+}
+
+// Merges the ordered runs of `notes` (run r is [bounds[r], bounds[r + 1])) pairwise, level by
+// level, into one ordered list. The extra memory is at most the size of the first run of a pair.
+void merge_track_runs(std::vector<Note>& notes, std::vector<std::size_t> bounds) {
+    if (bounds.size() <= 2) return;
+    // One buffer for every merge, sized for the longest first run of a pair at any level.
+    std::size_t longest = 0;
+    for (std::size_t step = 1; step + 1 < bounds.size(); step *= 2) {
+        for (std::size_t r = 0; r + step + 1 < bounds.size(); r += 2 * step) {
+            longest = std::max(longest, bounds[r + step] - bounds[r]);
         }
+    }
+    std::vector<Note> buffer;
+    buffer.reserve(longest);
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> merged;
+        for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
+            merged.push_back(bounds[r]);
+            if (r + 2 < bounds.size()) {
+                merge_adjacent(notes.data() + bounds[r], notes.data() + bounds[r + 1], notes.data() + bounds[r + 2],
+                               buffer);
+            }
+        }
+        merged.push_back(bounds.back());
+        bounds = std::move(merged);
     }
 }
 
@@ -99,10 +125,65 @@ struct FirstTempo {
     }
 };
 
-struct OpenNote {
-    bool open = false;
-    std::uint8_t velocity = 0;
-    std::uint32_t start = 0;
+// Pairs note-ons with their note-offs, one track at a time. A note is appended to `notes` when it
+// starts and completed when it ends (a note-off, velocity 0, the same key struck again, or the end
+// of the track), taking the next id then: ids follow the order in which notes close.
+class NotePairing {
+public:
+    explicit NotePairing(std::vector<Note>& notes) : notes_(notes) {}
+
+    void note_on(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity, std::uint32_t tick) {
+        std::uint32_t& slot = open_[channel][key];
+        if (slot != 0) close(slot, tick, 30);
+        chord_ = chord_ || tick == last_start_;
+        last_start_ = tick;
+        Note n;
+        n.pitch = clamp_key(key);
+        n.start_tick = tick;
+        n.duration_tick = 0;
+        n.velocity = clamp_velocity(velocity);
+        notes_.push_back(n);
+        slot = std::uint32_t(notes_.size());
+        ++open_count_;
+    }
+    void note_off(std::uint8_t channel, std::uint8_t key, std::uint32_t tick) {
+        std::uint32_t& slot = open_[channel][key];
+        if (slot != 0) close(slot, tick, 30);
+    }
+    // Closes what still sounds at the track's end, by channel then key, and orders the track's
+    // notes at equal starts.
+    void end_track(std::uint32_t tick) {
+        if (open_count_ != 0) {
+            for (auto& channel : open_) {
+                for (std::uint32_t& slot : channel) {
+                    if (slot != 0) close(slot, tick, 60);
+                }
+            }
+        }
+        if (chord_) order_equal_starts(notes_.data() + track_begin_, notes_.data() + notes_.size());
+        track_begin_ = notes_.size();
+        chord_ = false;
+        last_start_ = kNoStart;
+    }
+
+private:
+    static constexpr std::uint64_t kNoStart = ~std::uint64_t(0);
+
+    void close(std::uint32_t& slot, std::uint32_t tick, std::uint32_t min_len) {
+        Note& n = notes_[slot - 1];
+        n.id = next_id_++;
+        n.duration_tick = std::max(tick > n.start_tick ? tick - n.start_tick : 0u, min_len);
+        slot = 0;
+        --open_count_;
+    }
+
+    std::vector<Note>& notes_;
+    std::array<std::array<std::uint32_t, 128>, 16> open_{};  // 1 + index in notes_ of the sounding note; 0: none
+    std::size_t open_count_ = 0;
+    std::size_t track_begin_ = 0;
+    std::uint64_t last_start_ = kNoStart;
+    bool chord_ = false;  // two notes of this track start at one tick
+    std::uint64_t next_id_ = 1;
 };
 
 }  // namespace
@@ -211,49 +292,33 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
     // The tempo comes from the first tempo event of any track, read for notes or not (a format-1
     // tempo track without notes counts).
     FirstTempo tempo;
-    std::uint64_t next_id = 1;
-    auto close_note = [&](std::uint8_t key, const OpenNote& n, std::uint32_t tick, std::uint32_t min_len) {
-        Note note;
-        note.id = next_id++;
-        note.pitch = clamp_key(key);
-        note.start_tick = n.start;
-        note.duration_tick = std::max(tick > n.start ? tick - n.start : 0u, min_len);
-        note.velocity = clamp_velocity(n.velocity);
-        note.selected = false;
-        clip.notes.push_back(note);
-    };
-
-    std::array<std::array<OpenNote, 128>, 16> open{};
     std::size_t expected_notes = 0;
     for (std::size_t t : tracks) expected_notes += file.tracks[t].note_ons;
     clip.notes.reserve(expected_notes);
+    NotePairing pairing(clip.notes);
+    std::vector<std::size_t> runs{0};  // each track's notes are ordered on their own
     for (std::size_t t : tracks) {
-        for (auto& ch : open) ch.fill(OpenNote{});
         std::uint64_t sum = 0;
+        auto channel = [&](std::uint32_t delta, std::uint8_t status, std::uint8_t key, std::uint8_t velocity) {
+            sum += delta;
+            const std::uint8_t command = status & 0xF0;
+            if (command == 0x90 && velocity > 0) {
+                pairing.note_on(status & 0x0F, key, velocity, to_tick(sum));
+            } else if (command == 0x80 || command == 0x90) {
+                pairing.note_off(status & 0x0F, key, to_tick(sum));
+            }
+        };
         SmfTrackCursor cursor(file, t);
-        SmfEvent ev;
-        while (cursor.next(ev)) {
-            sum += ev.delta;
+        cursor.for_each(channel, [&](const SmfEvent& ev) {
             if (ev.kind == SmfEventKind::Channel) {
-                const bool on = ev.is_note_on();
-                if (!on && !ev.is_note_off()) continue;
-                const std::uint32_t tick = to_tick(sum);
-                OpenNote& slot = open[ev.channel()][ev.data1];
-                if (slot.open) {
-                    close_note(ev.data1, slot, tick, 30);
-                    slot.open = false;
-                }
-                if (on) slot = OpenNote{true, ev.data2, tick};
-            } else if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) {
-                tempo.offer(sum, t, *b);
+                channel(ev.delta, ev.status, ev.data1, ev.data2);
+            } else {
+                sum += ev.delta;
+                if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) tempo.offer(sum, t, *b);
             }
-        }
-        const std::uint32_t end = to_tick(sum);
-        for (auto& ch : open) {
-            for (std::size_t key = 0; key < ch.size(); ++key) {
-                if (ch[key].open) close_note(std::uint8_t(key), ch[key], end, 60);
-            }
-        }
+        });
+        pairing.end_track(to_tick(sum));
+        if (clip.notes.size() != runs.back()) runs.push_back(clip.notes.size());
     }
 
     std::vector<bool> read(file.tracks.size(), false);
@@ -274,7 +339,7 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
         }
     }
 
-    sort_by_start_and_pitch(clip.notes);
+    merge_track_runs(clip.notes, std::move(runs));
 
     if (options.transpose != 0) {
         for (Note& n : clip.notes) n.pitch = clamp_key(int(n.pitch) + options.transpose);

@@ -29,29 +29,11 @@ SmfTrackCursor::SmfTrackCursor(const SmfFile& file, std::size_t track)
       size_(file.tracks[track].length),
       base_(file.tracks[track].offset) {}
 
-bool SmfTrackCursor::next(SmfEvent& ev) {
-    if (done_ || !error_.empty()) return false;
-    // Fast path: a one-byte delta and a channel message with two data bytes, with or without
-    // its status byte. Anything else takes the checked path below.
-    if (size_ - pos_ >= 4 && data_[pos_] < 0x80) {
-        std::size_t p = pos_ + 1;
-        std::uint8_t status = running_;
-        if (data_[p] >= 0x80) status = data_[p++];
-        if (status >= 0x80 && status < 0xF0 && (status & 0xE0) != 0xC0 && size_ - p >= 2 && data_[p] < 0x80 &&
-            data_[p + 1] < 0x80) {
-            ev.delta = data_[pos_];
-            ev.kind = SmfEventKind::Channel;
-            ev.status = status;
-            ev.data1 = data_[p];
-            ev.data2 = data_[p + 1];
-            ev.payload = {};
-            pos_ = p + 2;
-            running_ = status;
-            return true;
-        }
-    }
+bool SmfTrackCursor::next_checked(SmfEvent& ev) {
+    if (stopped_) return false;
     auto fail = [&](const std::string& what, std::size_t at) {
         error_ = what + " at byte " + std::to_string(base_ + at);
+        stopped_ = true;
         return false;
     };
     // 0: read; 1: truncated; 2: longer than 4 bytes.
@@ -128,7 +110,7 @@ bool SmfTrackCursor::next(SmfEvent& ev) {
     }
     ev.payload = std::span<const std::uint8_t>(data_ + pos_, len);
     pos_ += len;
-    if (ev.is_end_of_track()) done_ = true;
+    if (ev.is_end_of_track()) stopped_ = true;
     return true;
 }
 
@@ -183,11 +165,13 @@ SmfReadResult read_smf(std::vector<std::uint8_t> bytes) {
         pos += 8 + std::size_t(len);
     }
 
-    SmfEvent ev;
     for (std::size_t t = 0; t < f.tracks.size(); ++t) {
         SmfTrackCursor cursor(f, t);
         std::size_t note_ons = 0;
-        while (cursor.next(ev)) note_ons += ev.is_note_on() ? 1 : 0;
+        cursor.for_each([&](std::uint32_t, std::uint8_t status, std::uint8_t, std::uint8_t velocity) {
+                            note_ons += (status & 0xF0) == 0x90 && velocity > 0 ? 1 : 0;
+                        },
+                        [&](const SmfEvent& e) { note_ons += e.is_note_on() ? 1 : 0; });
         f.tracks[t].note_ons = note_ons;
         if (!cursor.error().empty()) {
             r.error = "track " + std::to_string(t) + ": " + cursor.error();

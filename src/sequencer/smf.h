@@ -55,17 +55,77 @@ class SmfTrackCursor {
 public:
     SmfTrackCursor(const SmfFile& file, std::size_t track);
     // Next event into `ev`; false at the end of the track (after the end-of-track event).
-    bool next(SmfEvent& ev);
+    bool next(SmfEvent& ev) {
+        // Inline fast path: a one-byte delta and a channel message with two data bytes, with or
+        // without its status byte. Anything else takes the checked path.
+        if (!stopped_ && size_ - pos_ >= 4 && data_[pos_] < 0x80) {
+            std::size_t p = pos_ + 1;
+            std::uint8_t status = running_;
+            if (data_[p] >= 0x80) status = data_[p++];
+            if (status >= 0x80 && status < 0xF0 && (status & 0xE0) != 0xC0 && size_ - p >= 2 &&
+                data_[p] < 0x80 && data_[p + 1] < 0x80) {
+                ev.delta = data_[pos_];
+                ev.kind = SmfEventKind::Channel;
+                ev.status = status;
+                ev.data1 = data_[p];
+                ev.data2 = data_[p + 1];
+                ev.payload = {};
+                pos_ = p + 2;
+                running_ = status;
+                return true;
+            }
+        }
+        return next_checked(ev);
+    }
+    // Walks every remaining event, as next() would: `channel(delta, status, data1, data2)` for a
+    // channel message with two data bytes after a one-byte delta, `other(ev)` for any other event.
+    // The walk keeps its place in locals, so the callbacks' stores cannot make it reload. Returns
+    // false when the track is malformed (error() says why).
+    template <class Channel, class Other>
+    bool for_each(Channel&& channel, Other&& other) {
+        const std::uint8_t* const d = data_;
+        const std::size_t size = size_;
+        std::size_t pos = pos_;
+        std::uint8_t running = running_;
+        while (!stopped_) {
+            if (size - pos >= 4 && d[pos] < 0x80) {
+                std::size_t p = pos + 1;
+                std::uint8_t status = running;
+                if (d[p] >= 0x80) status = d[p++];
+                if (status >= 0x80 && status < 0xF0 && (status & 0xE0) != 0xC0 && size - p >= 2 && d[p] < 0x80 &&
+                    d[p + 1] < 0x80) {
+                    const std::uint32_t delta = d[pos];
+                    const std::uint8_t data1 = d[p], data2 = d[p + 1];
+                    pos = p + 2;
+                    running = status;
+                    channel(delta, status, data1, data2);
+                    continue;
+                }
+            }
+            pos_ = pos;
+            running_ = running;
+            SmfEvent ev;
+            if (!next_checked(ev)) break;
+            other(ev);
+            pos = pos_;
+            running = running_;
+        }
+        pos_ = pos;
+        running_ = running;
+        return error_.empty();
+    }
     // Empty unless next() stopped at malformed data.
     const std::string& error() const { return error_; }
 
 private:
+    bool next_checked(SmfEvent& ev);
+
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
     std::size_t base_;  // offset of the chunk's data in the file, for messages
     std::uint8_t running_ = 0;
-    bool done_ = false;
+    bool stopped_ = false;  // after the end-of-track event or an error
     std::string error_;
 };
 

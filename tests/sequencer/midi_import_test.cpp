@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+
 #include "sequencer/midi_import.h"
 #include "sequencer/smf_builder.h"
 
@@ -297,4 +302,130 @@ TEST(MidiImport, MergedTracksSortByStartThenPitchAtAnyTick) {
                                               {2147483640u, 128, 70, 100},
                                               {2147483768u, 128, 40, 70},
                                               {2147483768u, 128, 50, 90}}));
+}
+
+namespace {
+
+// The importer written the plain way: a map of open notes, notes listed as they close, then a
+// stable sort by start and pitch.
+std::vector<Note> reference_notes(const SmfFile& file, const MidiImportOptions& o) {
+    std::vector<std::size_t> tracks;
+    if (o.track) {
+        if (*o.track < file.tracks.size()) tracks.push_back(*o.track);
+    } else {
+        for (std::size_t t = 0; t < file.tracks.size(); ++t) {
+            if (!o.merge_note_tracks || file.tracks[t].note_ons > 0) tracks.push_back(t);
+        }
+        if (tracks.empty()) {
+            for (std::size_t t = 0; t < file.tracks.size(); ++t) tracks.push_back(t);
+        }
+    }
+    const double scale = file.is_time_code() ? 1.0 : 480.0 / double(std::max<int>(file.ticks_per_quarter(), 1));
+    auto tick = [&](std::uint64_t sum) { return std::uint32_t(std::floor(scale * double(sum) + 0.5)); };
+    auto key = [](int k) { return std::uint8_t(std::clamp(k, 21, 108)); };
+    std::vector<Note> out;
+    auto close = [&](int k, std::uint32_t start, std::uint8_t vel, std::uint32_t end, std::uint32_t min_len) {
+        Note n;
+        n.id = out.size() + 1;
+        n.pitch = key(k);
+        n.start_tick = start;
+        n.duration_tick = std::max(end > start ? end - start : 0u, min_len);
+        n.velocity = std::uint8_t(std::clamp<int>(vel, 1, 127));
+        out.push_back(n);
+    };
+    for (std::size_t t : tracks) {
+        std::map<std::pair<int, int>, std::pair<std::uint32_t, std::uint8_t>> open;  // (channel, key): start, velocity
+        std::uint64_t sum = 0;
+        for (const SmfEvent& ev : smf_track_events(file, t)) {
+            sum += ev.delta;
+            if (!ev.is_note_on() && !ev.is_note_off()) continue;
+            const auto at = std::make_pair(int(ev.channel()), int(ev.data1));
+            if (auto it = open.find(at); it != open.end()) {
+                close(ev.data1, it->second.first, it->second.second, tick(sum), 30);
+                open.erase(it);
+            }
+            if (ev.is_note_on()) open[at] = {tick(sum), ev.data2};
+        }
+        for (const auto& [at, n] : open) close(at.second, n.first, n.second, tick(sum), 60);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Note& a, const Note& b) {
+        return a.start_tick != b.start_tick ? a.start_tick < b.start_tick : a.pitch < b.pitch;
+    });
+    for (Note& n : out) n.pitch = key(int(n.pitch) + o.transpose);
+    return out;
+}
+
+void put_vlq(Bytes& b, std::uint32_t v) {
+    std::uint8_t buf[4];
+    int n = 0;
+    buf[n++] = v & 0x7F;
+    while ((v >>= 7) != 0) buf[n++] = std::uint8_t(0x80 | (v & 0x7F));
+    while (n > 0) b.push_back(buf[--n]);
+}
+
+// A track of random events: chords, the same key struck again while it sounds, the same key on
+// several channels at one tick, note-offs of keys that are not sounding, keys outside 21..108,
+// deltas of one to three bytes, running status, tempo and text events, notes left open at the end.
+Bytes random_track(std::mt19937& rng, int events) {
+    Bytes b;
+    std::uint8_t running = 0;
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int i = 0; i < events; ++i) {
+        const int d = pick(10);
+        put_vlq(b, d < 5 ? 0 : d < 8 ? std::uint32_t(pick(100)) : d < 9 ? std::uint32_t(200 + pick(5000)) : 20000);
+        const int kind = pick(20);
+        if (kind == 0) {
+            b.insert(b.end(), {0xFF, 0x51, 0x03, 0x07, std::uint8_t(pick(256)), 0x20});
+            running = 0;  // the next channel event writes its status byte
+            continue;
+        }
+        if (kind == 1) {
+            b.insert(b.end(), {0xFF, 0x01, 0x01, 'x'});
+            continue;
+        }
+        const std::uint8_t channel = std::uint8_t(pick(3));
+        const int k = pick(8);
+        const std::uint8_t key = std::uint8_t(k < 6 ? 58 + pick(6) : k == 6 ? pick(21) : 109 + pick(19));
+        const int c = pick(3);
+        const std::uint8_t status = std::uint8_t((c == 0 ? 0x80 : 0x90) | channel);
+        const std::uint8_t vel = c == 2 ? 0 : std::uint8_t(1 + pick(127));
+        if (status != running || pick(4) == 0) b.push_back(status);
+        running = status;
+        b.push_back(key);
+        b.push_back(vel);
+    }
+    return cat({b, kEnd});
+}
+
+}  // namespace
+
+// The importer against the plain reference over many random files: same notes, ids and order, for
+// every way of choosing tracks, at ticks per beat that scale by a whole number, by a half and by a
+// fraction.
+TEST(MidiImport, MatchesThePlainReferenceOnRandomFiles) {
+    std::mt19937 rng(29);
+    const std::uint16_t divisions[] = {480, 96, 960, 7, 0xE728};
+    for (int file_no = 0; file_no < 300; ++file_no) {
+        std::vector<Bytes> tracks;
+        const int track_count = 1 + int(rng() % 5);
+        for (int t = 0; t < track_count; ++t) tracks.push_back(random_track(rng, int(rng() % 120)));
+        if (file_no % 7 == 0) tracks.push_back(tracks.front());  // equal starts and pitches across tracks
+        const std::uint16_t division = divisions[file_no % 5];
+        const Bytes bytes = smf(1, division, tracks);
+        SmfReadResult r = read_smf(bytes);
+        ASSERT_TRUE(r.ok()) << r.error;
+        MidiImportOptions all;
+        all.merge_note_tracks = false;
+        MidiImportOptions one;
+        one.track = std::size_t(file_no) % tracks.size();
+        MidiImportOptions shifted;
+        shifted.transpose = -40;
+        for (const MidiImportOptions& o : {MidiImportOptions{}, all, one, shifted}) {
+            const ImportedClip clip = import_smf(r.file, o, "clip");
+            const std::vector<Note> expected = reference_notes(r.file, o);
+            ASSERT_EQ(clip.notes, expected) << "file " << file_no << ", division " << division;
+            EXPECT_EQ(clip.next_id, expected.size() + 1);
+            EXPECT_FLOAT_EQ(clip.bpm, file_tempo_bpm(r.file));
+        }
+    }
 }
