@@ -9,7 +9,7 @@
 #include "project/tempo.h"
 #include "sequencer/held_notes.h"
 #include "ui/icons.h"
-#include "ui/piano_roll/midi_inspection.h"
+#include "ui/piano_roll/midi_file_info.h"
 #include "ui/row_widgets.h"
 #include "ui/widget_probe.h"
 

@@ -11,7 +11,7 @@
 #include "sequencer/held_notes.h"
 #include "sequencer/presets.h"
 #include "ui/icons.h"
-#include "ui/piano_roll/midi_inspection.h"
+#include "ui/piano_roll/midi_file_info.h"
 #include "ui/row_widgets.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/studio_app.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/piano_roll/midi_import_window.h"
-#include "ui/piano_roll/midi_inspection.h"
+#include "ui/piano_roll/midi_file_info.h"
 #include "ui/piano_roll/piano_roll_fixture.h"
 #include "ui/piano_roll/transport_fixture.h"
 

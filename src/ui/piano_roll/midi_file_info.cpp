@@ -1,4 +1,4 @@
-#include "ui/piano_roll/midi_inspection.h"
+#include "ui/piano_roll/midi_file_info.h"
 
 #include "project/utf8_text.h"
 #include "sequencer/midi_import.h"
