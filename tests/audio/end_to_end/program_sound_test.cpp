@@ -194,7 +194,8 @@ TEST(EndToEnd, TheProgramPlaysTheDemoSongThroughJack) {
     // device probe does), so the folder is made first.
     std::error_code ec;
     fs::create_directories(fs::path("/dev/shm") / ("jack-" + std::to_string(::getuid())) / "default", ec);
-    Child jack("/usr/bin/jackd", {"jackd", "-n", server, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"},
+    // -Z: a client slowed down by a busy machine (a sanitizer build starting up) is never thrown out.
+    Child jack("/usr/bin/jackd", {"jackd", "-n", server, "--no-realtime", "-Z", "-d", "dummy", "-r", "48000", "-p", "256"},
                {}, {}, dir / "jackd.log");
     ASSERT_TRUE(jack.started());
     Recorder rec(server);
@@ -215,7 +216,8 @@ TEST(EndToEnd, TheProgramPlaysTheDemoSongThroughJack) {
     }
     ASSERT_GE(ports.size(), 2u) << "lyrabox registered no output ports:\n"
                                 << read_text(dir / "lyrabox.log") << "\njackd:\n" << read_text(dir / "jackd.log");
-    ASSERT_TRUE(rec.connect(ports[0], 0) && rec.connect(ports[1], 1));
+    ASSERT_TRUE(rec.connect(ports[0], 0) && rec.connect(ports[1], 1))
+        << "jackd:\n" << read_text(dir / "jackd.log") << "\nlyrabox:\n" << read_text(dir / "lyrabox.log");
 
     // Start-up (fonts, the project, the first frames) may take a while on a busy machine: record
     // until the song is heard, then four seconds more.
