@@ -57,50 +57,49 @@ void order_equal_starts(Note* begin, Note* end) {
     }
 }
 
-// Merges the adjacent ordered runs [begin, mid) and [mid, end) in place, the first run copied out
-// to `buffer`; at equal start and pitch the first run's note comes first (its track came earlier,
-// so its ids are lower).
-void merge_adjacent(Note* begin, Note* mid, Note* end, std::vector<Note>& buffer) {
-    if (begin == mid || mid == end || start_and_pitch(*(mid - 1)) <= start_and_pitch(*mid)) return;
-    buffer.assign(begin, mid);
-    const Note* a = buffer.data();
-    const Note* const a_end = a + buffer.size();
-    const Note* b = mid;
-    Note* out = begin;
-    // The write position never passes b: it trails it by the notes of the first run still unread.
-    while (a != a_end && b != end) {
-        const bool take_b = start_and_pitch(*b) < start_and_pitch(*a);
-        *out++ = *(take_b ? b : a);
-        b += take_b;
-        a += !take_b;
+// Merges the ordered runs of `notes` (run r is [bounds[r], bounds[r + 1])) in one pass into one
+// ordered list, through a tournament of losers over the runs' heads. A head's key is its start and
+// pitch with its run below, so at equal start and pitch the earlier run's note (its track came
+// earlier, so its ids are lower) wins.
+void merge_track_runs(const std::vector<Note>& notes, const std::vector<std::size_t>& bounds,
+                      std::vector<Note>& merged) {
+    if (bounds.size() <= 2) {
+        merged.assign(notes.begin(), notes.end());
+        return;
     }
-    std::copy(a, a_end, out);  // whatever remains of the second run is in place already
-}
-
-// Merges the ordered runs of `notes` (run r is [bounds[r], bounds[r + 1])) pairwise, level by
-// level, into one ordered list. The extra memory is at most the size of the first run of a pair.
-void merge_track_runs(std::vector<Note>& notes, std::vector<std::size_t> bounds) {
-    if (bounds.size() <= 2) return;
-    // One buffer for every merge, sized for the longest first run of a pair at any level.
-    std::size_t longest = 0;
-    for (std::size_t step = 1; step + 1 < bounds.size(); step *= 2) {
-        for (std::size_t r = 0; r + step + 1 < bounds.size(); r += 2 * step) {
-            longest = std::max(longest, bounds[r + step] - bounds[r]);
-        }
+    const std::size_t runs = bounds.size() - 1;
+    constexpr int kRunBits = 24;  // a track chunk takes at least 8 bytes of a file of at most 64 MiB
+    constexpr std::uint64_t kRunMask = (std::uint64_t(1) << kRunBits) - 1;
+    constexpr std::uint64_t kDone = ~std::uint64_t(0);  // an exhausted run's key, above every note's
+    std::size_t leaves = 1;
+    while (leaves < runs) leaves *= 2;
+    std::vector<const Note*> head(runs), tail(runs);
+    auto key_of = [&](std::size_t r) {
+        return head[r] != tail[r] ? (start_and_pitch(*head[r]) << kRunBits) | r : kDone;
+    };
+    // winners[n]: the least key below node n; losers[n]: the key that lost there.
+    std::vector<std::uint64_t> winners(2 * leaves, kDone), losers(leaves, kDone);
+    for (std::size_t r = 0; r < runs; ++r) {
+        head[r] = notes.data() + bounds[r];
+        tail[r] = notes.data() + bounds[r + 1];
+        winners[leaves + r] = key_of(r);
     }
-    std::vector<Note> buffer;
-    buffer.reserve(longest);
-    while (bounds.size() > 2) {
-        std::vector<std::size_t> merged;
-        for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
-            merged.push_back(bounds[r]);
-            if (r + 2 < bounds.size()) {
-                merge_adjacent(notes.data() + bounds[r], notes.data() + bounds[r + 1], notes.data() + bounds[r + 2],
-                               buffer);
-            }
+    for (std::size_t n = leaves - 1; n >= 1; --n) {
+        winners[n] = std::min(winners[2 * n], winners[2 * n + 1]);
+        losers[n] = std::max(winners[2 * n], winners[2 * n + 1]);
+    }
+    std::uint64_t winner = winners[1];
+    merged.resize(notes.size());
+    for (Note& out : merged) {
+        const std::size_t r = std::size_t(winner & kRunMask);
+        out = *head[r]++;
+        std::uint64_t k = key_of(r);
+        for (std::size_t n = (leaves + r) / 2; n >= 1; n /= 2) {
+            const std::uint64_t l = losers[n];
+            losers[n] = std::max(l, k);
+            k = std::min(l, k);
         }
-        merged.push_back(bounds.back());
-        bounds = std::move(merged);
+        winner = k;
     }
 }
 
@@ -294,12 +293,17 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
     FirstTempo tempo;
     std::size_t expected_notes = 0;
     for (std::size_t t : tracks) expected_notes += file.tracks[t].note_ons;
-    clip.notes.reserve(expected_notes);
-    NotePairing pairing(clip.notes);
+    // Each track's notes are paired into a scratch list kept by the thread (a fresh one costs as
+    // much in page faults as the pairing), then merged into the clip's list.
+    static thread_local std::vector<Note> staged;
+    staged.clear();
+    staged.reserve(expected_notes);
+    NotePairing pairing(staged);
     std::vector<std::size_t> runs{0};  // each track's notes are ordered on their own
     for (std::size_t t : tracks) {
         std::uint64_t sum = 0;
-        auto channel = [&](std::uint32_t delta, std::uint8_t status, std::uint8_t key, std::uint8_t velocity) {
+        auto channel = [&](std::uint32_t delta, std::uint8_t status, std::uint8_t key,
+                           std::uint8_t velocity) __attribute__((always_inline)) {
             sum += delta;
             const std::uint8_t command = status & 0xF0;
             if (command == 0x90 && velocity > 0) {
@@ -318,7 +322,7 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
             }
         });
         pairing.end_track(to_tick(sum));
-        if (clip.notes.size() != runs.back()) runs.push_back(clip.notes.size());
+        if (staged.size() != runs.back()) runs.push_back(staged.size());
     }
 
     std::vector<bool> read(file.tracks.size(), false);
@@ -339,7 +343,9 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
         }
     }
 
-    merge_track_runs(clip.notes, std::move(runs));
+    merge_track_runs(staged, runs, clip.notes);
+    constexpr std::size_t kKeptScratch = std::size_t(1) << 20;  // notes; a larger list is let go
+    if (staged.capacity() > kKeptScratch) std::vector<Note>().swap(staged);
 
     if (options.transpose != 0) {
         for (Note& n : clip.notes) n.pitch = clamp_key(int(n.pitch) + options.transpose);
