@@ -89,10 +89,11 @@ void merge_track_runs(const std::vector<Note>& notes, const std::vector<std::siz
         losers[n] = std::max(winners[2 * n], winners[2 * n + 1]);
     }
     std::uint64_t winner = winners[1];
-    merged.resize(notes.size());
-    for (Note& out : merged) {
+    merged.clear();
+    merged.reserve(notes.size());
+    for (std::size_t left = notes.size(); left != 0; --left) {
         const std::size_t r = std::size_t(winner & kRunMask);
-        out = *head[r]++;
+        merged.push_back(*head[r]++);
         std::uint64_t k = key_of(r);
         for (std::size_t n = (leaves + r) / 2; n >= 1; n /= 2) {
             const std::uint64_t l = losers[n];
@@ -131,7 +132,7 @@ class NotePairing {
 public:
     explicit NotePairing(std::vector<Note>& notes) : notes_(notes) {}
 
-    void note_on(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity, std::uint32_t tick) {
+    [[gnu::always_inline]] void note_on(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity, std::uint32_t tick) {
         std::uint32_t& slot = open_[channel][key];
         if (slot != 0) close(slot, tick, 30);
         chord_ = chord_ || tick == last_start_;
@@ -145,7 +146,7 @@ public:
         slot = std::uint32_t(notes_.size());
         ++open_count_;
     }
-    void note_off(std::uint8_t channel, std::uint8_t key, std::uint32_t tick) {
+    [[gnu::always_inline]] void note_off(std::uint8_t channel, std::uint8_t key, std::uint32_t tick) {
         std::uint32_t& slot = open_[channel][key];
         if (slot != 0) close(slot, tick, 30);
     }
