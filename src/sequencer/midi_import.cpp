@@ -345,7 +345,7 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
     }
 
     merge_track_runs(staged, runs, clip.notes);
-    constexpr std::size_t kKeptScratch = std::size_t(1) << 20;  // notes; a larger list is let go
+    constexpr std::size_t kKeptScratch = std::size_t(1) << 18;  // notes (6 MiB); a larger list is let go
     if (staged.capacity() > kKeptScratch) std::vector<Note>().swap(staged);
 
     if (options.transpose != 0) {
