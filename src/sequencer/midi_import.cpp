@@ -61,10 +61,10 @@ void order_equal_starts(Note* begin, Note* end) {
 // ordered list, through a tournament of losers over the runs' heads. A head's key is its start and
 // pitch with its run below, so at equal start and pitch the earlier run's note (its track came
 // earlier, so its ids are lower) wins.
-void merge_track_runs(const std::vector<Note>& notes, const std::vector<std::size_t>& bounds,
-                      std::vector<Note>& merged) {
+void merge_track_runs(const Note* notes, const std::vector<std::size_t>& bounds, std::vector<Note>& merged) {
+    const std::size_t total = bounds.back();
     if (bounds.size() <= 2) {
-        merged.assign(notes.begin(), notes.end());
+        merged.assign(notes, notes + total);
         return;
     }
     const std::size_t runs = bounds.size() - 1;
@@ -80,8 +80,8 @@ void merge_track_runs(const std::vector<Note>& notes, const std::vector<std::siz
     // winners[n]: the least key below node n; losers[n]: the key that lost there.
     std::vector<std::uint64_t> winners(2 * leaves, kDone), losers(leaves, kDone);
     for (std::size_t r = 0; r < runs; ++r) {
-        head[r] = notes.data() + bounds[r];
-        tail[r] = notes.data() + bounds[r + 1];
+        head[r] = notes + bounds[r];
+        tail[r] = notes + bounds[r + 1];
         winners[leaves + r] = key_of(r);
     }
     for (std::size_t n = leaves - 1; n >= 1; --n) {
@@ -90,8 +90,8 @@ void merge_track_runs(const std::vector<Note>& notes, const std::vector<std::siz
     }
     std::uint64_t winner = winners[1];
     merged.clear();
-    merged.reserve(notes.size());
-    for (std::size_t left = notes.size(); left != 0; --left) {
+    merged.reserve(total);
+    for (std::size_t left = total; left != 0; --left) {
         const std::size_t r = std::size_t(winner & kRunMask);
         merged.push_back(*head[r]++);
         std::uint64_t k = key_of(r);
@@ -125,66 +125,78 @@ struct FirstTempo {
     }
 };
 
-// Pairs note-ons with their note-offs, one track at a time. A note is appended to `notes` when it
-// starts and completed when it ends (a note-off, velocity 0, the same key struck again, or the end
-// of the track), taking the next id then: ids follow the order in which notes close.
-class NotePairing {
-public:
-    explicit NotePairing(std::vector<Note>& notes) : notes_(notes) {}
+// Pairs the note-ons of one track with their note-offs into `notes` from `count` on (room for a note
+// per three event bytes of the track: a note-on takes at least a delta, a key and a velocity). A
+// note is placed when it starts and completed when it ends (a note-off, velocity 0, the same key
+// struck again, or the end of the track), taking the next id then: ids follow the order in which
+// notes close. The track's notes are then ordered at equal starts, by pitch and id. `tempo(sum, ev)`
+// sees every meta and sysex event at its time in file ticks. The walk keeps its state in locals.
+struct PairingState {
+    std::array<std::array<std::uint32_t, 128>, 16> open{};  // 1 + index in the notes of the sounding note; 0: none
+    std::uint64_t next_id = 1;
+};
 
-    [[gnu::always_inline]] void note_on(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity, std::uint32_t tick) {
-        std::uint32_t& slot = open_[channel][key];
+template <class ToTick, class Tempo>
+[[gnu::always_inline]] inline void pair_track(SmfTrackCursor& cursor, PairingState& state, Note* notes,
+                                              std::size_t& count, ToTick to_tick, Tempo tempo) {
+    constexpr std::uint64_t kNoStart = ~std::uint64_t(0);
+    auto& open = state.open;
+    const std::size_t begin = count;
+    std::size_t n = count;
+    std::uint64_t next_id = state.next_id;
+    std::size_t open_count = 0;
+    std::uint64_t last_start = kNoStart;
+    bool chord = false;  // two notes of this track start at one tick
+    std::uint64_t sum = 0;
+    auto close = [&](std::uint32_t& slot, std::uint32_t tick, std::uint32_t min_len) __attribute__((always_inline)) {
+        Note& note = notes[slot - 1];
+        note.id = next_id++;
+        note.duration_tick = std::max(tick > note.start_tick ? tick - note.start_tick : 0u, min_len);
+        slot = 0;
+        --open_count;
+    };
+    auto channel = [&](std::uint32_t delta, std::uint8_t status, std::uint8_t key,
+                       std::uint8_t velocity) __attribute__((always_inline)) {
+        sum += delta;
+        const std::uint8_t command = status & 0xF0;
+        if (command != 0x80 && command != 0x90) return;
+        std::uint32_t& slot = open[status & 0x0F][key];
+        const std::uint32_t tick = to_tick(sum);
         if (slot != 0) close(slot, tick, 30);
-        chord_ = chord_ || tick == last_start_;
-        last_start_ = tick;
-        Note n;
-        n.pitch = clamp_key(key);
-        n.start_tick = tick;
-        n.duration_tick = 0;
-        n.velocity = clamp_velocity(velocity);
-        notes_.push_back(n);
-        slot = std::uint32_t(notes_.size());
-        ++open_count_;
-    }
-    [[gnu::always_inline]] void note_off(std::uint8_t channel, std::uint8_t key, std::uint32_t tick) {
-        std::uint32_t& slot = open_[channel][key];
-        if (slot != 0) close(slot, tick, 30);
-    }
-    // Closes what still sounds at the track's end, by channel then key, and orders the track's
-    // notes at equal starts.
-    void end_track(std::uint32_t tick) {
-        if (open_count_ != 0) {
-            for (auto& channel : open_) {
-                for (std::uint32_t& slot : channel) {
-                    if (slot != 0) close(slot, tick, 60);
-                }
+        if (command == 0x80 || velocity == 0) return;
+        chord = chord || tick == last_start;
+        last_start = tick;
+        Note& note = notes[n++];
+        note.id = 0;
+        note.pitch = clamp_key(key);
+        note.start_tick = tick;
+        note.duration_tick = 0;
+        note.velocity = clamp_velocity(velocity);
+        note.selected = false;
+        slot = std::uint32_t(n);
+        ++open_count;
+    };
+    cursor.for_each(channel, [&](const SmfEvent& ev) {
+        if (ev.kind == SmfEventKind::Channel) {
+            channel(ev.delta, ev.status, ev.data1, ev.data2);
+        } else {
+            sum += ev.delta;
+            tempo(sum, ev);
+        }
+    });
+    // What still sounds at the track's end closes by channel then key.
+    if (open_count != 0) {
+        const std::uint32_t end = to_tick(sum);
+        for (auto& keys : open) {
+            for (std::uint32_t& slot : keys) {
+                if (slot != 0) close(slot, end, 60);
             }
         }
-        if (chord_) order_equal_starts(notes_.data() + track_begin_, notes_.data() + notes_.size());
-        track_begin_ = notes_.size();
-        chord_ = false;
-        last_start_ = kNoStart;
     }
-
-private:
-    static constexpr std::uint64_t kNoStart = ~std::uint64_t(0);
-
-    void close(std::uint32_t& slot, std::uint32_t tick, std::uint32_t min_len) {
-        Note& n = notes_[slot - 1];
-        n.id = next_id_++;
-        n.duration_tick = std::max(tick > n.start_tick ? tick - n.start_tick : 0u, min_len);
-        slot = 0;
-        --open_count_;
-    }
-
-    std::vector<Note>& notes_;
-    std::array<std::array<std::uint32_t, 128>, 16> open_{};  // 1 + index in notes_ of the sounding note; 0: none
-    std::size_t open_count_ = 0;
-    std::size_t track_begin_ = 0;
-    std::uint64_t last_start_ = kNoStart;
-    bool chord_ = false;  // two notes of this track start at one tick
-    std::uint64_t next_id_ = 1;
-};
+    if (chord) order_equal_starts(notes + begin, notes + n);
+    count = n;
+    state.next_id = next_id;
+}
 
 }  // namespace
 
@@ -262,10 +274,12 @@ float file_tempo_bpm(const SmfFile& file) {
     return tempo.bpm;
 }
 
-ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, std::string name) {
-    ImportedClip clip;
-    clip.name = std::move(name);
+namespace {
 
+// Reads the notes and tempo of `file` into `clip`. Every track is walked, read for notes or not, so
+// a malformed track (in a file whose events read_smf has not checked) stops the import with
+// read_smf's error for it; empty text otherwise.
+std::string import_tracks(const SmfFile& file, const MidiImportOptions& options, ImportedClip& clip) {
     const double scale = file.is_time_code() ? 1.0 : 480.0 / double(std::max<int>(file.ticks_per_quarter(), 1));
     // When the scale is a whole number the product is exact in integers (and equal to the rounded
     // 64-bit float product while it stays below 2^53).
@@ -275,78 +289,49 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
         return tick_of(scale, sum);
     };
 
-    std::vector<std::size_t> tracks;
-    if (options.track) {
-        if (*options.track < file.tracks.size()) tracks.push_back(*options.track);
-    } else {
-        if (options.merge_note_tracks) {
-            for (std::size_t t = 0; t < file.tracks.size(); ++t) {
-                if (file.tracks[t].note_ons > 0) tracks.push_back(t);
-            }
-        }
-        if (tracks.empty()) {
-            for (std::size_t t = 0; t < file.tracks.size(); ++t) tracks.push_back(t);
-        }
-    }
+    // With no track chosen every track is read: one without note-ons gives no notes and takes no
+    // ids, so reading it or not (merge_note_tracks, and the fallback to every track when none
+    // sounds a note) gives the same notes.
+    auto is_read = [&](std::size_t t) { return !options.track || *options.track == t; };
 
     // The tempo comes from the first tempo event of any track, read for notes or not (a format-1
     // tempo track without notes counts).
     FirstTempo tempo;
-    std::size_t expected_notes = 0;
-    for (std::size_t t : tracks) expected_notes += file.tracks[t].note_ons;
     // Each track's notes are paired into a scratch list kept by the thread (a fresh one costs as
     // much in page faults as the pairing), then merged into the clip's list.
     static thread_local std::vector<Note> staged;
-    staged.clear();
-    staged.reserve(expected_notes);
-    NotePairing pairing(staged);
+    PairingState pairing;
+    std::size_t count = 0;
     std::vector<std::size_t> runs{0};  // each track's notes are ordered on their own
-    for (std::size_t t : tracks) {
-        std::uint64_t sum = 0;
-        auto channel = [&](std::uint32_t delta, std::uint8_t status, std::uint8_t key,
-                           std::uint8_t velocity) __attribute__((always_inline)) {
-            sum += delta;
-            const std::uint8_t command = status & 0xF0;
-            if (command == 0x90 && velocity > 0) {
-                pairing.note_on(status & 0x0F, key, velocity, to_tick(sum));
-            } else if (command == 0x80 || command == 0x90) {
-                pairing.note_off(status & 0x0F, key, to_tick(sum));
-            }
+    std::string error;
+    for (std::size_t t = 0; t < file.tracks.size() && error.empty(); ++t) {
+        SmfTrackCursor cursor(file, t);
+        auto tempo_event = [&](std::uint64_t sum, const SmfEvent& ev) {
+            if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) tempo.offer(sum, t, *b);
         };
-        SmfTrackCursor cursor(file, t);
-        cursor.for_each(channel, [&](const SmfEvent& ev) {
-            if (ev.kind == SmfEventKind::Channel) {
-                channel(ev.delta, ev.status, ev.data1, ev.data2);
-            } else {
-                sum += ev.delta;
-                if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) tempo.offer(sum, t, *b);
+        if (is_read(t)) {
+            const std::size_t room = count + file.tracks[t].length / 3;
+            if (staged.size() < room) {
+                if (room > staged.capacity()) staged.reserve(std::max(room, staged.capacity() + staged.capacity() / 2));
+                staged.resize(room);
             }
-        });
-        pairing.end_track(to_tick(sum));
-        if (staged.size() != runs.back()) runs.push_back(staged.size());
-    }
-
-    std::vector<bool> read(file.tracks.size(), false);
-    for (std::size_t t : tracks) read[t] = true;
-    for (std::size_t t = 0; t < file.tracks.size(); ++t) {
-        if (read[t]) continue;
-        std::uint64_t sum = 0;
-        SmfTrackCursor cursor(file, t);
-        SmfEvent ev;
-        while (cursor.next(ev)) {
-            sum += ev.delta;
-            if (tempo.at && sum > *tempo.at) break;  // nothing later can come first
-            if (ev.kind == SmfEventKind::Channel) continue;
-            if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) {
-                tempo.offer(sum, t, *b);
-                break;
-            }
+            pair_track(cursor, pairing, staged.data(), count, to_tick, tempo_event);
+            if (count != runs.back()) runs.push_back(count);
+        } else {
+            std::uint64_t sum = 0;
+            cursor.for_each([&](std::uint32_t delta, std::uint8_t, std::uint8_t, std::uint8_t) { sum += delta; },
+                            [&](const SmfEvent& ev) {
+                                sum += ev.delta;
+                                if (ev.kind != SmfEventKind::Channel) tempo_event(sum, ev);
+                            });
         }
+        if (!cursor.error().empty()) error = "track " + std::to_string(t) + ": " + cursor.error();
     }
 
-    merge_track_runs(staged, runs, clip.notes);
+    if (error.empty()) merge_track_runs(staged.data(), runs, clip.notes);
     constexpr std::size_t kKeptScratch = std::size_t(1) << 18;  // notes (6 MiB); a larger list is let go
     if (staged.capacity() > kKeptScratch) std::vector<Note>().swap(staged);
+    if (!error.empty()) return error;
 
     if (options.transpose != 0) {
         for (Note& n : clip.notes) n.pitch = clamp_key(int(n.pitch) + options.transpose);
@@ -369,6 +354,15 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
     } else {
         clip.bpm = options.apply_tempo ? tempo.bpm : 120.0f;
     }
+    return {};
+}
+
+}  // namespace
+
+ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, std::string name) {
+    ImportedClip clip;
+    clip.name = std::move(name);
+    import_tracks(file, options, clip);  // read_smf has checked every event
     return clip;
 }
 
@@ -379,12 +373,16 @@ MidiImportResult import_midi_file(const std::string& path, const MidiImportOptio
         result.error = "Failed to read file: " + err;
         return result;
     }
-    SmfReadResult parsed = read_smf(std::move(bytes));
+    // The events are checked as they are imported, in one walk.
+    SmfReadResult parsed = read_smf_layout(std::move(bytes));
+    ImportedClip clip;
+    if (parsed.ok()) parsed.error = import_tracks(parsed.file, options, clip);
     if (!parsed.ok()) {
         result.error = "Failed to parse MIDI SMF: " + parsed.error;
         return result;
     }
-    result.clip = import_smf(parsed.file, options, imported_clip_name(path));
+    clip.name = imported_clip_name(path);
+    result.clip = std::move(clip);
     return result;
 }
 
