@@ -57,28 +57,22 @@ void order_equal_starts(Note* begin, Note* end) {
     }
 }
 
-// Merges the ordered runs of `notes` (run r is [bounds[r], bounds[r + 1])) in one pass into one
-// ordered list, through a tournament of losers over the runs' heads. A head's key is its start and
-// pitch with its run below, so at equal start and pitch the earlier run's note (its track came
-// earlier, so its ids are lower) wins.
-void merge_track_runs(const Note* notes, const std::vector<std::size_t>& bounds, std::vector<Note>& merged) {
-    const std::size_t total = bounds.back();
-    if (bounds.size() <= 2) {
-        merged.assign(notes, notes + total);
-        return;
-    }
+constexpr int kRunBits = 24;  // a track chunk takes at least 8 bytes of a file of at most 64 MiB
+constexpr std::uint64_t kRunMask = (std::uint64_t(1) << kRunBits) - 1;
+constexpr std::uint64_t kDone = ~std::uint64_t(0);  // an exhausted run's key, above every note's
+
+// The merge below over `Leaves` leaves (a power of two): its state lives in local arrays, which
+// the stores of the notes (they have byte fields, so they may alias anything in memory) cannot
+// touch, so it stays in registers and cache instead of being reloaded for every note.
+template <std::size_t Leaves, class Heads>
+void merge_runs_through(const Note* notes, const std::vector<std::size_t>& bounds, Heads& head, Heads& tail,
+                        std::uint64_t* losers, std::vector<Note>& merged) {
     const std::size_t runs = bounds.size() - 1;
-    constexpr int kRunBits = 24;  // a track chunk takes at least 8 bytes of a file of at most 64 MiB
-    constexpr std::uint64_t kRunMask = (std::uint64_t(1) << kRunBits) - 1;
-    constexpr std::uint64_t kDone = ~std::uint64_t(0);  // an exhausted run's key, above every note's
-    std::size_t leaves = 1;
-    while (leaves < runs) leaves *= 2;
-    std::vector<const Note*> head(runs), tail(runs);
+    const std::size_t leaves = Leaves != 0 ? Leaves : head.size();
     auto key_of = [&](std::size_t r) {
         return head[r] != tail[r] ? (start_and_pitch(*head[r]) << kRunBits) | r : kDone;
     };
-    // winners[n]: the least key below node n; losers[n]: the key that lost there.
-    std::vector<std::uint64_t> winners(2 * leaves, kDone), losers(leaves, kDone);
+    std::vector<std::uint64_t> winners(2 * leaves, kDone);  // winners[n]: the least key below node n
     for (std::size_t r = 0; r < runs; ++r) {
         head[r] = notes + bounds[r];
         tail[r] = notes + bounds[r + 1];
@@ -86,9 +80,10 @@ void merge_track_runs(const Note* notes, const std::vector<std::size_t>& bounds,
     }
     for (std::size_t n = leaves - 1; n >= 1; --n) {
         winners[n] = std::min(winners[2 * n], winners[2 * n + 1]);
-        losers[n] = std::max(winners[2 * n], winners[2 * n + 1]);
+        losers[n] = std::max(winners[2 * n], winners[2 * n + 1]);  // the key that lost at node n
     }
     std::uint64_t winner = winners[1];
+    const std::size_t total = bounds.back();
     merged.clear();
     merged.reserve(total);
     for (std::size_t left = total; left != 0; --left) {
@@ -102,6 +97,63 @@ void merge_track_runs(const Note* notes, const std::vector<std::size_t>& bounds,
         }
         winner = k;
     }
+}
+
+// Merges up to `Max` ordered runs tick by tick: each step takes the earliest start among the runs'
+// heads, appends every run's notes that start then (run by run, each already ordered by pitch and
+// id) and orders those by pitch, keeping the runs' order at equal pitch. A few runs are scanned in
+// a few instructions a tick, and notes that start together (a chord, tracks in unison) cost no
+// comparison each.
+template <std::size_t Max>
+void merge_runs_by_tick(const Note* notes, const std::vector<std::size_t>& bounds, std::vector<Note>& merged) {
+    std::array<const Note*, Max> head{}, tail{};
+    std::size_t active = 0;
+    for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
+        if (bounds[r] == bounds[r + 1]) continue;
+        head[active] = notes + bounds[r];
+        tail[active] = notes + bounds[r + 1];
+        ++active;
+    }
+    merged.clear();
+    merged.reserve(bounds.back());
+    auto by_pitch = [](const Note& a, const Note& b) { return a.pitch < b.pitch; };
+    while (active != 0) {
+        std::uint32_t tick = head[0]->start_tick;
+        for (std::size_t i = 1; i < active; ++i) tick = std::min(tick, head[i]->start_tick);
+        const std::size_t from = merged.size();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < active; ++i) {
+            const Note* h = head[i];
+            const Note* const t = tail[i];
+            while (h != t && h->start_tick == tick) merged.push_back(*h++);
+            if (h == t) continue;  // an exhausted run leaves the list; the others keep their order
+            head[kept] = h;
+            tail[kept] = t;
+            ++kept;
+        }
+        active = kept;
+        Note* const span = merged.data() + from;
+        Note* const end = merged.data() + merged.size();
+        if (end - span > 1 && !std::is_sorted(span, end, by_pitch)) std::stable_sort(span, end, by_pitch);
+    }
+}
+
+// Merges the ordered runs of `notes` (run r is [bounds[r], bounds[r + 1])) in one pass into one
+// ordered list: by start, then pitch; at equal start and pitch the earlier run's note (its track
+// came earlier, so its ids are lower) comes first. Many runs go through a tournament of losers.
+void merge_track_runs(const Note* notes, const std::vector<std::size_t>& bounds, std::vector<Note>& merged) {
+    const std::size_t total = bounds.back();
+    if (bounds.size() <= 2) {
+        merged.assign(notes, notes + total);
+        return;
+    }
+    const std::size_t runs = bounds.size() - 1;
+    if (runs <= 16) return merge_runs_by_tick<16>(notes, bounds, merged);
+    std::size_t leaves = 1;
+    while (leaves < runs) leaves *= 2;
+    std::vector<const Note*> head(leaves), tail(leaves);
+    std::vector<std::uint64_t> losers(leaves, kDone);
+    merge_runs_through<0>(notes, bounds, head, tail, losers.data(), merged);
 }
 
 // The tempo of a tempo event in BPM, rounded to a tenth, when it lies in 20..400.
