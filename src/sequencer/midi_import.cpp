@@ -418,13 +418,9 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
     return clip;
 }
 
-MidiImportResult import_midi_file(const std::string& path, const MidiImportOptions& options) {
+MidiImportResult import_midi_bytes(std::vector<std::uint8_t> bytes, const MidiImportOptions& options,
+                                   std::string name) {
     MidiImportResult result;
-    std::vector<std::uint8_t> bytes;
-    if (std::string err = read_midi_file_bytes(path, bytes); !err.empty()) {
-        result.error = "Failed to read file: " + err;
-        return result;
-    }
     // The events are checked as they are imported, in one walk.
     SmfReadResult parsed = read_smf_layout(std::move(bytes));
     ImportedClip clip;
@@ -433,9 +429,19 @@ MidiImportResult import_midi_file(const std::string& path, const MidiImportOptio
         result.error = "Failed to parse MIDI SMF: " + parsed.error;
         return result;
     }
-    clip.name = imported_clip_name(path);
+    clip.name = std::move(name);
     result.clip = std::move(clip);
     return result;
+}
+
+MidiImportResult import_midi_file(const std::string& path, const MidiImportOptions& options) {
+    std::vector<std::uint8_t> bytes;
+    if (std::string err = read_midi_file_bytes(path, bytes); !err.empty()) {
+        MidiImportResult result;
+        result.error = "Failed to read file: " + err;
+        return result;
+    }
+    return import_midi_bytes(std::move(bytes), options, imported_clip_name(path));
 }
 
 }  // namespace lyrabox
