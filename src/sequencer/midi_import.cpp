@@ -336,7 +336,9 @@ std::string import_tracks(const SmfFile& file, const MidiImportOptions& options,
     // When the scale is a whole number the product is exact in integers (and equal to the rounded
     // 64-bit float product while it stays below 2^53).
     const std::uint64_t whole = scale == std::floor(scale) ? std::uint64_t(scale) : 0;
-    auto to_tick = [&](std::uint64_t sum) -> std::uint32_t {
+    // Taken by value: a note's byte fields may alias anything in memory, so a scale read through a
+    // reference would be read again after every note written.
+    auto to_tick = [whole, scale](std::uint64_t sum) -> std::uint32_t {
         if (whole != 0 && sum < (std::uint64_t(1) << 40)) return saturate_u32(sum * whole);
         return tick_of(scale, sum);
     };
