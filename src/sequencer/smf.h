@@ -50,7 +50,7 @@ struct SmfFile {
     std::uint16_t ticks_per_quarter() const { return division & 0x7FFF; }
 };
 
-// Walks the events of one track that read_smf has already checked. Still bounds-checked.
+// Walks the events of one track, checking each: malformed data stops it with read_smf's error.
 class SmfTrackCursor {
 public:
     SmfTrackCursor(const SmfFile& file, std::size_t track);
