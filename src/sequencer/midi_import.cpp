@@ -177,20 +177,27 @@ struct FirstTempo {
     }
 };
 
-// Pairs the note-ons of one track with their note-offs into `notes` from `count` on (room for a note
-// per three event bytes of the track: a note-on takes at least a delta, a key and a velocity). A
-// note is placed when it starts and completed when it ends (a note-off, velocity 0, the same key
+// Pairs the note-ons of one track with their note-offs into `list` from `count` on. Its size is the
+// room it has: with `Grow` it grows as notes come (so a long track of other events takes no memory
+// for notes), else the caller has made room for a note per three event bytes of the track (a
+// note-on takes at least a delta, a key and a velocity). A note is placed when it starts and completed when it ends (a note-off, velocity 0, the same key
 // struck again, or the end of the track), taking the next id then: ids follow the order in which
 // notes close. The track's notes are then ordered at equal starts, by pitch and id. `tempo(sum, ev)`
 // sees every meta and sysex event at its time in file ticks. The walk keeps its state in locals.
+// The most notes the thread keeps room for between imports (6 MiB); a larger list is let go.
+constexpr std::size_t kKeptStaged = std::size_t(1) << 18;
+
 struct PairingState {
     std::array<std::array<std::uint32_t, 128>, 16> open{};  // 1 + index in the notes of the sounding note; 0: none
     std::uint64_t next_id = 1;
 };
 
-template <class ToTick, class Tempo>
-[[gnu::always_inline]] inline void pair_track(SmfTrackCursor& cursor, PairingState& state, Note* notes,
+template <bool Grow, class ToTick, class Tempo>
+[[gnu::always_inline]] inline void pair_track(SmfTrackCursor& cursor, PairingState& state, std::vector<Note>& list,
                                               std::size_t& count, ToTick to_tick, Tempo tempo) {
+    // The list's size is its room (it is only ever grown); the pairing writes through a local.
+    Note* notes = list.data();
+    std::size_t room = list.size();
     constexpr std::uint64_t kNoStart = ~std::uint64_t(0);
     auto& open = state.open;
     const std::size_t begin = count;
@@ -218,6 +225,14 @@ template <class ToTick, class Tempo>
         if (command == 0x80 || velocity == 0) return;
         chord = chord || tick == last_start;
         last_start = tick;
+        if (Grow && n == room) [[unlikely]] {
+            std::size_t grown = std::max(room + room / 2, room + 4096);
+            if (room < kKeptStaged) grown = std::min(grown, kKeptStaged);  // a list that is kept stays within it
+            list.reserve(grown);  // exactly: a resize alone may double the capacity
+            list.resize(grown);
+            notes = list.data();
+            room = list.size();
+        }
         Note& note = notes[n++];
         note.id = 0;
         note.pitch = clamp_key(key);
@@ -364,12 +379,17 @@ std::string import_tracks(const SmfFile& file, const MidiImportOptions& options,
             if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) tempo.offer(sum, t, *b);
         };
         if (is_read(t)) {
-            const std::size_t room = count + file.tracks[t].length / 3;
-            if (staged.size() < room) {
-                if (room > staged.capacity()) staged.reserve(std::max(room, staged.capacity() + staged.capacity() / 2));
-                staged.resize(room);
+            // Room for every note the track can hold is made at once when the kept list has it.
+            const std::size_t most = count + file.tracks[t].length / 3;
+            if (most <= std::max(staged.size(), kKeptStaged)) {
+                if (staged.size() < most) {
+                    staged.reserve(std::max(most, std::min(staged.size() + staged.size() / 2, kKeptStaged)));
+                    staged.resize(most);
+                }
+                pair_track<false>(cursor, pairing, staged, count, to_tick, tempo_event);
+            } else {
+                pair_track<true>(cursor, pairing, staged, count, to_tick, tempo_event);
             }
-            pair_track(cursor, pairing, staged.data(), count, to_tick, tempo_event);
             if (count != runs.back()) runs.push_back(count);
         } else {
             std::uint64_t sum = 0;
@@ -383,8 +403,7 @@ std::string import_tracks(const SmfFile& file, const MidiImportOptions& options,
     }
 
     if (error.empty()) merge_track_runs(staged.data(), runs, clip.notes);
-    constexpr std::size_t kKeptScratch = std::size_t(1) << 18;  // notes (6 MiB); a larger list is let go
-    if (staged.capacity() > kKeptScratch) std::vector<Note>().swap(staged);
+    if (staged.capacity() > kKeptStaged) std::vector<Note>().swap(staged);
     if (!error.empty()) return error;
 
     if (options.transpose != 0) {

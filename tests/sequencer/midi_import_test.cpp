@@ -492,3 +492,21 @@ TEST(MidiImport, ImportFromBytesAgreesWithTheCheckingReaderOnDamagedFiles) {
     EXPECT_GT(failures, 100);
     EXPECT_GT(clips, 100);
 }
+
+// Tracks long enough that room for every note they could hold is not made at once (a long text
+// event pads them): the list grows while notes sound, and the notes still match the reference.
+TEST(MidiImport, LongTracksGrowTheirRoomAsNotesCome) {
+    std::mt19937 rng(5);
+    Bytes text = {0x00, 0xFF, 0x01};
+    put_vlq(text, 900000);
+    text.resize(text.size() + 900000, 'x');
+    for (const int events : {0, 10, 30000}) {
+        Bytes notes = random_track(rng, events);
+        notes.resize(notes.size() - kEnd.size());
+        const std::vector<Bytes> tracks = {cat({notes, text, kEnd}), cat({text, notes, kEnd}), random_track(rng, 50)};
+        const SmfReadResult r = read_smf(smf(1, 96, tracks));
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(import_smf(r.file, {}, "clip").notes, reference_notes(r.file, {})) << events << " events";
+        EXPECT_EQ(*import_midi_bytes(smf(1, 96, tracks), {}, "clip").clip, import_smf(r.file, {}, "clip"));
+    }
+}
