@@ -370,46 +370,72 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
   for (std::size_t l = 0; l < kLanes; ++l) may_end |= L.run[l] && L.hammer_level[l] < 0.0001f;
   Float8 bank[8][kChunk];
   Float8 level[8][kChunk];
-  auto steps = [&]<bool upper, bool keep_level>(unsigned n) __attribute__((always_inline)) {
-    Float8 c = L.cos_phase[n], s = L.sin_phase[n], fa = L.fast_amp[n], sa = L.slow_amp[n];
-    const Float8 rc = L.cos_step[n], rs = L.sin_step[n], fd = L.fast_decay[n], sd = L.slow_decay[n];
-    Float8* to = bank[n % 8];
-    Float8* amp = level[n % 8];
+  // Two partials a and b side by side over the frames: two independent phasor chains for the CPU
+  // to overlap. With `shared`, b is a + 8 and bank lane a % 8 takes the sum of the two (the same
+  // sum as a's share first, then b's added); otherwise each has a bank lane of its own, with its
+  // padding partner's silent share added.
+  auto pair = [&]<bool shared, bool keep_level>(unsigned a, unsigned b) __attribute__((always_inline)) {
+    Float8 ca = L.cos_phase[a], sa_ = L.sin_phase[a], faa = L.fast_amp[a], saa = L.slow_amp[a];
+    Float8 cb = L.cos_phase[b], sb_ = L.sin_phase[b], fab = L.fast_amp[b], sab = L.slow_amp[b];
+    const Float8 rca = L.cos_step[a], rsa = L.sin_step[a], fda = L.fast_decay[a], sda = L.slow_decay[a];
+    const Float8 rcb = L.cos_step[b], rsb = L.sin_step[b], fdb = L.fast_decay[b], sdb = L.slow_decay[b];
+    Float8* to_a = bank[a % 8];
+    Float8* to_b = bank[b % 8];
+    Float8* amp_a = level[a % 8];
+    Float8* amp_b = level[b % 8];
     for (std::size_t i = 0; i < frames; ++i) {
-      Float8 nc = c * rc - s * rs;
-      Float8 ns = c * rs + s * rc;
+      Float8 nca = ca * rca - sa_ * rsa;
+      Float8 nsa = ca * rsa + sa_ * rca;
+      Float8 ncb = cb * rcb - sb_ * rsb;
+      Float8 nsb = cb * rsb + sb_ * rcb;
       if (renormalizing[i]) {
-        const Float8 g = 1.5f - 0.5f * (nc * nc + ns * ns);
-        nc = dsp::select(renormalize[i], nc * g, nc);
-        ns = dsp::select(renormalize[i], ns * g, ns);
+        const Float8 ga = 1.5f - 0.5f * (nca * nca + nsa * nsa);
+        const Float8 gb = 1.5f - 0.5f * (ncb * ncb + nsb * nsb);
+        nca = dsp::select(renormalize[i], nca * ga, nca);
+        nsa = dsp::select(renormalize[i], nsa * ga, nsa);
+        ncb = dsp::select(renormalize[i], ncb * gb, ncb);
+        nsb = dsp::select(renormalize[i], nsb * gb, nsb);
       }
-      c = nc;
-      s = ns;
-      const Float8 t = (fa + sa) * ns;
-      fa *= fd;
-      sa *= sd;
-      to[i] = upper ? to[i] + t : t;
-      if (keep_level) amp[i] = upper ? amp[i] + (fa + sa) : fa + sa;
+      ca = nca;
+      sa_ = nsa;
+      cb = ncb;
+      sb_ = nsb;
+      const Float8 ta = (faa + saa) * nsa;
+      const Float8 tb = (fab + sab) * nsb;
+      faa *= fda;
+      saa *= sda;
+      fab *= fdb;
+      sab *= sdb;
+      if constexpr (shared) {
+        to_a[i] = ta + tb;
+        if (keep_level) amp_a[i] = (faa + saa) + (fab + sab);
+      } else {
+        to_a[i] = ta + 0.0f;
+        to_b[i] = tb + 0.0f;
+        if (keep_level) {
+          amp_a[i] = (faa + saa) + 0.0f;
+          amp_b[i] = (fab + sab) + 0.0f;
+        }
+      }
     }
-    L.cos_phase[n] = c;
-    L.sin_phase[n] = s;
-    L.fast_amp[n] = fa;
-    L.slow_amp[n] = sa;
+    L.cos_phase[a] = ca;
+    L.sin_phase[a] = sa_;
+    L.fast_amp[a] = faa;
+    L.slow_amp[a] = saa;
+    L.cos_phase[b] = cb;
+    L.sin_phase[b] = sb_;
+    L.fast_amp[b] = fab;
+    L.slow_amp[b] = sab;
   };
-  for (unsigned n = 0; n < kPianoPartialCount; ++n) {
-    if (n < 8) {
-      if (may_end) steps.template operator()<false, true>(n);
-      else steps.template operator()<false, false>(n);
-    } else {
-      if (may_end) steps.template operator()<true, true>(n);
-      else steps.template operator()<true, false>(n);
-    }
+  static_assert(kPianoPartialCount == 12, "bank lanes 0..3 hold two partials, lanes 4..7 one");
+  for (unsigned k = 0; k < 4; ++k) {
+    if (may_end) pair.template operator()<true, true>(k, k + 8);
+    else pair.template operator()<true, false>(k, k + 8);
   }
-  for (unsigned k = kPianoPartialCount - 8; k < 8; ++k)
-    for (std::size_t i = 0; i < frames; ++i) {
-      bank[k][i] = bank[k][i] + 0.0f;  // the padding partner's silent share
-      if (may_end) level[k][i] = level[k][i] + 0.0f;
-    }
+  for (unsigned k = 4; k < 8; k += 2) {
+    if (may_end) pair.template operator()<false, true>(k, k + 1);
+    else pair.template operator()<false, false>(k, k + 1);
+  }
 
   for (std::size_t i = 0; i < frames; ++i) {
     // Damper.
@@ -478,34 +504,75 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
   }
 }
 
+// out[v] lane j = in[j] lane v: eight frames of eight voices turned into eight voices of eight frames.
+[[gnu::always_inline]] inline void transpose8(const Float8* in, Float8* out) {
+  const Float8 t0 = __builtin_shufflevector(in[0], in[1], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Float8 t1 = __builtin_shufflevector(in[0], in[1], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Float8 t2 = __builtin_shufflevector(in[2], in[3], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Float8 t3 = __builtin_shufflevector(in[2], in[3], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Float8 t4 = __builtin_shufflevector(in[4], in[5], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Float8 t5 = __builtin_shufflevector(in[4], in[5], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Float8 t6 = __builtin_shufflevector(in[6], in[7], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Float8 t7 = __builtin_shufflevector(in[6], in[7], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Float8 u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Float8 u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Float8 u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Float8 u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Float8 u4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Float8 u5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Float8 u6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Float8 u7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+  out[0] = __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[1] = __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[2] = __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[3] = __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[4] = __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
+  out[5] = __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
+  out[6] = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
+  out[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
+// Adds the groups' shares to out[0..n), voice after voice for each frame (group k's lanes in
+// order, then group k + 1's). Eight frames go at once, each frame's sum in its own lane.
+[[gnu::always_inline]] inline void add_shares(const Float8 (*shares)[kChunk], std::size_t count, float* out,
+                                              std::size_t n) {
+  std::size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    Float8 sum;
+    __builtin_memcpy(&sum, out + i, sizeof sum);
+    for (std::size_t k = 0; k < count; ++k) {
+      Float8 voice[kLanes];
+      transpose8(&shares[k][i], voice);
+      for (std::size_t v = 0; v < kLanes; ++v) sum += voice[v];
+    }
+    __builtin_memcpy(out + i, &sum, sizeof sum);
+  }
+  for (; i < n; ++i) {
+    float s = out[i];
+    for (std::size_t k = 0; k < count; ++k)
+      for (std::size_t v = 0; v < kLanes; ++v) s += shares[k][i][v];
+    out[i] = s;
+  }
+}
+
 }  // namespace
 
 // Built for AVX2 and for plain x86-64 where the platform allows (LYRABOX_AVX2_CLONES).
-// The voices' shares are added to the output afterwards, voice after voice for each frame.
 LYRABOX_AVX2_CLONES void StringModel::render_block(float* left, float* right, std::size_t frames) {
   PianoLanes lanes;
   Float8 shares_left[kGroups][kChunk], shares_right[kGroups][kChunk];
   for (std::size_t start = 0; start < frames; start += kChunk) {
     const std::size_t n = std::min(kChunk, frames - start);
-    std::size_t sounding[kGroups], count = 0;
+    std::size_t count = 0;
     for (std::size_t g = 0; g < kGroups; ++g) {
       if (!gather(piano_voices, g, lanes)) continue;
       const Int8 started = lanes.run;
       render_group(lanes, shares_left[count], shares_right[count], n, release_factor_);
       scatter(lanes, started, g, piano_voices);
-      sounding[count++] = g;
+      ++count;
     }
-    (void)sounding;
-    for (std::size_t i = 0; i < n; ++i) {
-      float l = left[start + i], r = right[start + i];
-      for (std::size_t k = 0; k < count; ++k)
-        for (std::size_t v = 0; v < kLanes; ++v) {
-          l += shares_left[k][i][v];
-          r += shares_right[k][i][v];
-        }
-      left[start + i] = l;
-      right[start + i] = r;
-    }
+    add_shares(shares_left, count, left + start, n);
+    add_shares(shares_right, count, right + start, n);
   }
 }
 
