@@ -227,6 +227,34 @@ using dsp::Int8;
 constexpr std::size_t kLanes = 8;
 constexpr std::size_t kGroups = kPianoVoiceCount / kLanes;
 
+// out[v] lane j = in[j] lane v: eight frames of eight voices turned into eight voices of eight frames.
+[[gnu::always_inline]] inline void transpose8(const Float8* in, Float8* out) {
+  const Float8 t0 = __builtin_shufflevector(in[0], in[1], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Float8 t1 = __builtin_shufflevector(in[0], in[1], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Float8 t2 = __builtin_shufflevector(in[2], in[3], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Float8 t3 = __builtin_shufflevector(in[2], in[3], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Float8 t4 = __builtin_shufflevector(in[4], in[5], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Float8 t5 = __builtin_shufflevector(in[4], in[5], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Float8 t6 = __builtin_shufflevector(in[6], in[7], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Float8 t7 = __builtin_shufflevector(in[6], in[7], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Float8 u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Float8 u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Float8 u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Float8 u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Float8 u4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Float8 u5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Float8 u6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Float8 u7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+  out[0] = __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[1] = __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[2] = __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[3] = __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
+  out[4] = __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
+  out[5] = __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
+  out[6] = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
+  out[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
 // Eight voices side by side, one per lane: the same steps as the partial bank of each voice, its
 // twelve partials one after another. The sum of a voice's partials keeps the order of the bank
 // (partials n and n + 8 first, then the tree of horizontal_sum), so each lane gives the voice's
@@ -242,20 +270,24 @@ struct PianoLanes {
   Int8 run, released, renormalize_in, reset;
 };
 
+// A silent lane's partials: zero amplitude on a still unit phasor, no decay.
+const PianoVoice::Partials kSilentPartials = [] {
+  PianoVoice::Partials p;
+  for (auto& v : p.cos_phase) v = dsp::float8(1.0f);
+  for (auto& v : p.cos_step) v = dsp::float8(1.0f);
+  return p;
+}();
+
 [[gnu::always_inline]] inline bool gather(const std::array<PianoVoice, kPianoVoiceCount>& voices, std::size_t g,
                                           PianoLanes& L) {
   bool any = false;
+  const PianoVoice::Partials* rows[kLanes];
   for (std::size_t l = 0; l < kLanes; ++l) {
     const PianoVoice& v = voices[g * kLanes + l];
     L.run[l] = v.active ? -1 : 0;
     L.reset[l] = 0;
+    rows[l] = v.active ? &v.partials : &kSilentPartials;
     if (!v.active) {
-      // Silent lanes: zero amplitude, a still unit phasor, no decay or layer.
-      for (std::size_t n = 0; n < kPianoPartialCount; ++n) {
-        L.cos_phase[n][l] = L.cos_step[n][l] = 1.0f;
-        L.sin_phase[n][l] = L.sin_step[n][l] = L.fast_amp[n][l] = L.slow_amp[n][l] = 0.0f;
-        L.fast_decay[n][l] = L.slow_decay[n][l] = 0.0f;
-      }
       L.phase1[l] = L.step1[l] = L.release_env[l] = L.gain_left[l] = L.gain_right[l] = 0.0f;
       L.hammer_level[l] = L.hammer_decay[l] = L.knock_level[l] = L.knock_decay[l] = 0.0f;
       L.layer_phase0[l] = L.layer_phase1[l] = L.layer_step0[l] = L.layer_step1[l] = 0.0f;
@@ -265,18 +297,6 @@ struct PianoLanes {
       continue;
     }
     any = true;
-    const auto& P = v.partials;
-    for (std::size_t n = 0; n < kPianoPartialCount; ++n) {
-      const std::size_t q = n / 8, k = n % 8;
-      L.cos_phase[n][l] = P.cos_phase[q][k];
-      L.sin_phase[n][l] = P.sin_phase[q][k];
-      L.cos_step[n][l] = P.cos_step[q][k];
-      L.sin_step[n][l] = P.sin_step[q][k];
-      L.fast_amp[n][l] = P.fast_amp[q][k];
-      L.slow_amp[n][l] = P.slow_amp[q][k];
-      L.fast_decay[n][l] = P.fast_decay[q][k];
-      L.slow_decay[n][l] = P.slow_decay[q][k];
-    }
     L.phase1[l] = v.phase1;
     L.step1[l] = v.step1;
     L.release_env[l] = v.release_env;
@@ -295,6 +315,23 @@ struct PianoLanes {
     L.released[l] = v.released ? -1 : 0;
     L.renormalize_in[l] = int(v.renormalize_in);
   }
+  // The partials, turned from each voice's bank (lane = partial) to lanes of voices.
+  auto field = [&](std::array<Float8, 2> PianoVoice::Partials::*bank, Float8* to) __attribute__((always_inline)) {
+    Float8 in[kLanes], upper[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l) in[l] = (rows[l]->*bank)[0];
+    transpose8(in, to);
+    for (std::size_t l = 0; l < kLanes; ++l) in[l] = (rows[l]->*bank)[1];
+    transpose8(in, upper);
+    for (std::size_t n = 8; n < kPianoPartialCount; ++n) to[n] = upper[n - 8];
+  };
+  field(&PianoVoice::Partials::cos_phase, L.cos_phase);
+  field(&PianoVoice::Partials::sin_phase, L.sin_phase);
+  field(&PianoVoice::Partials::cos_step, L.cos_step);
+  field(&PianoVoice::Partials::sin_step, L.sin_step);
+  field(&PianoVoice::Partials::fast_amp, L.fast_amp);
+  field(&PianoVoice::Partials::slow_amp, L.slow_amp);
+  field(&PianoVoice::Partials::fast_decay, L.fast_decay);
+  field(&PianoVoice::Partials::slow_decay, L.slow_decay);
   return any;
 }
 
@@ -302,6 +339,23 @@ struct PianoLanes {
 // made anew when it next starts).
 [[gnu::always_inline]] inline void scatter(const PianoLanes& L, const Int8& started, std::size_t g,
                                            std::array<PianoVoice, kPianoVoiceCount>& voices) {
+  // The partials turned back to each voice's bank; the padding lanes past partial 12 keep theirs.
+  Float8 cos_lo[kLanes], sin_lo[kLanes], fast_lo[kLanes], slow_lo[kLanes];
+  Float8 cos_hi[kLanes], sin_hi[kLanes], fast_hi[kLanes], slow_hi[kLanes];
+  auto field = [&](const Float8* from, Float8* lo, Float8* hi) __attribute__((always_inline)) {
+    transpose8(from, lo);
+    Float8 in[kLanes] = {};
+    for (std::size_t n = 8; n < kPianoPartialCount; ++n) in[n - 8] = from[n];
+    transpose8(in, hi);
+  };
+  field(L.cos_phase, cos_lo, cos_hi);
+  field(L.sin_phase, sin_lo, sin_hi);
+  field(L.fast_amp, fast_lo, fast_hi);
+  field(L.slow_amp, slow_lo, slow_hi);
+  auto upper = [](const Float8& computed, const Float8& kept) __attribute__((always_inline)) {
+    return __builtin_shufflevector(computed, kept, 0, 1, 2, 3, 12, 13, 14, 15);
+  };
+  static_assert(kPianoPartialCount - 8 == 4, "the upper bank holds partials 8..11 in lanes 0..3");
   for (std::size_t l = 0; l < kLanes; ++l) {
     if (!started[l]) continue;
     PianoVoice& v = voices[g * kLanes + l];
@@ -311,13 +365,14 @@ struct PianoLanes {
     }
     v.active = L.run[l] != 0;
     auto& P = v.partials;
-    for (std::size_t n = 0; n < kPianoPartialCount; ++n) {
-      const std::size_t q = n / 8, k = n % 8;
-      P.cos_phase[q][k] = L.cos_phase[n][l];
-      P.sin_phase[q][k] = L.sin_phase[n][l];
-      P.fast_amp[q][k] = L.fast_amp[n][l];
-      P.slow_amp[q][k] = L.slow_amp[n][l];
-    }
+    P.cos_phase[0] = cos_lo[l];
+    P.sin_phase[0] = sin_lo[l];
+    P.fast_amp[0] = fast_lo[l];
+    P.slow_amp[0] = slow_lo[l];
+    P.cos_phase[1] = upper(cos_hi[l], P.cos_phase[1]);
+    P.sin_phase[1] = upper(sin_hi[l], P.sin_phase[1]);
+    P.fast_amp[1] = upper(fast_hi[l], P.fast_amp[1]);
+    P.slow_amp[1] = upper(slow_hi[l], P.slow_amp[1]);
     v.phase1 = L.phase1[l];
     v.release_env = L.release_env[l];
     v.hammer_level = L.hammer_level[l];
@@ -437,16 +492,21 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
     else pair.template operator()<false, false>(k, k + 1);
   }
 
+  // The layer, hammer and knock levels only fall and the running lanes only end, so a part no lane
+  // takes at the start of the block stays silent through it. Once every lane has ended, the frames
+  // left come out silent as they are.
+  bool layers = false, hammers = false, knocks = false;
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    layers |= L.run[l] && L.layer_level[l] > 0.0001f;
+    hammers |= L.run[l] && L.hammer_level[l] > 0.0005f;
+    knocks |= L.run[l] && L.knock_level[l] > 0.0005f;
+  }
   for (std::size_t i = 0; i < frames; ++i) {
     // Damper.
     const Int8 damping = L.run & L.released;
     const Float8 damped = L.release_env * release_factor;
     L.release_env = dsp::select(damping, damped, L.release_env);
     L.run &= ~(damping & (damped < 0.0001f));
-    if (!dsp::any_lane(L.run)) {
-      for (; i < frames; ++i) left[i] = right[i] = dsp::float8(0.0f);
-      break;
-    }
 
     const Float8 partial_part =
         L.release_env *
@@ -457,7 +517,7 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
 
     Float8 layer_part = dsp::float8(0.0f);
     const Int8 layered = L.run & (L.layer_level > 0.0001f);
-    if (dsp::any_lane(layered)) {
+    if (layers && dsp::any_lane(layered)) {
       L.layer_phase0 = dsp::select(layered, advance(L.layer_phase0, L.layer_step0), L.layer_phase0);
       L.layer_phase1 = dsp::select(layered, advance(L.layer_phase1, L.layer_step1), L.layer_phase1);
       const Float8 part = L.release_env * (triangle_lanes(L.layer_phase0) + 0.5f * triangle_lanes(L.layer_phase1)) *
@@ -469,14 +529,14 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
     // Hammer noise and knock ride on partial 1's phase; the damper does not touch them.
     Float8 hammer_part = dsp::float8(0.0f);
     const Int8 hammering = L.run & (L.hammer_level > 0.0005f);
-    if (dsp::any_lane(hammering)) {
+    if (hammers && dsp::any_lane(hammering)) {
       for (std::size_t l = 0; l < kLanes; ++l)
         if (hammering[l]) hammer_part[l] = L.hammer_level[l] * (0.5f * std::sin(13.7f * phi[l]) + 0.25f) * 0.1f;
       L.hammer_level = dsp::select(hammering, L.hammer_level * L.hammer_decay, L.hammer_level);
     }
     Float8 knock_part = dsp::float8(0.0f);
     const Int8 knocking = L.run & (L.knock_level > 0.0005f);
-    if (dsp::any_lane(knocking)) {
+    if (knocks && dsp::any_lane(knocking)) {
       for (std::size_t l = 0; l < kLanes; ++l)
         if (knocking[l]) knock_part[l] = L.knock_level[l] * std::cos(31.3f * phi[l]) * 0.12f;
       L.knock_level = dsp::select(knocking, L.knock_level * L.knock_decay, L.knock_level);
@@ -484,10 +544,8 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
 
     const Float8 mono = partial_part + layer_part + hammer_part + knock_part;
     const Int8 bad = L.run & ~dsp::finite_mask(mono);
-    if (dsp::any_lane(bad)) {
-      L.reset |= bad;
-      L.run &= ~bad;
-    }
+    L.reset |= bad;
+    L.run &= ~bad;
     left[i] = dsp::masked(L.run, mono * L.gain_left);
     right[i] = dsp::masked(L.run, mono * L.gain_right);
 
@@ -502,34 +560,6 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
       }
     }
   }
-}
-
-// out[v] lane j = in[j] lane v: eight frames of eight voices turned into eight voices of eight frames.
-[[gnu::always_inline]] inline void transpose8(const Float8* in, Float8* out) {
-  const Float8 t0 = __builtin_shufflevector(in[0], in[1], 0, 8, 1, 9, 4, 12, 5, 13);
-  const Float8 t1 = __builtin_shufflevector(in[0], in[1], 2, 10, 3, 11, 6, 14, 7, 15);
-  const Float8 t2 = __builtin_shufflevector(in[2], in[3], 0, 8, 1, 9, 4, 12, 5, 13);
-  const Float8 t3 = __builtin_shufflevector(in[2], in[3], 2, 10, 3, 11, 6, 14, 7, 15);
-  const Float8 t4 = __builtin_shufflevector(in[4], in[5], 0, 8, 1, 9, 4, 12, 5, 13);
-  const Float8 t5 = __builtin_shufflevector(in[4], in[5], 2, 10, 3, 11, 6, 14, 7, 15);
-  const Float8 t6 = __builtin_shufflevector(in[6], in[7], 0, 8, 1, 9, 4, 12, 5, 13);
-  const Float8 t7 = __builtin_shufflevector(in[6], in[7], 2, 10, 3, 11, 6, 14, 7, 15);
-  const Float8 u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
-  const Float8 u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
-  const Float8 u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
-  const Float8 u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
-  const Float8 u4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
-  const Float8 u5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
-  const Float8 u6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
-  const Float8 u7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
-  out[0] = __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
-  out[1] = __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
-  out[2] = __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
-  out[3] = __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
-  out[4] = __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
-  out[5] = __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
-  out[6] = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
-  out[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
 // Adds the groups' shares to out[0..n), voice after voice for each frame (group k's lanes in
