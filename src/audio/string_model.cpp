@@ -381,14 +381,25 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
                                                 float release_factor) {
   // The frames where a voice pulls its phasors back to unit length (while it sounds, every
   // kRenormalizeInterval frames).
+  // A sounding lane counts renormalize_in down a frame at a time and pulls back where it reaches 0,
+  // starting again from kRenormalizeInterval: within a block (at most that long) once at most.
+  // renormalize[i] holds the lanes of frame i, where renormalizing[i].
+  static_assert(kChunk <= kRenormalizeInterval, "one pull-back per lane and block");
   Int8 renormalize[kChunk];
   bool renormalizing[kChunk];
-  for (std::size_t i = 0; i < frames; ++i) {
-    L.renormalize_in -= 1 & L.run;
-    renormalize[i] = L.run & (L.renormalize_in == 0);
-    renormalizing[i] = dsp::any_lane(renormalize[i]);
-    if (renormalizing[i])
-      L.renormalize_in = dsp::AdsrLanes::select_int(renormalize[i], dsp::int8(int(kRenormalizeInterval)), L.renormalize_in);
+  for (std::size_t i = 0; i < frames; ++i) renormalizing[i] = false;
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    if (!L.run[l]) continue;
+    const int count = L.renormalize_in[l];
+    if (count >= 1 && std::size_t(count) <= frames) {
+      const std::size_t at = std::size_t(count - 1);
+      if (!renormalizing[at]) renormalize[at] = dsp::int8(0);
+      renormalizing[at] = true;
+      renormalize[at][l] = -1;
+      L.renormalize_in[l] = int(kRenormalizeInterval) - int(frames - std::size_t(count));
+    } else {
+      L.renormalize_in[l] = count - int(frames);
+    }
   }
 
   // The partials: each a prompt and an aftersound component on one sine. Lane k of the bank holds
