@@ -576,19 +576,18 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
 // Built for AVX2 and for plain x86-64 where the platform allows (LYRABOX_AVX2_CLONES).
 LYRABOX_AVX2_CLONES void StringModel::render_block(float* left, float* right, std::size_t frames) {
   PianoLanes lanes;
-  Float8 shares_left[kGroups][kChunk], shares_right[kGroups][kChunk];
+  Float8 shares_left[1][kChunk], shares_right[1][kChunk];
   for (std::size_t start = 0; start < frames; start += kChunk) {
     const std::size_t n = std::min(kChunk, frames - start);
-    std::size_t count = 0;
     for (std::size_t g = 0; g < kGroups; ++g) {
       if (!gather(piano_voices, g, lanes)) continue;
       const Int8 started = lanes.run;
-      render_group(lanes, shares_left[count], shares_right[count], n, release_factor_);
+      render_group(lanes, shares_left[0], shares_right[0], n, release_factor_);
       scatter(lanes, started, g, piano_voices);
-      ++count;
+      // Group after group, so each frame still takes the voices' shares in their order.
+      add_shares(shares_left, 1, left + start, n);
+      add_shares(shares_right, 1, right + start, n);
     }
-    add_shares(shares_left, count, left + start, n);
-    add_shares(shares_right, count, right + start, n);
   }
 }
 
