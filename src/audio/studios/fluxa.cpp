@@ -162,7 +162,8 @@ LYRABOX_AVX2_CLONES void Fluxa::render_chunk(float sample_rate, float* left, flo
         target_hz[l] = vo.target_hz;
         phase1[l] = vo.phase1;
         phase2[l] = vo.phase2;
-        osc2_step[l] = voicekit::note_hz(float(vo.note) + (unison ? detune : 0.0f) + osc2_shift) * dt;
+        // A silent lane's step is never used.
+        osc2_step[l] = vo.active ? voicekit::note_hz(float(vo.note) + (unison ? detune : 0.0f) + osc2_shift) * dt : 0.0f;
         chorus_state[l] = vo.chorus_state;
         velocity_gain[l] = vo.velocity_gain;
         const float p = voicekit::clamped(vo.pan, -1.0f, 1.0f);

@@ -138,14 +138,20 @@ std::size_t Riffer::render_block(float sample_rate, float* left, float* right, s
     k.buzz = 0.68f - 0.25f * values_[FretBuzz];
     k.drive = values_[Drive];
     k.drive_in = 12.0f * k.drive + 1.0f, k.drive_out = 1.0f / (1.8f * k.drive + 1.0f);
-    set_lowpass_hz(k.cab_low, values_[CabLowpass], 1.7f, k.sr);
-    {
-        const float w = kTwoPi * clamped(values_[CabHighpass], 20.0f, 0.49f * k.sr) / k.sr;
-        voicekit::set_highpass(k.cab_high, w, std::sin(w) / 1.4f);
-    }
     k.body = values_[BodyResonance];
-    const float body_gain = std::pow(10.0f, 8.0f * k.body / 40.0f);
-    k.body_factor = (1.0f + 0.0043532513f * body_gain) / (1.0f + 0.0043532513f / body_gain);
+    // The cabinet sections and the body factor are made again only when their inputs change.
+    const CabinetInputs cabinet{values_[CabLowpass], values_[CabHighpass], k.body, k.sr};
+    if (!(cabinet == cabinet_inputs_)) {
+        set_lowpass_hz(cab_low_, cabinet.lowpass, 1.7f, k.sr);
+        const float w = kTwoPi * clamped(cabinet.highpass, 20.0f, 0.49f * k.sr) / k.sr;
+        voicekit::set_highpass(cab_high_, w, std::sin(w) / 1.4f);
+        const float body_gain = std::pow(10.0f, 8.0f * k.body / 40.0f);
+        body_factor_ = (1.0f + 0.0043532513f * body_gain) / (1.0f + 0.0043532513f / body_gain);
+        cabinet_inputs_ = cabinet;
+    }
+    voicekit::copy_coefficients(k.cab_low, cab_low_);
+    voicekit::copy_coefficients(k.cab_high, cab_high_);
+    k.body_factor = body_factor_;
     k.send = values_[ReverbSend];
     k.echo_gain = 0.22f + 0.3f * k.send;
     k.echo_len = std::clamp<std::size_t>(std::size_t(std::lround(0.07f * k.sr)), 1, max_echo);
