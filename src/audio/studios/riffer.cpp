@@ -233,7 +233,8 @@ LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float
         Float8 x = (s + u) * ramp * velocity_gain;
         if (slapping) {
             const Int8 slap = run & (age < 0.008f);
-            x = select(slap, x + ramp * (2.0f * frac_fast(4000.0f * age) - 1.0f) * k.slap * 0.3f, x);
+            if (any_lane(slap))  // only in a note's first 8 ms
+                x = select(slap, x + ramp * (2.0f * frac_fast(4000.0f * age) - 1.0f) * k.slap * 0.3f, x);
         }
         if (driving) {
             x = tone.process(run, x);
