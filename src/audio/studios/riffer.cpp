@@ -198,6 +198,10 @@ LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float
         loop[l] = v.loop.data();
     }
     const Int8 started = run;
+    // The lanes that sound at the chunk's start, in order: the others stay silent in it.
+    std::size_t lanes[kLanes], lane_count = 0;
+    for (std::size_t l = 0; l < kLanes; ++l)
+        if (run[l]) lanes[lane_count++] = l;
     BiquadLanes tone, cab_low, cab_high;
     tone.load(voices_, &Voice::tone);
     cab_low.load(voices_, &Voice::cab_low);
@@ -216,13 +220,13 @@ LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float
         }
         age = select(run, age + dt, age);
         Float8 s = float8(0.0f);
-        for (std::size_t l = 0; l < kLanes; ++l)
-            if (run[l]) s[l] = loop[l][position[l]];
+        for (std::size_t n = 0; n < lane_count; ++n)
+            if (const std::size_t l = lanes[n]; run[l]) s[l] = loop[l][position[l]];
         smoothing = select(run, smoothing + (s - smoothing) * k.b, smoothing);
         const Float8 buzzed = select(s > k.buzz, 0.5f * s + 0.5f * k.buzz, s);
         const Float8 w = (buzzed * 0.45f + (k.direct_mix * s + k.dark_mix * smoothing) * 0.55f) * loss;
-        for (std::size_t l = 0; l < kLanes; ++l)
-            if (run[l]) {
+        for (std::size_t n = 0; n < lane_count; ++n)
+            if (const std::size_t l = lanes[n]; run[l]) {
                 loop[l][position[l]] = w[l];
                 position[l] = position[l] + 1 == length[l] ? 0 : position[l] + 1;
             }
@@ -262,7 +266,8 @@ LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float
         }
 
         float sum_left = 0.0f, sum_right = 0.0f;
-        for (std::size_t l = 0; l < kLanes; ++l) {
+        for (std::size_t n = 0; n < lane_count; ++n) {
+            const std::size_t l = lanes[n];
             if (!run[l]) continue;
             const float e = echo_[echo_position_];
             echo_[echo_position_] = std::isfinite(k.echo_gain * x[l]) ? k.echo_gain * x[l] : 0.0f;
