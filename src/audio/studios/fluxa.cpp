@@ -241,9 +241,25 @@ LYRABOX_AVX2_CLONES void Fluxa::render_chunk(float sample_rate, float* left, flo
                     biquad.set(moved, alpha / a0, float8(0.0f), -alpha / a0, -2.0f * cw / a0, (1.0f - alpha) / a0);
                 }
             }
-            Float8 y = biquad.process(r, xs[i]);
-            if (drive > 0.001f) y = tanh_fast(y * drive_gain) * drive_norm;
-
+            xs[i] = biquad.process(r, xs[i]);
+        }
+        if (two_passes && drive > 0.001f) {
+            // The drive takes no state: while only the first four lanes sound, two frames share
+            // one pass through it.
+            std::size_t i = 0;
+            if (!any_lane(saved_run & Int8{0, 0, 0, 0, -1, -1, -1, -1}))
+                for (; i + 1 < frames; i += 2) {
+                    const Float8 both = __builtin_shufflevector(xs[i], xs[i + 1], 0, 1, 2, 3, 8, 9, 10, 11);
+                    const Float8 driven = tanh_fast(both * drive_gain) * drive_norm;
+                    const Float8 zero = float8(0.0f);
+                    xs[i] = __builtin_shufflevector(driven, zero, 0, 1, 2, 3, 8, 9, 10, 11);
+                    xs[i + 1] = __builtin_shufflevector(driven, zero, 4, 5, 6, 7, 8, 9, 10, 11);
+                }
+            for (; i < frames; ++i) xs[i] = tanh_fast(xs[i] * drive_gain) * drive_norm;
+        }
+        for (std::size_t i = 0; two_passes && i < frames; ++i) {
+            const Int8 r = runs[i];
+            const Float8 y = xs[i];
             Float8 pl = y * pan_left;
             Float8 pr = y * pan_right;
             if (chorusing) {
