@@ -149,7 +149,18 @@ LYRABOX_AVX2_CLONES void Phazor::render_chunk(float sample_rate, float* left, fl
     bool two_passes = true;
     {
         Float8 xs[kChunk], levels[kChunk], es[kChunk];
+        Float8 phases1[kChunk], phases2[kChunk], subs[kChunk], mods[kChunk];
         Int8 runs[kChunk];
+        // The oscillators' waves from their phases, lane by lane: they take no state.
+        auto waves = [&](const Float8& p1, const Float8& p2, const Float8& sp, const Float8& mp)
+            __attribute__((always_inline)) {
+            const Float8 s1 = level1 * bent_lanes(p1, c1, m1);
+            const Float8 s2 = bent_lanes(p2, c2, m2);
+            const Float8 product = ring != 0.0f ? ring * s1 * dsp::sin_turns(mp) : float8(0.0f);
+            const Float8 sub = select(sp < 0.5f, float8(0.7f), float8(-0.7f));
+            const Float8 pulse = select(p1 < width, float8(0.6f), float8(-0.6f));
+            return s1 + level2 * s2 + product + sub_level * sub + 0.5f * pulse_level * pulse;
+        };
         for (std::size_t i = 0; i < frames; ++i) {
             age = select(run, age + dt, age);
             const Float8 level = amp.step(run);
@@ -172,16 +183,26 @@ LYRABOX_AVX2_CLONES void Phazor::render_chunk(float sample_rate, float* left, fl
             advance(phase2, step * ratio2);
             advance(mod_phase, 3.7f * step);
 
-            const Float8 s1 = level1 * bent_lanes(phase1, c1, m1);
-            const Float8 s2 = bent_lanes(phase2, c2, m2);
-            const Float8 product = ring != 0.0f ? ring * s1 * dsp::sin_turns(mod_phase) : float8(0.0f);
-            const Float8 sub = select(sub_phase < 0.5f, float8(0.7f), float8(-0.7f));
-            const Float8 pulse = select(phase1 < width, float8(0.6f), float8(-0.6f));
-            xs[i] = s1 + level2 * s2 + product + sub_level * sub + 0.5f * pulse_level * pulse;
+            phases1[i] = phase1, phases2[i] = phase2, subs[i] = sub_phase, mods[i] = mod_phase;
             if (any_lane(run & ~finite_mask(phase1 + phase2 + sub_phase + mod_phase))) {
                 two_passes = false;
                 break;
             }
+        }
+        if (two_passes) {
+            // While only the first four lanes sound, two frames share one pass through the waves.
+            std::size_t i = 0;
+            if (!any_lane(saved_run & Int8{0, 0, 0, 0, -1, -1, -1, -1}))
+                for (; i + 1 < frames; i += 2) {
+                    auto both = [&](const Float8* v) __attribute__((always_inline)) {
+                        return __builtin_shufflevector(v[i], v[i + 1], 0, 1, 2, 3, 8, 9, 10, 11);
+                    };
+                    const Float8 x = waves(both(phases1), both(phases2), both(subs), both(mods));
+                    const Float8 zero = float8(0.0f);
+                    xs[i] = __builtin_shufflevector(x, zero, 0, 1, 2, 3, 8, 9, 10, 11);
+                    xs[i + 1] = __builtin_shufflevector(x, zero, 4, 5, 6, 7, 8, 9, 10, 11);
+                }
+            for (; i < frames; ++i) xs[i] = waves(phases1[i], phases2[i], subs[i], mods[i]);
         }
         const BiquadLanes saved_section1 = section1, saved_section2 = section2;
         for (std::size_t i = 0; two_passes && i < frames; ++i) {
