@@ -126,9 +126,9 @@ void Waveloom::note_on(std::uint8_t note, std::uint8_t velocity) {
     v.pan = (float(note % 12) / 12.0f - 0.5f) * 2.0f * values_[KeyPanSpread];
 }
 
-// Voice by voice over the block, each voice adding its frames to the sums in voice order (the
-// order of the frame loop). The filter coefficients are made again only when their cutoff moves:
-// the velocity low-pass's stays for the whole note.
+// The block in chunks of 64 frames, the voices side by side in lanes, their frames summed in voice
+// order (the order of a frame loop over the voices). The filter coefficients are made again only
+// when their cutoff moves: the velocity low-pass's stays for the whole note.
 std::size_t Waveloom::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
     const float sr = sample_rate > 0.0f ? sample_rate : 44100.0f;
     const float dt = 1.0f / sr;
