@@ -57,18 +57,18 @@ void order_equal_starts(Note* begin, Note* end) {
     }
 }
 
-constexpr int kRunBits = 24;  // a track chunk takes at least 8 bytes of a file of at most 64 MiB
+constexpr int kRunBits = 24;  // runs are tracks: a file names at most 65535
 constexpr std::uint64_t kRunMask = (std::uint64_t(1) << kRunBits) - 1;
 constexpr std::uint64_t kDone = ~std::uint64_t(0);  // an exhausted run's key, above every note's
 
-// The merge below over `Leaves` leaves (a power of two): its state lives in local arrays, which
-// the stores of the notes (they have byte fields, so they may alias anything in memory) cannot
-// touch, so it stays in registers and cache instead of being reloaded for every note.
-template <std::size_t Leaves, class Heads>
-void merge_runs_through(const Note* notes, const std::vector<std::size_t>& bounds, Heads& head, Heads& tail,
-                        std::uint64_t* losers, std::vector<Note>& merged) {
+// Merges many runs through a tournament of losers over the runs' heads (`head` and `tail` hold a
+// leaf each, a power of two of them; `losers` as many keys). A head's key is its start and pitch
+// with its run below, so at equal start and pitch the earlier run's note wins.
+void merge_runs_through_tournament(const Note* notes, const std::vector<std::size_t>& bounds,
+                                   std::vector<const Note*>& head, std::vector<const Note*>& tail,
+                                   std::uint64_t* losers, std::vector<Note>& merged) {
     const std::size_t runs = bounds.size() - 1;
-    const std::size_t leaves = Leaves != 0 ? Leaves : head.size();
+    const std::size_t leaves = head.size();
     auto key_of = [&](std::size_t r) {
         return head[r] != tail[r] ? (start_and_pitch(*head[r]) << kRunBits) | r : kDone;
     };
@@ -140,7 +140,7 @@ void merge_runs_by_tick(const Note* notes, const std::vector<std::size_t>& bound
 
 // Merges the ordered runs of `notes` (run r is [bounds[r], bounds[r + 1])) in one pass into one
 // ordered list: by start, then pitch; at equal start and pitch the earlier run's note (its track
-// came earlier, so its ids are lower) comes first. Many runs go through a tournament of losers.
+// came earlier, so its ids are lower) comes first. More than 16 runs go through a tournament.
 void merge_track_runs(const Note* notes, const std::vector<std::size_t>& bounds, std::vector<Note>& merged) {
     const std::size_t total = bounds.back();
     if (bounds.size() <= 2) {
@@ -153,7 +153,7 @@ void merge_track_runs(const Note* notes, const std::vector<std::size_t>& bounds,
     while (leaves < runs) leaves *= 2;
     std::vector<const Note*> head(leaves), tail(leaves);
     std::vector<std::uint64_t> losers(leaves, kDone);
-    merge_runs_through<0>(notes, bounds, head, tail, losers.data(), merged);
+    merge_runs_through_tournament(notes, bounds, head, tail, losers.data(), merged);
 }
 
 // The tempo of a tempo event in BPM, rounded to a tenth, when it lies in 20..400.
