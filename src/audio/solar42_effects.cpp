@@ -38,7 +38,13 @@ void Solar42Effects::process(float dry_l, float dry_r, float o2, float jx, float
     const float sr = sample_rate;
     const std::size_t len = line_left.size();
     const std::size_t w = write_index;
-    auto back = [len, w](std::size_t d) { return (len + w - d % len) % len; };
+    // x % len, with the division left for the rare x of two lengths or more.
+    auto wrap = [len](std::size_t x) { return x < len ? x : (x - len < len ? x - len : x % len); };
+    // (len + w - d % len) % len: w is below len, so the sum lies in 1 .. 2 len - 1.
+    auto back = [len, w, wrap](std::size_t d) {
+        const std::size_t b = len + w - wrap(d);
+        return b >= len ? b - len : b;
+    };
 
     const float T = std::clamp(time + 0.2f * jx, 0.01f, 0.99f);
     const float M = std::clamp(modulation + 0.1f * o2, 0.01f, 0.99f);
@@ -58,7 +64,7 @@ void Solar42Effects::process(float dry_l, float dry_r, float o2, float jx, float
             shift_phase += 100.0f / sr;
             if (shift_phase >= 1.0f) shift_phase -= 1.0f;
             const std::size_t r1 = back(samples(sr * (0.6f * T + 0.2f) * 0.4f));
-            const std::size_t r2 = (r1 + samples(400.0f * shift_phase)) % len;
+            const std::size_t r2 = wrap(r1 + samples(400.0f * shift_phase));
             const float s = 0.6f * M * line_left[r2];
             const float yl = soft_clip(dry_l + (s + line_left[r1]) * 0.92f * F);
             const float yr = soft_clip(dry_r + (s + line_right[r1]) * 0.92f * F);
@@ -108,8 +114,8 @@ void Solar42Effects::process(float dry_l, float dry_r, float o2, float jx, float
             const std::size_t base = samples(0.01f * sr);
             const std::size_t depth = samples(0.015f * F * sr);
             const std::size_t k = samples(std::fabs(S * float(depth)));
-            const std::size_t rl = (len + w - (base + k) % len) % len;
-            const std::size_t rr = (2 * len + w + k - (base + depth) % len) % len;
+            const std::size_t rl = back(base + k);
+            const std::size_t rr = wrap(2 * len + w + k - wrap(base + depth));
             const float tl = line_left[rl], tr = line_right[rr];
             line_left[w] = soft_clip(dry_l + 0.7f * M * tl);
             line_right[w] = soft_clip(dry_r + 0.7f * M * tr);

@@ -30,6 +30,49 @@ constexpr Solar42MixerChannel kMixer[kSolar42MixerChannels] = {
 
 inline float sane_rate(float sr) { return (std::isfinite(sr) && sr > 1000.0f) ? sr : 44100.0f; }
 
+// Solar42Filter::step_factor of the left and the right filter side by side, lanes 0 and 1: the
+// same float operations in each lane, so the same results.
+[[gnu::always_inline]] inline void step_filters(Solar42Filter& fl, Solar42Filter& fr, float xl, float xr,
+                                                float factor_l, float factor_r, float& out_l, float& out_r) {
+    using dsp::Float8;
+    using dsp::Int8;
+    const float srl = fl.sample_rate, srr = fr.sample_rate;
+    const Float8 sr = {srl, srr, srl, srr, srl, srr, srl, srr};  // lanes 2..7 only keep the quotients finite
+    const Float8 fc0 = Float8{fl.cutoff, fr.cutoff} * Float8{factor_l, factor_r};
+    // std::clamp(fc0, 15, 0.45 sr), lane by lane.
+    const Float8 top = 0.45f * sr;
+    const Float8 fc = dsp::select(fc0 < 15.0f, dsp::float8(15.0f), dsp::select(top < fc0, top, fc0));
+    const Float8 turns = 0.5f * fc / sr;
+    const Float8 sines = dsp::sin_turns(__builtin_shufflevector(turns, 0.25f - turns, 0, 1, 8, 9, 2, 3, 10, 11));
+    const Float8 ratio = sines / __builtin_shufflevector(sines, sines, 2, 3, 0, 1, 6, 7, 4, 5);
+    const Float8 g = dsp::select(0.99f < ratio, dsp::float8(0.99f), ratio);
+    const Float8 res = {fl.resonance, fr.resonance};
+    const Float8 k = 2.0f * (1.0f - dsp::select(res < 0.0f, dsp::float8(0.0f),
+                                                dsp::select(0.98f < res, dsp::float8(0.98f), res)));
+    const Float8 band = {fl.band, fr.band}, low = {fl.low, fr.low};
+    // tanh_fast(1.3 band): its series lane-wise, the library form for a lane beyond it.
+    const Float8 y = 1.3f * band;
+    const Float8 y2 = y * y;
+    Float8 p = dsp::float8(-1382.0f / 155925.0f);
+    p = p * y2 + 62.0f / 2835.0f;
+    p = p * y2 - 17.0f / 315.0f;
+    p = p * y2 + 2.0f / 15.0f;
+    p = p * y2 - 1.0f / 3.0f;
+    Float8 t = y + y * y2 * p;
+    const Int8 wide = ~(dsp::abs(y) < 0.4f);
+    if (wide[0]) t[0] = dsp::tanh_fast(y[0]);
+    if (wide[1]) t[1] = dsp::tanh_fast(y[1]);
+    const Float8 hp = (Float8{xl, xr} - k * t - low - g * band) / (1.0f + g * k + g * g);
+    const Float8 bp = band + g * hp;
+    const Float8 lp = low + g * bp;
+    const Float8 new_band = bp + g * hp, new_low = lp + g * bp;
+    fl.band = new_band[0], fr.band = new_band[1];
+    fl.low = new_low[0], fr.low = new_low[1];
+    auto pick = [&](std::uint8_t mode, std::size_t l) { return mode == 1 ? bp[l] : (mode == 2 ? hp[l] : lp[l]); };
+    out_l = pick(fl.mode, 0);
+    out_r = pick(fr.mode, 1);
+}
+
 }  // namespace
 
 Solar42Model::Solar42Model(float sr_in) : sample_rate(sane_rate(sr_in)), effects(sane_rate(sr_in)) {
@@ -234,8 +277,8 @@ template <class Banks>
     const float cr = filters_linked ? cl : 0.2f * o2 - 0.3f * jy;
     const float mod_l = std::exp2(4.0f * cl);
     const float mod_r = filters_linked ? mod_l : std::exp2(4.0f * cr);
-    const float dry_l = filter_left.step_factor(left, mod_l);
-    const float dry_r = filter_right.step_factor(right, mod_r);
+    float dry_l, dry_r;
+    step_filters(filter_left, filter_right, left, right, mod_l, mod_r, dry_l, dry_r);
 
     float wet_l = 0.0f, wet_r = 0.0f;
     effects.process(dry_l, dry_r, o2, jx, jy, wet_l, wet_r);
@@ -388,10 +431,15 @@ struct BankLanes {
             p = dsp::select(p >= 1.0f, p - 1.0f, p);
             phase[g] = dsp::select(m.moves[g], p, phase[g]);
             const Float8 q = phase[g];
-            // poly_blep, lane by lane (dt is positive here: f is at least 10 Hz).
-            const Float8 t0 = q / dt, t1 = (q - 1.0f) / dt;
-            Float8 blep = dsp::masked(q > 1.0f - dt, t1 * t1 + 2.0f * t1 + 1.0f);
-            blep = dsp::select(q < dt, 2.0f * t0 - t0 * t0 - 1.0f, blep);
+            // poly_blep, lane by lane (dt is positive here: f is at least 10 Hz); it is zero away from
+            // the wrap, so the quotients are only worked out when a running lane is near it.
+            const Int8 near_end = q > 1.0f - dt, near_start = q < dt;
+            Float8 blep = dsp::float8(0.0f);
+            if (dsp::any_lane(m.run[g] & (near_end | near_start))) {
+                const Float8 t0 = q / dt, t1 = (q - 1.0f) / dt;
+                blep = dsp::masked(near_end, t1 * t1 + 2.0f * t1 + 1.0f);
+                blep = dsp::select(near_start, 2.0f * t0 - t0 * t0 - 1.0f, blep);
+            }
             const Float8 x = 2.0f * q - 1.0f;
             const Float8 tri = 2.0f * dsp::abs(2.0f * q - 1.0f) - 1.0f;
             out[g] = 0.75f * (x - blep) + 0.25f * tri;
