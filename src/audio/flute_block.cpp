@@ -23,21 +23,34 @@ using dsp::kLanes;
 [[gnu::always_inline]] inline Float8 unit_noise(const UInt8& s) {
   return __builtin_convertvector(s >> 16, Float8) / 32768.0f - 1.0f;
 }
+[[gnu::always_inline]] inline Int8 select_i(const Int8& mask, const Int8& a, const Int8& b) {
+  return (a & mask) | (b & ~mask);
+}
 [[gnu::always_inline]] inline UInt8 select_u(const Int8& mask, const UInt8& a, const UInt8& b) {
   return (a & reinterpret_cast<UInt8>(mask)) | (b & ~reinterpret_cast<UInt8>(mask));
 }
 
-// read_behind of flute_model.cpp for one lane.
-inline float read_behind(const float* line, int n, int pos, float dist) {
-  const float d = std::clamp(dist, 1.0f, float(n - 2));
-  float p = float(pos) - d;
-  if (p < 0.0f) p += float(n);
-  const int ip = int(p);
-  const float frac = p - float(ip);
-  int i0 = ip;
-  if (i0 >= n) i0 -= n;
-  const int i1 = i0 + 1 >= n ? 0 : i0 + 1;
-  return (1.0f - frac) * line[i0] + frac * line[i1];
+// read_behind of flute_model.cpp in each lane, the same steps lane by lane: `n` is the lane's line length, `dist` its
+// distance. Lanes outside `run` read nothing and give 0.
+[[gnu::always_inline]] inline Float8 read_behind_lanes(float* const (&lines)[kLanes], const Int8& n, const Int8& pos,
+                                                       const Float8& dist, const Int8& run) {
+  const Float8 nf = __builtin_convertvector(n, Float8);
+  const Float8 top = __builtin_convertvector(n - 2, Float8);
+  const Float8 d = dsp::select(dist < 1.0f, dsp::float8(1.0f), dsp::select(top < dist, top, dist));
+  Float8 p = __builtin_convertvector(pos, Float8) - d;
+  p = dsp::select(p < 0.0f, p + nf, p);
+  const Int8 ip = __builtin_convertvector(p, Int8);  // p >= 0: truncation is the floor
+  const Float8 frac = p - __builtin_convertvector(ip, Float8);
+  Int8 i0 = ip >= n ? ip - n : ip;
+  Int8 i1 = i0 + 1 >= n ? 0 : i0 + 1;
+  i0 &= run;
+  i1 &= run;
+  Float8 a, b;
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    a[l] = lines[l][i0[l]];
+    b[l] = lines[l][i1[l]];
+  }
+  return dsp::masked(run, (1.0f - frac) * a + frac * b);
 }
 
 }  // namespace
@@ -81,7 +94,9 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
   Float8 velocity, base_freq, env, age, growl_phase, flutter_phase, vibrato_phase, blast, scoop_cents, chiff_time;
   Float8 click_time, tuned_freq, bore_len, jet_len, loss, loss_gain, tuned_wall, tuned_drive, jet_dc_x, jet_dc_y;
   Float8 out_dc_x, out_dc_y, noise_lp, pitch_cents, pitch_factor;
-  Int8 jet_pos, bore_pos;
+  Int8 jet_pos, bore_pos, bore_n;
+  float* jet_lines[kLanes];
+  float* bore_lines[kLanes];
   UInt8 rng;
   PhasorLanes vibrato_sine, growl_sine;
   for (std::size_t l = 0; l < kLanes; ++l) {
@@ -118,6 +133,9 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     pitch_factor[l] = v.pitch_factor;
     jet_pos[l] = v.jet_pos;
     bore_pos[l] = v.bore_pos;
+    bore_n[l] = int(v.bore_line.size());
+    jet_lines[l] = v.jet_line.data();
+    bore_lines[l] = v.bore_line.data();
     rng[l] = v.rng;
     if (v.active) v.jet_ratio = s.jet_ratio;
   }
@@ -277,11 +295,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     }
 
     // Bore return through the wall loss.
-    Float8 y;
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      const FluteVoice& v = voices_[l];
-      y[l] = run[l] ? read_behind(v.bore_line.data(), int(v.bore_line.size()), bore_pos[l], bore_len[l]) : 0.0f;
-    }
+    const Float8 y = read_behind_lanes(bore_lines, bore_n, bore_pos, bore_len, run);
     loss = select(run, loss + fr.wall * (y - loss), loss);
 
     const Float8 drive = dsp::clamp(velocity * p * (1.0f / 0.9f), 0.0f, 1.0f);
@@ -291,17 +305,10 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     // Jet: the returning wave deflects it across the labium.
     const Float8 lossg = loss * loss_gain;
     const Float8 u = -lossg * k1 * k2 + fr.jet_bias;
-    Float8 j;
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      if (!run[l]) {
-        j[l] = 0.0f;
-        continue;
-      }
-      float* jet = voices_[l].jet_line.data();
-      jet[jet_pos[l]] = u[l];
-      jet_pos[l] = jet_pos[l] + 1 >= jet_n ? 0 : jet_pos[l] + 1;
-      j[l] = read_behind(jet, jet_n, jet_pos[l], std::clamp(jet_len[l], 1.0f, 1022.0f));
-    }
+    for (std::size_t l = 0; l < kLanes; ++l)
+      if (run[l]) jet_lines[l][jet_pos[l]] = u[l];
+    jet_pos = select_i(run, jet_pos + 1 >= jet_n ? 0 : jet_pos + 1, jet_pos);
+    const Float8 j = read_behind_lanes(jet_lines, dsp::int8(jet_n), jet_pos, jet_len, run);
 
     const Float8 noise = 0.5f * white + 0.5f * noise_lp;
     const Float8 excitation = p * flutter * (vib + st.breath_noise * noise) + p * chiff;
@@ -320,12 +327,9 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     if (any_lane(bad_bore))
       for (std::size_t l = 0; l < kLanes; ++l)
         if (bad_bore[l]) silence(l);
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      if (!run[l]) continue;
-      FluteVoice& v = voices_[l];
-      v.bore_line[std::size_t(bore_pos[l])] = into_bore[l];
-      bore_pos[l] = bore_pos[l] + 1 >= int(v.bore_line.size()) ? 0 : bore_pos[l] + 1;
-    }
+    for (std::size_t l = 0; l < kLanes; ++l)
+      if (run[l]) bore_lines[l][bore_pos[l]] = into_bore[l];
+    bore_pos = select_i(run, bore_pos + 1 >= bore_n ? 0 : bore_pos + 1, bore_pos);
 
     // Output tap.
     Float8 m = blast_noise + 0.32f * y + 0.1f * h - 0.05f * dsp::clamp(j * j * j - j, -1.0f, 1.0f) +
