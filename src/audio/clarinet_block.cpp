@@ -48,8 +48,9 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
   {
     const float target = s.breath_on ? s.breath_target : 0.85f;
     const float rate = s.breath_on ? 12.0f : 4.0f;
+    const float step = std::min(1.0f, rate / s.sample_rate);
     for (std::size_t i = 0; i < frames; ++i) {
-      s.air += (target - s.air) * std::min(1.0f, rate / s.sample_rate);
+      s.air += (target - s.air) * step;
       air[i] = s.air;
     }
   }
@@ -82,6 +83,7 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
   Float8 age, env, velocity, freq_current, freq_target, scoop, bend_cents, bend_factor, tuned_freq, delay;
   Float8 vib_phase, growl_phase, loss_state, loss_coeff, radiation_state, dc_in, dc_out, reed_offset, reed_slope;
   Int8 index;
+  float* lines[kLanes];
   UInt8 seed;
   PhasorLanes vib_sine, growl_sine;
   for (std::size_t l = 0; l < kLanes; ++l) {
@@ -111,6 +113,7 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
     reed_offset[l] = v.reed_offset;
     reed_slope[l] = v.reed_slope;
     index[l] = v.index;
+    lines[l] = v.line.data();
     seed[l] = v.seed;
   }
   vib_sine.load(voices_.data(), &ClarinetVoice::vib_sine);
@@ -215,9 +218,8 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
     const Int8 i1 = (i0 + 1) & (i0 + 1 < len);
     Float8 at0, at1;
     for (std::size_t l = 0; l < kLanes; ++l) {
-      const float* line = voices_[l].line.data();
-      at0[l] = line[i0[l]];
-      at1[l] = line[i1[l]];
+      at0[l] = lines[l][i0[l]];
+      at1[l] = lines[l][i1[l]];
     }
     const Float8 x = (1.0f - frac) * at0 + frac * at1;
 
@@ -265,11 +267,9 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
     if (any_lane(bad_bore))
       for (std::size_t l = 0; l < kLanes; ++l)
         if (bad_bore[l]) silence(l);
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      if (!run[l]) continue;
-      voices_[l].line[std::size_t(index[l])] = into_bore[l];
-      index[l] = index[l] + 1 >= len ? 0 : index[l] + 1;
-    }
+    for (std::size_t l = 0; l < kLanes; ++l)
+      if (run[l]) lines[l][index[l]] = into_bore[l];
+    index = ((index + 1 >= len ? 0 : index + 1) & run) | (index & ~run);
 
     // Radiation from the bell: a first-order high shelf.
     radiation_state = select(run, radiation_state + (x - radiation_state) * radiation_coeff_, radiation_state);
