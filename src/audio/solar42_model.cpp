@@ -5,10 +5,20 @@
 
 #include "audio/dsp/poly_blep.h"
 #include "audio/dsp/voice_lanes.h"
+#include "audio/solar42_lanes.h"
 
 namespace lyrabox {
 
 namespace {
+
+using solar42_lanes::abs4;
+using solar42_lanes::clamp4;
+using solar42_lanes::held_values;
+using solar42_lanes::select4;
+using solar42_lanes::soft_clip4;
+using solar42_lanes::UInt4;
+using dsp::Float4;
+using dsp::Int4;
 
 constexpr float kHalfPi = 1.57079632679489662f;
 
@@ -71,6 +81,122 @@ inline float sane_rate(float sr) { return (std::isfinite(sr) && sr > 1000.0f) ? 
     auto pick = [&](std::uint8_t mode, std::size_t l) { return mode == 1 ? bp[l] : (mode == 2 ? hp[l] : lp[l]); };
     out_l = pick(fl.mode, 0);
     out_r = pick(fr.mode, 1);
+}
+
+// Solar42DroneVoice::step of both drone voices side by side, lanes 0 and 1 (modulated by m0 and
+// m1): the same float operations in each lane, so the same results.
+[[gnu::always_inline]] inline void step_drones(std::array<Solar42DroneVoice, 2>& d, float m0, float m1, bool trigger,
+                                               float& out0, float& out1) {
+    Solar42DroneVoice &a = d[0], &b = d[1];
+    const bool run0 = a.advance_env(), run1 = b.advance_env();
+    out0 = out1 = 0.0f;
+    if (!run0 && !run1) return;
+    const Int4 run = {run0 ? -1 : 0, run1 ? -1 : 0, 0, 0};
+    const Float4 sr = {a.sample_rate, b.sample_rate, a.sample_rate, b.sample_rate};
+    const Float4 g = {a.fast ? 10.0f : 1.0f, b.fast ? 10.0f : 1.0f, 1.0f, 1.0f};
+    const Float4 mod = {a.mod_rate, b.mod_rate, 0.0f, 0.0f};
+    const Float4 depth = {a.depth, b.depth, 0.0f, 0.0f};
+
+    Float4 lfo = Float4{a.lfo_phase, b.lfo_phase} + g * mod / sr;
+    lfo = select4(lfo >= 1.0f, lfo - 1.0f, lfo);
+    const Float4 tri = 2.0f * abs4(2.0f * lfo - 1.0f) - 1.0f;
+
+    // Sample-and-hold clocked at the modulation rate or by a sequencer step.
+    Float4 clock = Float4{a.clock_phase, b.clock_phase} + mod / sr;
+    const Int4 clocked = clock >= 1.0f;
+    clock = select4(clocked, clock - 1.0f, clock);
+    const Int4 hit = trigger ? Int4{-1, -1, -1, -1} : clocked;
+    const UInt4 seed0 = {a.seed, b.seed, 0u, 0u};
+    const UInt4 seed1 = select4(hit, seed0 * 1664525u + 1013904223u, seed0);
+    const Float4 held = select4(hit, held_values(seed1), Float4{a.held, b.held});
+
+    const Float4 top = 0.45f * sr;
+    Float4 f = clamp4(g * Float4{a.freq, b.freq}, dsp::float4(0.5f), top);
+    f = clamp4(f * (1.0f + 2.5f * depth * (Float4{m0, m1} + 0.7f * tri + 0.3f * held)), dsp::float4(1.0f), top);
+    const Float4 dt = f / sr;
+    Float4 p = Float4{a.phase, b.phase} + dt;
+    const Int4 wrapped = p >= 1.0f;
+    p = select4(wrapped, p - 1.0f, p);
+    const UInt4 seed2 = seed1 * 1664525u + 1013904223u;
+    const Float4 n = held_values(seed2);
+    // poly_blep, lane by lane: zero away from the wrap, for a non-positive step and for NaN.
+    const Int4 near_start = (p < dt) & (dt > 0.0f), near_end = (p > 1.0f - dt) & (dt > 0.0f) & ~near_start;
+    Float4 blep = dsp::float4(0.0f);
+    if (near_start[0] | near_start[1] | near_end[0] | near_end[1]) {
+        const Float4 t0 = p / dt, t1 = (p - 1.0f) / dt;
+        blep = select4(near_start, 2.0f * t0 - t0 * t0 - 1.0f, dsp::masked(near_end, t1 * t1 + 2.0f * t1 + 1.0f));
+    }
+
+    Solar42DroneVoice* v[2] = {&a, &b};
+    float sub[2] = {a.sub, b.sub};
+    for (std::size_t l = 0; l < 2; ++l) {
+        if (!run[l]) continue;
+        Solar42DroneVoice& x = *v[l];
+        x.lfo_phase = lfo[l];
+        x.clock_phase = clock[l];
+        x.held = held[l];
+        x.phase = p[l];
+        x.seed = seed2[l];
+        if (wrapped[l] && ++x.count >= std::max<std::uint32_t>(x.divider, 1)) {
+            x.count = 0;
+            x.sub = -x.sub;
+        }
+        sub[l] = x.sub;
+    }
+    const Float4 env = {a.env, b.env}, level = {a.level, b.level};
+    const Float4 out = env * (0.35f * Float4{sub[0], sub[1]} + 0.5f * (2.0f * p - 1.0f - blep) + depth * 0.15f * n) * level;
+    if (run0) out0 = out[0];
+    if (run1) out1 = out[1];
+}
+
+// Solar42FootageOsc::step of footage A (lane 0) and B (lane 1), B hard-synced by A's wrap: the same
+// float operations in each lane, so the same results.
+[[gnu::always_inline]] inline void step_footage(Solar42FootageOsc& a, Solar42FootageOsc& b, float pitch_a, float pitch_b,
+                                                float& out_a, float& out_b) {
+    Solar42FootageOsc* o[2] = {&a, &b};
+    const float pitch[2] = {pitch_a, pitch_b};
+    for (std::size_t l = 0; l < 2; ++l)
+        if (pitch[l] != o[l]->pitch_cached) {  // the glided pitch settles, so this is mostly a lookup
+            o[l]->pitch_cached = pitch[l];
+            o[l]->factor_cached = std::exp2(pitch[l]);
+        }
+    const Float4 sr = {a.sample_rate, b.sample_rate, a.sample_rate, b.sample_rate};
+    const Float4 f = clamp4(Float4{kSolar42FootageTable[a.footage & 7u], kSolar42FootageTable[b.footage & 7u]} *
+                                Float4{a.base_freq, b.base_freq} * Float4{a.factor_cached, b.factor_cached},
+                            dsp::float4(0.1f), 0.45f * sr);
+    const Float4 dt = f / sr;
+    const float pa = a.phase + dt[0];
+    const bool wrapped = pa >= 1.0f;
+    a.phase = wrapped ? pa - 1.0f : pa;
+    if (wrapped) b.phase = 0.0f;
+    b.phase += dt[1];
+    if (b.phase >= 1.0f) b.phase -= 1.0f;
+    Float4 sub = Float4{a.sub_phase, b.sub_phase} + dt / 2.0f;
+    sub = select4(sub >= 1.0f, sub - 1.0f, sub);
+    a.sub_phase = sub[0];
+    b.sub_phase = sub[1];
+    const Float4 p = {a.phase, b.phase, 0.0f, 0.0f};
+    const Float4 blend = {a.blend, b.blend, 0.0f, 0.0f};
+
+    // The saw, band-limited by poly_blep (zero away from the wrap, for a non-positive step and NaN).
+    const Int4 near_start = (p < dt) & (dt > 0.0f), near_end = (p > 1.0f - dt) & (dt > 0.0f) & ~near_start;
+    Float4 blep = dsp::float4(0.0f);
+    if (near_start[0] | near_start[1] | near_end[0] | near_end[1]) {
+        const Float4 t0 = p / dt, t1 = (p - 1.0f) / dt;
+        blep = select4(near_start, 2.0f * t0 - t0 * t0 - 1.0f, dsp::masked(near_end, t1 * t1 + 2.0f * t1 + 1.0f));
+    }
+    Float4 u = (1.0f - 2.0f * blend) * (2.0f * p - 1.0f - blep);
+    for (std::size_t l = 0; l < 2; ++l)
+        if (o[l]->wave == 1) u[l] = blend[l] * (2.0f * std::fabs(2.0f * p[l] - 1.0f) - 1.0f) + (1.0f - blend[l]) * dsp::sin_turns(p[l]);
+    for (std::size_t l = 0; l < 2; ++l) {
+        const float fold = o[l]->fold;
+        if (fold > 0.001f) u[l] = 0.7f * fold * dsp::sin_radians((5.0f * fold + 1.0f) * u[l]) + (1.0f - 0.7f * fold) * u[l];
+    }
+    const Float4 sub_level = {a.sub_level, b.sub_level, 0.0f, 0.0f};
+    const Float4 m = u + 0.35f * select4(sub < 0.5f, sub_level, -sub_level);
+    const Float4 y = soft_clip4(m);
+    out_a = y[0];
+    out_b = y[1];
 }
 
 }  // namespace
@@ -252,15 +378,13 @@ template <class Banks>
     const float u0 = u[0], u1 = u[1], u2 = u[2], u3 = u[3];
 
     // Drone voices, cross-modulated by the LFOs and clocked by the sequencer.
-    const float u4 = drones[0].step(o2, trigger);
-    const float u5 = drones[1].step(o1, trigger);
+    float u4, u5;
+    step_drones(drones, o2, o1, trigger, u4, u5);
 
     // Footage oscillators; A hard-syncs B.
-    bool wrapped = false;
-    const float a = footage_a.step(pitch_current + 0.2f * jy + pitch / 12.0f, wrapped);
-    if (wrapped) footage_b.phase = 0.0f;
-    bool unused = false;
-    const float b = footage_b.step(pitch_current + 0.1f * v + pitch / 12.0f, unused);
+    float a, b;
+    step_footage(footage_a, footage_b, pitch_current + 0.2f * jy + pitch / 12.0f, pitch_current + 0.1f * v + pitch / 12.0f,
+                 a, b);
     const float a_env = (0.85f * e1 + 0.15f * pressure) * a;
     const float b_env = (0.85f * e2 + 0.15f * pressure) * b;
 

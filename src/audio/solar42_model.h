@@ -105,6 +105,8 @@ struct Solar42DroneVoice {
     Solar42UnitEnvCache coeffs;
 
     float step(float m, bool trigger);
+    // The envelope's step of step(); false when the unit is silent (and the rest of it rests).
+    bool advance_env();
 };
 
 // Footage oscillator: saw or sine/triangle with wave folding and a sub-octave square.

@@ -154,10 +154,14 @@ float Solar42Bank::step_factor(float, float pitch_factor) {
     return env * 0.22f * sum * level;
 }
 
+bool Solar42DroneVoice::advance_env() {
+    env = unit_env(env, gate || latch, attack, release, sample_rate, coeffs);
+    return !(env < 0.0001f);
+}
+
 float Solar42DroneVoice::step(float m, bool trigger) {
     const float sr = sample_rate;
-    env = unit_env(env, gate || latch, attack, release, sr, coeffs);
-    if (env < 0.0001f) return 0.0f;
+    if (!advance_env()) return 0.0f;
     const float g = fast ? 10.0f : 1.0f;
 
     lfo_phase = wrap01(lfo_phase + g * mod_rate / sr);
