@@ -85,10 +85,10 @@ inline float sane_rate(float sr) { return (std::isfinite(sr) && sr > 1000.0f) ? 
 
 // Solar42DroneVoice::step of both drone voices side by side, lanes 0 and 1 (modulated by m0 and
 // m1): the same float operations in each lane, so the same results.
+// Their envelopes have taken this frame's step already; run0 and run1 say which sound.
 [[gnu::always_inline]] inline void step_drones(std::array<Solar42DroneVoice, 2>& d, float m0, float m1, bool trigger,
-                                               float& out0, float& out1) {
+                                               bool run0, bool run1, float& out0, float& out1) {
     Solar42DroneVoice &a = d[0], &b = d[1];
-    const bool run0 = a.advance_env(), run1 = b.advance_env();
     out0 = out1 = 0.0f;
     if (!run0 && !run1) return;
     const Int4 run = {run0 ? -1 : 0, run1 ? -1 : 0, 0, 0};
@@ -229,6 +229,7 @@ Solar42Model::Solar42Model(float sr_in) : sample_rate(sane_rate(sr_in)), effects
         const float q = (kMixer[c].pan + 1.0f) / 2.0f;
         gain_l_[std::size_t(c)] = kMixer[c].level * std::sin((1.0f - q) * kHalfPi);
         gain_r_[std::size_t(c)] = kMixer[c].level * std::sin(q * kHalfPi);
+        gain_lr_[std::size_t(c)] = Float4{gain_l_[std::size_t(c)], gain_r_[std::size_t(c)], 0.0f, 0.0f};
     }
     glide_pitch_coeff_ = std::exp(-1.0f / (std::max(glide_time, 0.001f) * sr));
     glide_pressure_coeff_ = std::exp(-1.0f / (0.015f * sr));
@@ -335,18 +336,26 @@ void Solar42Model::set_octave(std::int32_t plate_octave) { octave = std::clamp(p
 // --- one frame --------------------------------------------------------------------------------
 
 void Solar42Model::render_frame(float& out_left, float& out_right) {
-    // The four banks one after another; with the third switch unit 0 modulates unit 2's pitch.
-    auto step_banks = [this](float P, float up, float (&u)[kSolar42BankCount]) {
-        u[0] = banks[0].step_factor(P, up);
-        u[2] = switches[2] ? banks[2].step(P + 0.35f * u[0]) : banks[2].step_factor(P, up);
-        u[1] = banks[1].step_factor(P, up);
-        u[3] = banks[3].step_factor(P, up);
-    };
-    frame(step_banks, out_left, out_right);
+    struct Units {
+        Solar42Model& m;
+        // The four banks one after another; with the third switch unit 0 modulates unit 2's pitch.
+        Float4 banks(float P, float up) {
+            const float u0 = m.banks[0].step_factor(P, up);
+            const float u2 = m.switches[2] ? m.banks[2].step(P + 0.35f * u0) : m.banks[2].step_factor(P, up);
+            const float u1 = m.banks[1].step_factor(P, up);
+            const float u3 = m.banks[3].step_factor(P, up);
+            return Float4{u0, u1, u2, u3};
+        }
+        void drone_envs(bool& run0, bool& run1) {
+            run0 = m.drones[0].advance_env();
+            run1 = m.drones[1].advance_env();
+        }
+    } units{*this};
+    frame(units, out_left, out_right);
 }
 
-template <class Banks>
-[[gnu::always_inline]] inline bool Solar42Model::frame(Banks& step_banks, float& out_left, float& out_right) {
+template <class Units>
+[[gnu::always_inline]] inline bool Solar42Model::frame(Units& units, float& out_left, float& out_right) {
     const float sr = sample_rate;
 
     // Touch-plate pressure and the glided pitch of the footage oscillators.
@@ -373,13 +382,14 @@ template <class Banks>
     // Oscillator banks; with the third switch unit 0 modulates unit 2's pitch.
     const float P = pitch / 12.0f + 0.2f * v + 0.1f * o1 + 0.1f * jx;
     const float up = std::exp2(P);
-    float u[kSolar42BankCount];
-    step_banks(P, up, u);
+    const Float4 u = units.banks(P, up);
     const float u0 = u[0], u1 = u[1], u2 = u[2], u3 = u[3];
 
     // Drone voices, cross-modulated by the LFOs and clocked by the sequencer.
     float u4, u5;
-    step_drones(drones, o2, o1, trigger, u4, u5);
+    bool run4, run5;
+    units.drone_envs(run4, run5);
+    step_drones(drones, o2, o1, trigger, run4, run5, u4, u5);
 
     // Footage oscillators; A hard-syncs B.
     float a, b;
@@ -389,12 +399,12 @@ template <class Banks>
     const float b_env = (0.85f * e2 + 0.15f * pressure) * b;
 
     // Ten-channel mixer (channels 4 and 7 have no source; the first switch mutes channel 1).
+    // Left and right side by side (lanes 0 and 1), each summed channel by channel as one would.
     const float src[kSolar42MixerChannels] = {switches[0] ? 0.0f : u0, u2, u4, 0.0f, a_env, b_env, 0.0f, u1, u3, u5};
-    float left = 0.0f, right = 0.0f;
-    for (int c = 0; c < kSolar42MixerChannels; ++c) {
-        left += src[c] * gain_l_[std::size_t(c)];
-        right += src[c] * gain_r_[std::size_t(c)];
-    }
+    Float4 sum = dsp::float4(0.0f);
+#pragma GCC unroll 10
+    for (std::size_t c = 0; c < kSolar42MixerChannels; ++c) sum += dsp::float4(src[c]) * gain_lr_[c];
+    const float left = sum[0], right = sum[1];
 
     // Filter pair, swept by the first LFO and the joystick.
     const float cl = 0.2f * o1 + 0.3f * jy;
@@ -581,50 +591,98 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
     const bool modulated = switches[2] != 0;
     BankLanes::Masks masks;
     unsigned masks_key = ~0u;
-    // The four banks at once; with the third switch unit 2's first oscillator follows unit 0's
-    // output of the same frame, so it takes its step after the others.
-    auto step_banks = [&](float P, float up, float (&u)[kSolar42BankCount]) __attribute__((always_inline)) {
-        bool sounding[kSolar42BankCount];
-        unsigned key = modulated ? 16u : 0u;
-        for (std::size_t b = 0; b < kSolar42BankCount; ++b) {
-            sounding[b] = banks[b].advance_env();  // silent units do not advance
-            key |= sounding[b] ? 1u << b : 0u;
+
+    // The six units' envelopes side by side (lanes 0..3 the banks, 4 and 5 the drones): each unit's
+    // gate, latch and times hold over the block, so its glide target and factor do too.
+    Float8 env = dsp::float8(0.0f), target = dsp::float8(0.0f), coeff = dsp::float8(0.0f);
+    for (std::size_t u = 0; u < kSolar42UnitCount; ++u) {
+        const bool on = unit_gate(u) || unit_latch(u);
+        target[u] = on ? 1.0f : 0.0f;
+        if (u < kSolar42BankCount) {
+            Solar42Bank& b = banks[u];
+            env[u] = b.env;
+            coeff[u] = solar42_unit_env_coeff(on, b.attack, b.release, b.sample_rate, b.coeffs);
+        } else {
+            Solar42DroneVoice& d = drones[u - kSolar42BankCount];
+            env[u] = d.env;
+            coeff[u] = solar42_unit_env_coeff(on, d.attack, d.release, d.sample_rate, d.coeffs);
         }
-        if (key != masks_key) {
-            masks = BankLanes::masks(sounding, modulated ? 10 : kOscs);
-            masks_key = key;
-        }
-        Float8 factor[kFloatGroups];
-        for (auto& f : factor) f = dsp::float8(1.0f);
-        for (std::size_t b = 0; b < kSolar42BankCount; ++b) factor[(b * 5) / 8][(b * 5) % 8] = up;
-        Float8 out[kFloatGroups], drift_factor[kFloatGroups];
-        lanes.step(masks, factor, out, drift_factor);
-        if (modulated && sounding[2]) {
-            // Unit 2's first oscillator: its drift advanced with the others; its pitch follows unit 0.
-            float sum0 = 0.0f;
-            for (std::size_t i = 0; i < 5; ++i) sum0 += out[i / 8][i % 8];
-            const float u0 = sounding[0] ? banks[0].env * 0.22f * sum0 * banks[0].level : 0.0f;
-            const float pitch_factor = std::exp2(P + 0.35f * u0);
-            const float f = std::clamp(banks[2].base_freq * drift_factor[1][2] * pitch_factor, 10.0f, 0.45f * sample_rate);
-            const float dt = f * inv_sr;
-            float p = lanes.phase[1][2] + dt;
-            if (p >= 1.0f) p -= 1.0f;
-            lanes.phase[1][2] = p;
-            out[1][2] = 0.75f * (2.0f * p - 1.0f - dsp::poly_blep(p, dt)) + 0.25f * (2.0f * std::fabs(2.0f * p - 1.0f) - 1.0f);
-        }
-        for (std::size_t b = 0; b < kSolar42BankCount; ++b) {
-            if (!sounding[b]) {
-                u[b] = 0.0f;
-                continue;
+    }
+    Int8 unit_sounds = Int8{0, 0, 0, 0, 0, 0, 0, 0};
+
+    struct Units {
+        Float8 &env, &target, &coeff;
+        Int8& sounds;
+        std::array<Solar42Bank, kSolar42BankCount>& bank_set;
+        std::array<Solar42DroneVoice, 2>& drones;
+        BankLanes& lanes;
+        BankLanes::Masks& masks;
+        unsigned& masks_key;
+        bool modulated;
+        float inv_sr, sample_rate;
+
+        // The four banks at once; with the third switch unit 2's first oscillator follows unit 0's
+        // output of the same frame, so it takes its step after the others.
+        [[gnu::always_inline]] Float4 banks(float P, float up) {
+            env = target + (env - target) * coeff;  // Solar42Bank::advance_env, lane by lane
+            sounds = ~(env < 0.0001f);
+            bool sounding[kSolar42BankCount];
+            unsigned key = modulated ? 16u : 0u;
+            for (std::size_t b = 0; b < kSolar42BankCount; ++b) {
+                sounding[b] = sounds[b] != 0;  // silent units do not advance
+                key |= sounding[b] ? 1u << b : 0u;
             }
-            float sum = 0.0f;
-            for (std::size_t i = 0; i < 5; ++i) sum += out[(b * 5 + i) / 8][(b * 5 + i) % 8];
-            u[b] = banks[b].env * 0.22f * sum * banks[b].level;
+            if (key != masks_key) {
+                masks = BankLanes::masks(sounding, modulated ? 10 : kOscs);
+                masks_key = key;
+            }
+            // The first oscillator of each bank (lanes 0, 5, 10 and 15) follows the pitch input.
+            const Float8 factor[kFloatGroups] = {
+                dsp::select(Int8{-1, 0, 0, 0, 0, -1, 0, 0}, dsp::float8(up), dsp::float8(1.0f)),
+                dsp::select(Int8{0, 0, -1, 0, 0, 0, 0, -1}, dsp::float8(up), dsp::float8(1.0f)), dsp::float8(1.0f)};
+            static_assert(kOscs == 20 && kFloatGroups == 3, "the lanes of the first oscillators");
+            Float8 out[kFloatGroups], drift_factor[kFloatGroups];
+            lanes.step(masks, factor, out, drift_factor);
+            if (modulated && sounding[2]) {
+                // Unit 2's first oscillator: its drift advanced with the others; its pitch follows unit 0.
+                float sum0 = 0.0f;
+                for (std::size_t i = 0; i < 5; ++i) sum0 += out[i / 8][i % 8];
+                const float u0 = sounding[0] ? env[0] * 0.22f * sum0 * bank_set[0].level : 0.0f;
+                const float pitch_factor = std::exp2(P + 0.35f * u0);
+                const float f = std::clamp(bank_set[2].base_freq * drift_factor[1][2] * pitch_factor, 10.0f, 0.45f * sample_rate);
+                const float dt = f * inv_sr;
+                float p = lanes.phase[1][2] + dt;
+                if (p >= 1.0f) p -= 1.0f;
+                lanes.phase[1][2] = p;
+                out[1][2] = 0.75f * (2.0f * p - 1.0f - dsp::poly_blep(p, dt)) + 0.25f * (2.0f * std::fabs(2.0f * p - 1.0f) - 1.0f);
+            }
+            // Each bank's five outputs summed in turn, the four banks side by side: lane b of column
+            // i is oscillator 5 b + i.
+            const Float8 &a = out[0], &b = out[1];
+            const Float4 c = __builtin_shufflevector(out[2], out[2], 0, 1, 2, 3);
+            Float4 sum = dsp::float4(0.0f);
+            sum += __builtin_shufflevector(a, b, 0, 5, 10, 15);
+            sum += __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 6, 11, 11), c, 0, 1, 2, 4);
+            sum += __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 7, 12, 12), c, 0, 1, 2, 5);
+            sum += __builtin_shufflevector(__builtin_shufflevector(a, b, 3, 8, 13, 13), c, 0, 1, 2, 6);
+            sum += __builtin_shufflevector(__builtin_shufflevector(a, b, 4, 9, 14, 14), c, 0, 1, 2, 7);
+            const Float4 bank_env = __builtin_shufflevector(env, env, 0, 1, 2, 3);
+            const Float4 level = {bank_set[0].level, bank_set[1].level, bank_set[2].level, bank_set[3].level};
+            const Int4 on = __builtin_shufflevector(sounds, sounds, 0, 1, 2, 3);
+            return dsp::masked(on, bank_env * 0.22f * sum * level);
         }
-    };
+        // The drones' envelopes took their step with the banks'.
+        void drone_envs(bool& run0, bool& run1) {
+            drones[0].env = env[4];
+            drones[1].env = env[5];
+            run0 = sounds[4] != 0;
+            run1 = sounds[5] != 0;
+        }
+    } units{env, target, coeff, unit_sounds, banks, drones, lanes, masks, masks_key, modulated, inv_sr, sample_rate};
     for (std::size_t i = 0; i < frames; ++i)
-        if (frame(step_banks, left[i], right[i])) lanes.reset_phases();
+        if (frame(units, left[i], right[i])) lanes.reset_phases();
     lanes.store(banks);
+    for (std::size_t u = 0; u < kSolar42BankCount; ++u) banks[u].env = env[u];
 }
 
 void Solar42Model::reset_after_fault() {
