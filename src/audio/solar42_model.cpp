@@ -338,6 +338,7 @@ void Solar42Model::set_octave(std::int32_t plate_octave) { octave = std::clamp(p
 void Solar42Model::render_frame(float& out_left, float& out_right) {
     struct Units {
         Solar42Model& m;
+        float plate_level;
         // The four banks one after another; with the third switch unit 0 modulates unit 2's pitch.
         Float4 banks(float P, float up) {
             const float u0 = m.banks[0].step_factor(P, up);
@@ -350,8 +351,15 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
             run0 = m.drones[0].advance_env();
             run1 = m.drones[1].advance_env();
         }
-    } units{*this};
+    } units{*this, held_plate_level()};
     frame(units, out_left, out_right);
+}
+
+float Solar42Model::held_plate_level() const {
+    float level = 0.0f;
+    for (const auto& p : plates)
+        if (p.down) level = std::max(level, p.level);
+    return level;
 }
 
 template <class Units>
@@ -359,9 +367,7 @@ template <class Units>
     const float sr = sample_rate;
 
     // Touch-plate pressure and the glided pitch of the footage oscillators.
-    float plate_level = 0.0f;
-    for (const auto& p : plates)
-        if (p.down) plate_level = std::max(plate_level, p.level);
+    const float plate_level = units.plate_level;
     pitch_current = pitch_target + (pitch_current - pitch_target) * glide_pitch_coeff_;
     pressure = plate_level + (pressure - plate_level) * glide_pressure_coeff_;
 
@@ -611,6 +617,7 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
     Int8 unit_sounds = Int8{0, 0, 0, 0, 0, 0, 0, 0};
 
     struct Units {
+        float plate_level;  // the plates hold over the block
         Float8 &env, &target, &coeff;
         Int8& sounds;
         std::array<Solar42Bank, kSolar42BankCount>& bank_set;
@@ -678,7 +685,7 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
             run0 = sounds[4] != 0;
             run1 = sounds[5] != 0;
         }
-    } units{env, target, coeff, unit_sounds, banks, drones, lanes, masks, masks_key, modulated, inv_sr, sample_rate};
+    } units{held_plate_level(), env, target, coeff, unit_sounds, banks, drones, lanes, masks, masks_key, modulated, inv_sr, sample_rate};
     for (std::size_t i = 0; i < frames; ++i)
         if (frame(units, left[i], right[i])) lanes.reset_phases();
     lanes.store(banks);

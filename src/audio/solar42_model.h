@@ -218,9 +218,11 @@ struct Solar42Model {
 
 private:
     void reset_after_fault();
+    // The pressure of the plates held down: the highest level among them.
+    float held_plate_level() const;
     // One frame with the sound units stepped by `units`: units.banks(P, 2^P) gives the banks'
-    // outputs, units.drone_envs(run0, run1) advances the drones' envelopes; true when it reset
-    // after a fault.
+    // outputs, units.drone_envs(run0, run1) advances the drones' envelopes, units.plate_level is
+    // held_plate_level(); true when it reset after a fault.
     template <class Units>
     bool frame(Units& units, float& out_left, float& out_right);
 
