@@ -45,11 +45,12 @@ using dsp::kLanes;
   Int8 i1 = i0 + 1 >= n ? 0 : i0 + 1;
   i0 &= run;
   i1 &= run;
-  Float8 a, b;
-  for (std::size_t l = 0; l < kLanes; ++l) {
-    a[l] = lines[l][i0[l]];
-    b[l] = lines[l][i1[l]];
-  }
+  // Built lane by lane in registers (a vector load of eight single stores would wait for them).
+  const Float8 a = {lines[0][i0[0]], lines[1][i0[1]], lines[2][i0[2]], lines[3][i0[3]],
+                    lines[4][i0[4]], lines[5][i0[5]], lines[6][i0[6]], lines[7][i0[7]]};
+  const Float8 b = {lines[0][i1[0]], lines[1][i1[1]], lines[2][i1[2]], lines[3][i1[3]],
+                    lines[4][i1[4]], lines[5][i1[5]], lines[6][i1[6]], lines[7][i1[7]]};
+  static_assert(kLanes == 8, "one initialiser per lane");
   return dsp::masked(run, (1.0f - frac) * a + frac * b);
 }
 
