@@ -216,11 +216,12 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
     const Float8 frac = p - __builtin_convertvector(ip, Float8);
     const Int8 i0 = ip;  // below len: p was brought under it
     const Int8 i1 = (i0 + 1) & (i0 + 1 < len);
-    Float8 at0, at1;
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      at0[l] = lines[l][i0[l]];
-      at1[l] = lines[l][i1[l]];
-    }
+    // Built lane by lane in registers (a vector load of eight single stores would wait for them).
+    const Float8 at0 = {lines[0][i0[0]], lines[1][i0[1]], lines[2][i0[2]], lines[3][i0[3]],
+                        lines[4][i0[4]], lines[5][i0[5]], lines[6][i0[6]], lines[7][i0[7]]};
+    const Float8 at1 = {lines[0][i1[0]], lines[1][i1[1]], lines[2][i1[2]], lines[3][i1[3]],
+                        lines[4][i1[4]], lines[5][i1[5]], lines[6][i1[6]], lines[7][i1[7]]};
+    static_assert(kLanes == 8, "one initialiser per lane");
     const Float8 x = (1.0f - frac) * at0 + frac * at1;
 
     // Wall and bell losses: smaller bores and higher registers lose less of the top.
