@@ -268,6 +268,7 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
     if (any_lane(bad_bore))
       for (std::size_t l = 0; l < kLanes; ++l)
         if (bad_bore[l]) silence(l);
+#pragma GCC unroll 8
     for (std::size_t l = 0; l < kLanes; ++l)
       if (run[l]) lines[l][index[l]] = into_bore[l];
     index = ((index + 1 >= len ? 0 : index + 1) & run) | (index & ~run);

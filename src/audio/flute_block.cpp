@@ -306,6 +306,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     // Jet: the returning wave deflects it across the labium.
     const Float8 lossg = loss * loss_gain;
     const Float8 u = -lossg * k1 * k2 + fr.jet_bias;
+#pragma GCC unroll 8
     for (std::size_t l = 0; l < kLanes; ++l)
       if (run[l]) jet_lines[l][jet_pos[l]] = u[l];
     jet_pos = select_i(run, jet_pos + 1 >= jet_n ? 0 : jet_pos + 1, jet_pos);
@@ -328,6 +329,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     if (any_lane(bad_bore))
       for (std::size_t l = 0; l < kLanes; ++l)
         if (bad_bore[l]) silence(l);
+#pragma GCC unroll 8
     for (std::size_t l = 0; l < kLanes; ++l)
       if (run[l]) bore_lines[l][bore_pos[l]] = into_bore[l];
     bore_pos = select_i(run, bore_pos + 1 >= bore_n ? 0 : bore_pos + 1, bore_pos);
