@@ -23,6 +23,8 @@ using dsp::kLanes;
 [[gnu::always_inline]] inline Float8 unit_noise(const UInt8& s) {
   return __builtin_convertvector(s >> 16, Float8) / 32768.0f - 1.0f;
 }
+// dsp::select for masks made by comparisons (every lane all ones or all zeros), as one blend.
+[[gnu::always_inline]] inline Float8 blend(const Int8& mask, const Float8& a, const Float8& b) { return mask ? a : b; }
 [[gnu::always_inline]] inline Int8 select_i(const Int8& mask, const Int8& a, const Int8& b) {
   return (a & mask) | (b & ~mask);
 }
@@ -36,9 +38,9 @@ using dsp::kLanes;
                                                        const Float8& dist, const Int8& run) {
   const Float8 nf = __builtin_convertvector(n, Float8);
   const Float8 top = __builtin_convertvector(n - 2, Float8);
-  const Float8 d = dsp::select(dist < 1.0f, dsp::float8(1.0f), dsp::select(top < dist, top, dist));
+  const Float8 d = blend(dist < 1.0f, dsp::float8(1.0f), blend(top < dist, top, dist));
   Float8 p = __builtin_convertvector(pos, Float8) - d;
-  p = dsp::select(p < 0.0f, p + nf, p);
+  p = blend(p < 0.0f, p + nf, p);
   const Int8 ip = __builtin_convertvector(p, Int8);  // p >= 0: truncation is the floor
   const Float8 frac = p - __builtin_convertvector(ip, Float8);
   Int8 i0 = ip >= n ? ip - n : ip;
@@ -175,7 +177,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
   for (std::size_t i = 0; i < frames; ++i) {
     sounding[i] = 0;
     for (std::size_t l = 0; l < kLanes; ++l) sounding[i] += run[l] ? 1 : 0;
-    age = select(run, age + dt, age);
+    age = blend(run, age + dt, age);
 
     // Breath envelope.
     const Int8 rel = run & released;
@@ -186,13 +188,13 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     if (any_lane(rising))
       for (std::size_t l = 0; l < kLanes; ++l)
         if (rising[l]) attack_env[l] = std::clamp(1.0f - std::exp(-x_env[l]), 0.0f, 1.0f);
-    env = select(rel, released_env, select(run, attack_env, env));
+    env = blend(rel, released_env, blend(run, attack_env, env));
     run &= ~(rel & (released_env <= 0.0005f));
 
     // Breath vibrato, attack scoop and the shakuhachi's jet-angle bend.
     Float8 vib = float8(1.0f);
     if (s.style != 3) {
-      vibrato_phase = select(run, vibrato_phase + vib_step, vibrato_phase);
+      vibrato_phase = blend(run, vibrato_phase + vib_step, vibrato_phase);
       const Int8 wrap = run & (vibrato_phase > kTwoPi);
       vibrato_sine.rotate(run & ~wrap);
       if (any_lane(wrap))
@@ -201,21 +203,21 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
       vib = 1.0f + st.vibrato_depth * vibrato_sine.sine();
     }
     const Float8 scoop = scoop_cents;
-    scoop_cents = select(run, scoop_cents * scoop_factor_, scoop_cents);
-    scoop_cents = select(run & (dsp::abs(scoop_cents) < 1e-5f), float8(0.0f), scoop_cents);
+    scoop_cents = blend(run, scoop_cents * scoop_factor_, scoop_cents);
+    scoop_cents = blend(run & (dsp::abs(scoop_cents) < 1e-5f), float8(0.0f), scoop_cents);
 
     // Flutter tonguing chops the breath at 42 Hz.
     Float8 flutter = float8(1.0f);
     if (fr.flutter) {
       Float8 a = flutter_phase + 263.8938f * dt;
-      a = select(a > kTwoPi, a - kTwoPi, a);
-      flutter_phase = select(run, a, flutter_phase);
-      flutter = select((flutter_phase > 0.0f) & (flutter_phase < 3.14159265f), float8(1.0f), float8(0.25f));
+      a = blend(a > kTwoPi, a - kTwoPi, a);
+      flutter_phase = blend(run, a, flutter_phase);
+      flutter = blend((flutter_phase > 0.0f) & (flutter_phase < 3.14159265f), float8(1.0f), float8(0.25f));
     }
     // Sung growl at 135 Hz.
     Float8 growl = float8(0.0f);
     if (s.style == 1) {
-      growl_phase = select(run, growl_phase + growl_step, growl_phase);
+      growl_phase = blend(run, growl_phase + growl_step, growl_phase);
       const Int8 wrap = run & (growl_phase > kTwoPi);
       growl_sine.rotate(run & ~wrap);
       if (any_lane(wrap))
@@ -231,10 +233,10 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     Float8 gate = float8(1.0f), blast_noise = float8(0.0f);
     const Int8 blasting = run & (blast > 0.0f);
     if (any_lane(blasting)) {
-      blast = select(blasting, blast - dt, blast);
+      blast = blend(blasting, blast - dt, blast);
       const Float8 t = 0.45f - blast;
       const Float8 opening = (t - 0.05f) * (1.0f / 0.15f);
-      gate = select(blasting, select(t < 0.05f, float8(0.0f), select(1.0f < opening, float8(1.0f), opening)), gate);
+      gate = blend(blasting, blend(t < 0.05f, float8(0.0f), blend(1.0f < opening, float8(1.0f), opening)), gate);
       const Float8 pk = pink.process(blasting, white);
       blast_noise = masked(blasting, pk * 0.35f * dsp::clamp(blast * (1.0f / 0.45f), 0.0f, 1.0f));
     }
@@ -243,7 +245,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     run &= ~(released & (p < 0.005f));
 
     // Register and pitch.
-    const Float8 mult = select(overblow, float8(overblown), float8(1.0f));
+    const Float8 mult = blend(overblow, float8(overblown), float8(1.0f));
     const Float8 cents = scoop + bend;
     const Int8 repitch = run & (cents != pitch_cents);
     if (any_lane(repitch))
@@ -282,13 +284,13 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
       }
     }
 
-    noise_lp = select(run, noise_lp + (white - noise_lp) * noise_smooth_, noise_lp);
+    noise_lp = blend(run, noise_lp + (white - noise_lp) * noise_smooth_, noise_lp);
 
     // Attack chiff: band-passed noise around the first two harmonics.
     Float8 chiff = float8(0.0f);
     const Int8 chiffing = run & (chiff_time > 0.0f);
     if (any_lane(chiffing)) {
-      chiff_time = select(chiffing, chiff_time - dt, chiff_time);
+      chiff_time = blend(chiffing, chiff_time - dt, chiff_time);
       const Float8 x1 = chiff_bp1.process(chiffing, white);
       const Float8 x2 = chiff_bp2.process(chiffing, white);
       chiff = masked(chiffing, dsp::clamp(chiff_time * (1.0f / 0.055f), 0.0f, 1.0f) *
@@ -297,7 +299,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
 
     // Bore return through the wall loss.
     const Float8 y = read_behind_lanes(bore_lines, bore_n, bore_pos, bore_len, run);
-    loss = select(run, loss + fr.wall * (y - loss), loss);
+    loss = blend(run, loss + fr.wall * (y - loss), loss);
 
     const Float8 drive = dsp::clamp(velocity * p * (1.0f / 0.9f), 0.0f, 1.0f);
     const Float8 k1 = 0.75f + 0.25f * drive;
@@ -318,11 +320,11 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     // Jet nonlinearity, then a DC blocker.
     const Float8 nl = dsp::clamp(u - u * u * u, -1.0f, 1.0f);
     const Float8 h = nl - jet_dc_x + dc_r1_ * jet_dc_y;
-    jet_dc_x = select(run, nl, jet_dc_x);
-    jet_dc_y = select(run, h, jet_dc_y);
+    jet_dc_x = blend(run, nl, jet_dc_x);
+    jet_dc_y = blend(run, h, jet_dc_y);
 
     // Back into the bore, softly saturated.
-    const Float8 q = select(gate < 1.0f, -lossg * k1 + h * gate + (1.0f - gate) * noise * p * 0.8f,
+    const Float8 q = blend(gate < 1.0f, -lossg * k1 + h * gate + (1.0f - gate) * noise * p * 0.8f,
                             0.55f * excitation - lossg * k1 + h);
     const Float8 into_bore = q / (1.0f + 0.1f * q * q);
     const Int8 bad_bore = run & ~finite_mask(into_bore);
@@ -339,13 +341,13 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
                0.1f * noise * dsp::abs(y) + 1.4f * h * h;
     if (s.flute_type == kFlutePanFlute) m += 0.22f * m * m * m;
     Float8 o = m - out_dc_x + dc_r2_ * out_dc_y;
-    out_dc_x = select(run, m, out_dc_x);
-    out_dc_y = select(run, o, out_dc_y);
+    out_dc_x = blend(run, m, out_dc_x);
+    out_dc_y = blend(run, o, out_dc_y);
 
     if (s.flute_type == kFluteOcarina) o = 0.55f * o + 0.55f * body_bp.process(run, o);
     if (s.material == kFluteDimoMembrane) {
       const Int8 buzz = dsp::abs(o) > 0.08f;
-      o = select(buzz, o + 0.35f * dsp::sin_turns(4.2f * o * 0.15915494309189533577f), o);
+      o = blend(buzz, o + 0.35f * dsp::sin_turns(4.2f * o * 0.15915494309189533577f), o);
     }
 
     // Embouchure resonance, redesigned only when its gain changes.
@@ -366,7 +368,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     Float8 click = float8(0.0f);
     const Int8 clicking = run & (click_time > 0.0f);
     if (any_lane(clicking)) {
-      click_time = select(clicking, click_time - dt, click_time);
+      click_time = blend(clicking, click_time - dt, click_time);
       rng = select_u(clicking, lcg(rng), rng);
       click = masked(clicking, unit_noise(rng) * 0.05f * click_time * (1.0f / 0.008f));
     }

@@ -17,9 +17,14 @@ using dsp::Float4;
 using dsp::Int4;
 typedef std::uint32_t UInt4 __attribute__((vector_size(16)));
 
-[[gnu::always_inline]] inline Float4 select4(const Int4& m, const Float4& a, const Float4& b) { return dsp::select(m, a, b); }
-[[gnu::always_inline]] inline UInt4 select4(const Int4& m, const UInt4& a, const UInt4& b) {
-    return (a & reinterpret_cast<UInt4>(m)) | (b & ~reinterpret_cast<UInt4>(m));
+// dsp::select for masks made by comparisons (every lane all ones or all zeros), as one blend.
+[[gnu::always_inline]] inline Float4 select4(const Int4& m, const Float4& a, const Float4& b) { return m ? a : b; }
+[[gnu::always_inline]] inline UInt4 select4(const Int4& m, const UInt4& a, const UInt4& b) { return m ? a : b; }
+[[gnu::always_inline]] inline dsp::Float8 blend(const dsp::Int8& m, const dsp::Float8& a, const dsp::Float8& b) {
+    return m ? a : b;
+}
+[[gnu::always_inline]] inline dsp::Double4 blend(const dsp::Long4& m, const dsp::Double4& a, const dsp::Double4& b) {
+    return m ? a : b;
 }
 [[gnu::always_inline]] inline Float4 abs4(const Float4& x) {
     return reinterpret_cast<Float4>(reinterpret_cast<Int4>(x) & Int4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});

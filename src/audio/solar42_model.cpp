@@ -12,6 +12,7 @@ namespace lyrabox {
 namespace {
 
 using solar42_lanes::abs4;
+using solar42_lanes::blend;
 using solar42_lanes::clamp4;
 using solar42_lanes::held_values;
 using solar42_lanes::select4;
@@ -51,14 +52,14 @@ inline float sane_rate(float sr) { return (std::isfinite(sr) && sr > 1000.0f) ? 
     const Float8 fc0 = Float8{fl.cutoff, fr.cutoff} * Float8{factor_l, factor_r};
     // std::clamp(fc0, 15, 0.45 sr), lane by lane.
     const Float8 top = 0.45f * sr;
-    const Float8 fc = dsp::select(fc0 < 15.0f, dsp::float8(15.0f), dsp::select(top < fc0, top, fc0));
+    const Float8 fc = blend(fc0 < 15.0f, dsp::float8(15.0f), blend(top < fc0, top, fc0));
     const Float8 turns = 0.5f * fc / sr;
     const Float8 sines = dsp::sin_turns(__builtin_shufflevector(turns, 0.25f - turns, 0, 1, 8, 9, 2, 3, 10, 11));
     const Float8 ratio = sines / __builtin_shufflevector(sines, sines, 2, 3, 0, 1, 6, 7, 4, 5);
-    const Float8 g = dsp::select(0.99f < ratio, dsp::float8(0.99f), ratio);
+    const Float8 g = blend(0.99f < ratio, dsp::float8(0.99f), ratio);
     const Float8 res = {fl.resonance, fr.resonance};
-    const Float8 k = 2.0f * (1.0f - dsp::select(res < 0.0f, dsp::float8(0.0f),
-                                                dsp::select(0.98f < res, dsp::float8(0.98f), res)));
+    const Float8 k = 2.0f * (1.0f - blend(res < 0.0f, dsp::float8(0.0f),
+                                                blend(0.98f < res, dsp::float8(0.98f), res)));
     const Float8 band = {fl.band, fr.band}, low = {fl.low, fr.low};
     // tanh_fast(1.3 band): its series lane-wise, the library form for a lane beyond it.
     const Float8 y = 1.3f * band;
@@ -534,15 +535,15 @@ struct BankLanes {
         for (std::size_t g = 0; g < kFloatGroups; ++g) {
             const Float8 a = angle[g] + angle_step[g];
             wrap[g] = m.run[g] & (a >= kTwoPi);
-            angle[g] = dsp::select(m.run[g], dsp::select(wrap[g], a - kTwoPi, a), angle[g]);
+            angle[g] = blend(m.run[g], blend(wrap[g], a - kTwoPi, a), angle[g]);
         }
         for (std::size_t g = 0; g < kDoubleGroups; ++g) {
             const Double4 a = c1[g] * rc1[g] - s1[g] * rs1[g], b = s1[g] * rc1[g] + c1[g] * rs1[g];
             const Double4 c = c27[g] * rc27[g] - s27[g] * rs27[g], d = s27[g] * rc27[g] + c27[g] * rs27[g];
-            c1[g] = dsp::select(m.run_d[g], a, c1[g]);
-            s1[g] = dsp::select(m.run_d[g], b, s1[g]);
-            c27[g] = dsp::select(m.run_d[g], c, c27[g]);
-            s27[g] = dsp::select(m.run_d[g], d, s27[g]);
+            c1[g] = blend(m.run_d[g], a, c1[g]);
+            s1[g] = blend(m.run_d[g], b, s1[g]);
+            c27[g] = blend(m.run_d[g], c, c27[g]);
+            s27[g] = blend(m.run_d[g], d, s27[g]);
         }
         if (dsp::any_lane(wrap[0] | wrap[1] | wrap[2])) {
             for (std::size_t j = 0; j < kOscs; ++j) {
@@ -568,8 +569,8 @@ struct BankLanes {
             const Float8 f = dsp::clamp(base[g] * drift_factor[g] * factor[g], 10.0f, 0.45f * sr);
             const Float8 dt = f * inv_sr;
             Float8 p = phase[g] + dt;
-            p = dsp::select(p >= 1.0f, p - 1.0f, p);
-            phase[g] = dsp::select(m.moves[g], p, phase[g]);
+            p = blend(p >= 1.0f, p - 1.0f, p);
+            phase[g] = blend(m.moves[g], p, phase[g]);
             const Float8 q = phase[g];
             // poly_blep, lane by lane (dt is positive here: f is at least 10 Hz); it is zero away from
             // the wrap, so the quotients are only worked out when a running lane is near it.
@@ -578,7 +579,7 @@ struct BankLanes {
             if (dsp::any_lane(m.run[g] & (near_end | near_start))) {
                 const Float8 t0 = q / dt, t1 = (q - 1.0f) / dt;
                 blep = dsp::masked(near_end, t1 * t1 + 2.0f * t1 + 1.0f);
-                blep = dsp::select(near_start, 2.0f * t0 - t0 * t0 - 1.0f, blep);
+                blep = blend(near_start, 2.0f * t0 - t0 * t0 - 1.0f, blep);
             }
             const Float8 x = 2.0f * q - 1.0f;
             const Float8 tri = 2.0f * dsp::abs(2.0f * q - 1.0f) - 1.0f;
@@ -645,8 +646,8 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
             }
             // The first oscillator of each bank (lanes 0, 5, 10 and 15) follows the pitch input.
             const Float8 factor[kFloatGroups] = {
-                dsp::select(Int8{-1, 0, 0, 0, 0, -1, 0, 0}, dsp::float8(up), dsp::float8(1.0f)),
-                dsp::select(Int8{0, 0, -1, 0, 0, 0, 0, -1}, dsp::float8(up), dsp::float8(1.0f)), dsp::float8(1.0f)};
+                blend(Int8{-1, 0, 0, 0, 0, -1, 0, 0}, dsp::float8(up), dsp::float8(1.0f)),
+                blend(Int8{0, 0, -1, 0, 0, 0, 0, -1}, dsp::float8(up), dsp::float8(1.0f)), dsp::float8(1.0f)};
             static_assert(kOscs == 20 && kFloatGroups == 3, "the lanes of the first oscillators");
             Float8 out[kFloatGroups], drift_factor[kFloatGroups];
             lanes.step(masks, factor, out, drift_factor);
