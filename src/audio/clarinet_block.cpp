@@ -26,6 +26,9 @@ using dsp::kLanes;
   return __builtin_convertvector(s >> 16, Float8) / 32768.0f - 1.0f;
 }
 
+// dsp::select for masks made by comparisons (every lane all ones or all zeros), as one blend.
+[[gnu::always_inline]] inline Float8 blend(const Int8& mask, const Float8& a, const Float8& b) { return mask ? a : b; }
+
 }  // namespace
 
 void ClarinetModel::render_block(float* out, std::size_t frames) {
@@ -48,8 +51,9 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
   {
     const float target = s.breath_on ? s.breath_target : 0.85f;
     const float rate = s.breath_on ? 12.0f : 4.0f;
+    const float step = std::min(1.0f, rate / s.sample_rate);
     for (std::size_t i = 0; i < frames; ++i) {
-      s.air += (target - s.air) * std::min(1.0f, rate / s.sample_rate);
+      s.air += (target - s.air) * step;
       air[i] = s.air;
     }
   }
@@ -82,6 +86,7 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
   Float8 age, env, velocity, freq_current, freq_target, scoop, bend_cents, bend_factor, tuned_freq, delay;
   Float8 vib_phase, growl_phase, loss_state, loss_coeff, radiation_state, dc_in, dc_out, reed_offset, reed_slope;
   Int8 index;
+  float* lines[kLanes];
   UInt8 seed;
   PhasorLanes vib_sine, growl_sine;
   for (std::size_t l = 0; l < kLanes; ++l) {
@@ -111,6 +116,7 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
     reed_offset[l] = v.reed_offset;
     reed_slope[l] = v.reed_slope;
     index[l] = v.index;
+    lines[l] = v.line.data();
     seed[l] = v.seed;
   }
   vib_sine.load(voices_.data(), &ClarinetVoice::vib_sine);
@@ -143,10 +149,10 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
   Float8 lane_out[kChunk];
   for (std::size_t i = 0; i < frames; ++i) {
     // Pitch glide and attack scoop (flushed once it is far below a cent).
-    age = select(run, age + dt, age);
-    freq_current = select(run, freq_current + (freq_target - freq_current) * glide, freq_current);
-    scoop = select(run, scoop * scoop_decay_, scoop);
-    scoop = select(run & (dsp::abs(scoop) < 1e-5f), float8(0.0f), scoop);
+    age = blend(run, age + dt, age);
+    freq_current = blend(run, freq_current + (freq_target - freq_current) * glide, freq_current);
+    scoop = blend(run, scoop * scoop_decay_, scoop);
+    scoop = blend(run & (dsp::abs(scoop) < 1e-5f), float8(0.0f), scoop);
 
     // Bend: the style's range plus a key-system dependent lip bend.
     const Float8 cents = scoop + frame_cents;
@@ -157,8 +163,8 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
 
     // Breath vibrato, faded in after its onset.
     const Float8 fade = (age - onset) * 2.5f;
-    const Float8 depth = masked(age > onset, select(fade < 1.0f, fade, float8(1.0f)) * depth_scale * 0.55f);
-    vib_phase = select(run, vib_phase + vib_rate_dt, vib_phase);
+    const Float8 depth = masked(age > onset, blend(fade < 1.0f, fade, float8(1.0f)) * depth_scale * 0.55f);
+    vib_phase = blend(run, vib_phase + vib_rate_dt, vib_phase);
     const Int8 vib_wrap = run & (vib_phase >= 1.0f);
     vib_sine.rotate(run & ~vib_wrap);
     if (any_lane(vib_wrap))
@@ -175,7 +181,7 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
     if (any_lane(rising))
       for (std::size_t l = 0; l < kLanes; ++l)
         if (rising[l]) attack_env[l] = std::clamp(1.0f - std::exp(-x_env[l]), 0.0f, 1.0f);
-    env = select(rel, released_env, select(run, attack_env, env));
+    env = blend(rel, released_env, blend(run, attack_env, env));
     run &= ~(rel & (released_env <= 0.0005f));
     const Float8 amp = dsp::clamp(velocity * air[i] * env, 0.0f, 1.4f);
     run &= ~(releasing & (amp < 0.005f));
@@ -200,25 +206,25 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
       const Float8 f = dsp::clamp(freq_current * bend_factor, 20.0f, 16000.0f);
       const Int8 retune = run & ~reregister & (dsp::abs(f - tuned_freq) > 0.001f * tuned_freq);
       if (any_lane(retune)) {
-        tuned_freq = select(retune, dsp::min(f, 12000.0f), tuned_freq);
-        delay = select(retune, dsp::max(sr / (2.0f * tuned_freq) - 0.15f, 4.0f), delay);
+        tuned_freq = blend(retune, dsp::min(f, 12000.0f), tuned_freq);
+        delay = blend(retune, dsp::max(sr / (2.0f * tuned_freq) - 0.15f, 4.0f), delay);
       }
     }
 
     // Bore: the wave returning from the bell, read with linear interpolation.
     const Float8 d = dsp::clamp(delay, 1.0f, float(len - 2));
     Float8 p = __builtin_convertvector(index, Float8) - d + float(len);
-    p = select(p >= float(len), p - float(len), p);  // exact, the same as fmod for this range
+    p = blend(p >= float(len), p - float(len), p);  // exact, the same as fmod for this range
     const Int8 ip = __builtin_convertvector(p, Int8);  // p >= 0: truncation is the floor
     const Float8 frac = p - __builtin_convertvector(ip, Float8);
     const Int8 i0 = ip;  // below len: p was brought under it
     const Int8 i1 = (i0 + 1) & (i0 + 1 < len);
-    Float8 at0, at1;
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      const float* line = voices_[l].line.data();
-      at0[l] = line[i0[l]];
-      at1[l] = line[i1[l]];
-    }
+    // Built lane by lane in registers (a vector load of eight single stores would wait for them).
+    const Float8 at0 = {lines[0][i0[0]], lines[1][i0[1]], lines[2][i0[2]], lines[3][i0[3]],
+                        lines[4][i0[4]], lines[5][i0[5]], lines[6][i0[6]], lines[7][i0[7]]};
+    const Float8 at1 = {lines[0][i1[0]], lines[1][i1[1]], lines[2][i1[2]], lines[3][i1[3]],
+                        lines[4][i1[4]], lines[5][i1[5]], lines[6][i1[6]], lines[7][i1[7]]};
+    static_assert(kLanes == 8, "one initialiser per lane");
     const Float8 x = (1.0f - frac) * at0 + frac * at1;
 
     // Wall and bell losses: smaller bores and higher registers lose less of the top.
@@ -235,7 +241,7 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
         loss_stale[l] = 0;
       }
     }
-    loss_state = select(run, loss_state + (x - loss_state) * loss_coeff, loss_state);
+    loss_state = blend(run, loss_state + (x - loss_state) * loss_coeff, loss_state);
     const Float8 bell = -0.98f * loss_state;
 
     // Breath noise.
@@ -265,20 +271,19 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
     if (any_lane(bad_bore))
       for (std::size_t l = 0; l < kLanes; ++l)
         if (bad_bore[l]) silence(l);
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      if (!run[l]) continue;
-      voices_[l].line[std::size_t(index[l])] = into_bore[l];
-      index[l] = index[l] + 1 >= len ? 0 : index[l] + 1;
-    }
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < kLanes; ++l)
+      if (run[l]) lines[l][index[l]] = into_bore[l];
+    index = ((index + 1 >= len ? 0 : index + 1) & run) | (index & ~run);
 
     // Radiation from the bell: a first-order high shelf.
-    radiation_state = select(run, radiation_state + (x - radiation_state) * radiation_coeff_, radiation_state);
+    radiation_state = blend(run, radiation_state + (x - radiation_state) * radiation_coeff_, radiation_state);
     const Float8 y = 0.14f * (x - radiation_state) + 0.34f * x;
 
     // DC blocker.
     const Float8 z = dc_pole_ * dc_out + y - dc_in;
-    dc_in = select(run, y, dc_in);
-    dc_out = select(run, z, dc_out);
+    dc_in = blend(run, y, dc_in);
+    dc_out = blend(run, z, dc_out);
 
     // Oral-cavity peak, style body and third-harmonic formant.
     const Int8 renasal = run & nasal_stale;
@@ -299,7 +304,7 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
     if (s.style == 0) {
       o = sig + 0.6f * 0.005f * amp * pk;
     } else {
-      growl_phase = select(run, growl_phase + growl_rate_dt, growl_phase);
+      growl_phase = blend(run, growl_phase + growl_rate_dt, growl_phase);
       const Int8 growl_wrap = run & (growl_phase >= 1.0f);
       growl_sine.rotate(run & ~growl_wrap);
       if (any_lane(growl_wrap))

@@ -23,21 +23,37 @@ using dsp::kLanes;
 [[gnu::always_inline]] inline Float8 unit_noise(const UInt8& s) {
   return __builtin_convertvector(s >> 16, Float8) / 32768.0f - 1.0f;
 }
+// dsp::select for masks made by comparisons (every lane all ones or all zeros), as one blend.
+[[gnu::always_inline]] inline Float8 blend(const Int8& mask, const Float8& a, const Float8& b) { return mask ? a : b; }
+[[gnu::always_inline]] inline Int8 select_i(const Int8& mask, const Int8& a, const Int8& b) {
+  return (a & mask) | (b & ~mask);
+}
 [[gnu::always_inline]] inline UInt8 select_u(const Int8& mask, const UInt8& a, const UInt8& b) {
   return (a & reinterpret_cast<UInt8>(mask)) | (b & ~reinterpret_cast<UInt8>(mask));
 }
 
-// read_behind of flute_model.cpp for one lane.
-inline float read_behind(const float* line, int n, int pos, float dist) {
-  const float d = std::clamp(dist, 1.0f, float(n - 2));
-  float p = float(pos) - d;
-  if (p < 0.0f) p += float(n);
-  const int ip = int(p);
-  const float frac = p - float(ip);
-  int i0 = ip;
-  if (i0 >= n) i0 -= n;
-  const int i1 = i0 + 1 >= n ? 0 : i0 + 1;
-  return (1.0f - frac) * line[i0] + frac * line[i1];
+// read_behind of flute_model.cpp in each lane, the same steps lane by lane: `n` is the lane's line length, `dist` its
+// distance. Lanes outside `run` read nothing and give 0.
+[[gnu::always_inline]] inline Float8 read_behind_lanes(float* const (&lines)[kLanes], const Int8& n, const Int8& pos,
+                                                       const Float8& dist, const Int8& run) {
+  const Float8 nf = __builtin_convertvector(n, Float8);
+  const Float8 top = __builtin_convertvector(n - 2, Float8);
+  const Float8 d = blend(dist < 1.0f, dsp::float8(1.0f), blend(top < dist, top, dist));
+  Float8 p = __builtin_convertvector(pos, Float8) - d;
+  p = blend(p < 0.0f, p + nf, p);
+  const Int8 ip = __builtin_convertvector(p, Int8);  // p >= 0: truncation is the floor
+  const Float8 frac = p - __builtin_convertvector(ip, Float8);
+  Int8 i0 = ip >= n ? ip - n : ip;
+  Int8 i1 = i0 + 1 >= n ? 0 : i0 + 1;
+  i0 &= run;
+  i1 &= run;
+  // Built lane by lane in registers (a vector load of eight single stores would wait for them).
+  const Float8 a = {lines[0][i0[0]], lines[1][i0[1]], lines[2][i0[2]], lines[3][i0[3]],
+                    lines[4][i0[4]], lines[5][i0[5]], lines[6][i0[6]], lines[7][i0[7]]};
+  const Float8 b = {lines[0][i1[0]], lines[1][i1[1]], lines[2][i1[2]], lines[3][i1[3]],
+                    lines[4][i1[4]], lines[5][i1[5]], lines[6][i1[6]], lines[7][i1[7]]};
+  static_assert(kLanes == 8, "one initialiser per lane");
+  return dsp::masked(run, (1.0f - frac) * a + frac * b);
 }
 
 }  // namespace
@@ -81,7 +97,9 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
   Float8 velocity, base_freq, env, age, growl_phase, flutter_phase, vibrato_phase, blast, scoop_cents, chiff_time;
   Float8 click_time, tuned_freq, bore_len, jet_len, loss, loss_gain, tuned_wall, tuned_drive, jet_dc_x, jet_dc_y;
   Float8 out_dc_x, out_dc_y, noise_lp, pitch_cents, pitch_factor;
-  Int8 jet_pos, bore_pos;
+  Int8 jet_pos, bore_pos, bore_n;
+  float* jet_lines[kLanes];
+  float* bore_lines[kLanes];
   UInt8 rng;
   PhasorLanes vibrato_sine, growl_sine;
   for (std::size_t l = 0; l < kLanes; ++l) {
@@ -118,6 +136,9 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     pitch_factor[l] = v.pitch_factor;
     jet_pos[l] = v.jet_pos;
     bore_pos[l] = v.bore_pos;
+    bore_n[l] = int(v.bore_line.size());
+    jet_lines[l] = v.jet_line.data();
+    bore_lines[l] = v.bore_line.data();
     rng[l] = v.rng;
     if (v.active) v.jet_ratio = s.jet_ratio;
   }
@@ -156,7 +177,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
   for (std::size_t i = 0; i < frames; ++i) {
     sounding[i] = 0;
     for (std::size_t l = 0; l < kLanes; ++l) sounding[i] += run[l] ? 1 : 0;
-    age = select(run, age + dt, age);
+    age = blend(run, age + dt, age);
 
     // Breath envelope.
     const Int8 rel = run & released;
@@ -167,13 +188,13 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     if (any_lane(rising))
       for (std::size_t l = 0; l < kLanes; ++l)
         if (rising[l]) attack_env[l] = std::clamp(1.0f - std::exp(-x_env[l]), 0.0f, 1.0f);
-    env = select(rel, released_env, select(run, attack_env, env));
+    env = blend(rel, released_env, blend(run, attack_env, env));
     run &= ~(rel & (released_env <= 0.0005f));
 
     // Breath vibrato, attack scoop and the shakuhachi's jet-angle bend.
     Float8 vib = float8(1.0f);
     if (s.style != 3) {
-      vibrato_phase = select(run, vibrato_phase + vib_step, vibrato_phase);
+      vibrato_phase = blend(run, vibrato_phase + vib_step, vibrato_phase);
       const Int8 wrap = run & (vibrato_phase > kTwoPi);
       vibrato_sine.rotate(run & ~wrap);
       if (any_lane(wrap))
@@ -182,21 +203,21 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
       vib = 1.0f + st.vibrato_depth * vibrato_sine.sine();
     }
     const Float8 scoop = scoop_cents;
-    scoop_cents = select(run, scoop_cents * scoop_factor_, scoop_cents);
-    scoop_cents = select(run & (dsp::abs(scoop_cents) < 1e-5f), float8(0.0f), scoop_cents);
+    scoop_cents = blend(run, scoop_cents * scoop_factor_, scoop_cents);
+    scoop_cents = blend(run & (dsp::abs(scoop_cents) < 1e-5f), float8(0.0f), scoop_cents);
 
     // Flutter tonguing chops the breath at 42 Hz.
     Float8 flutter = float8(1.0f);
     if (fr.flutter) {
       Float8 a = flutter_phase + 263.8938f * dt;
-      a = select(a > kTwoPi, a - kTwoPi, a);
-      flutter_phase = select(run, a, flutter_phase);
-      flutter = select((flutter_phase > 0.0f) & (flutter_phase < 3.14159265f), float8(1.0f), float8(0.25f));
+      a = blend(a > kTwoPi, a - kTwoPi, a);
+      flutter_phase = blend(run, a, flutter_phase);
+      flutter = blend((flutter_phase > 0.0f) & (flutter_phase < 3.14159265f), float8(1.0f), float8(0.25f));
     }
     // Sung growl at 135 Hz.
     Float8 growl = float8(0.0f);
     if (s.style == 1) {
-      growl_phase = select(run, growl_phase + growl_step, growl_phase);
+      growl_phase = blend(run, growl_phase + growl_step, growl_phase);
       const Int8 wrap = run & (growl_phase > kTwoPi);
       growl_sine.rotate(run & ~wrap);
       if (any_lane(wrap))
@@ -212,10 +233,10 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     Float8 gate = float8(1.0f), blast_noise = float8(0.0f);
     const Int8 blasting = run & (blast > 0.0f);
     if (any_lane(blasting)) {
-      blast = select(blasting, blast - dt, blast);
+      blast = blend(blasting, blast - dt, blast);
       const Float8 t = 0.45f - blast;
       const Float8 opening = (t - 0.05f) * (1.0f / 0.15f);
-      gate = select(blasting, select(t < 0.05f, float8(0.0f), select(1.0f < opening, float8(1.0f), opening)), gate);
+      gate = blend(blasting, blend(t < 0.05f, float8(0.0f), blend(1.0f < opening, float8(1.0f), opening)), gate);
       const Float8 pk = pink.process(blasting, white);
       blast_noise = masked(blasting, pk * 0.35f * dsp::clamp(blast * (1.0f / 0.45f), 0.0f, 1.0f));
     }
@@ -224,7 +245,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     run &= ~(released & (p < 0.005f));
 
     // Register and pitch.
-    const Float8 mult = select(overblow, float8(overblown), float8(1.0f));
+    const Float8 mult = blend(overblow, float8(overblown), float8(1.0f));
     const Float8 cents = scoop + bend;
     const Int8 repitch = run & (cents != pitch_cents);
     if (any_lane(repitch))
@@ -263,13 +284,13 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
       }
     }
 
-    noise_lp = select(run, noise_lp + (white - noise_lp) * noise_smooth_, noise_lp);
+    noise_lp = blend(run, noise_lp + (white - noise_lp) * noise_smooth_, noise_lp);
 
     // Attack chiff: band-passed noise around the first two harmonics.
     Float8 chiff = float8(0.0f);
     const Int8 chiffing = run & (chiff_time > 0.0f);
     if (any_lane(chiffing)) {
-      chiff_time = select(chiffing, chiff_time - dt, chiff_time);
+      chiff_time = blend(chiffing, chiff_time - dt, chiff_time);
       const Float8 x1 = chiff_bp1.process(chiffing, white);
       const Float8 x2 = chiff_bp2.process(chiffing, white);
       chiff = masked(chiffing, dsp::clamp(chiff_time * (1.0f / 0.055f), 0.0f, 1.0f) *
@@ -277,12 +298,8 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     }
 
     // Bore return through the wall loss.
-    Float8 y;
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      const FluteVoice& v = voices_[l];
-      y[l] = run[l] ? read_behind(v.bore_line.data(), int(v.bore_line.size()), bore_pos[l], bore_len[l]) : 0.0f;
-    }
-    loss = select(run, loss + fr.wall * (y - loss), loss);
+    const Float8 y = read_behind_lanes(bore_lines, bore_n, bore_pos, bore_len, run);
+    loss = blend(run, loss + fr.wall * (y - loss), loss);
 
     const Float8 drive = dsp::clamp(velocity * p * (1.0f / 0.9f), 0.0f, 1.0f);
     const Float8 k1 = 0.75f + 0.25f * drive;
@@ -291,17 +308,11 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     // Jet: the returning wave deflects it across the labium.
     const Float8 lossg = loss * loss_gain;
     const Float8 u = -lossg * k1 * k2 + fr.jet_bias;
-    Float8 j;
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      if (!run[l]) {
-        j[l] = 0.0f;
-        continue;
-      }
-      float* jet = voices_[l].jet_line.data();
-      jet[jet_pos[l]] = u[l];
-      jet_pos[l] = jet_pos[l] + 1 >= jet_n ? 0 : jet_pos[l] + 1;
-      j[l] = read_behind(jet, jet_n, jet_pos[l], std::clamp(jet_len[l], 1.0f, 1022.0f));
-    }
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < kLanes; ++l)
+      if (run[l]) jet_lines[l][jet_pos[l]] = u[l];
+    jet_pos = select_i(run, jet_pos + 1 >= jet_n ? 0 : jet_pos + 1, jet_pos);
+    const Float8 j = read_behind_lanes(jet_lines, dsp::int8(jet_n), jet_pos, jet_len, run);
 
     const Float8 noise = 0.5f * white + 0.5f * noise_lp;
     const Float8 excitation = p * flutter * (vib + st.breath_noise * noise) + p * chiff;
@@ -309,36 +320,34 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     // Jet nonlinearity, then a DC blocker.
     const Float8 nl = dsp::clamp(u - u * u * u, -1.0f, 1.0f);
     const Float8 h = nl - jet_dc_x + dc_r1_ * jet_dc_y;
-    jet_dc_x = select(run, nl, jet_dc_x);
-    jet_dc_y = select(run, h, jet_dc_y);
+    jet_dc_x = blend(run, nl, jet_dc_x);
+    jet_dc_y = blend(run, h, jet_dc_y);
 
     // Back into the bore, softly saturated.
-    const Float8 q = select(gate < 1.0f, -lossg * k1 + h * gate + (1.0f - gate) * noise * p * 0.8f,
+    const Float8 q = blend(gate < 1.0f, -lossg * k1 + h * gate + (1.0f - gate) * noise * p * 0.8f,
                             0.55f * excitation - lossg * k1 + h);
     const Float8 into_bore = q / (1.0f + 0.1f * q * q);
     const Int8 bad_bore = run & ~finite_mask(into_bore);
     if (any_lane(bad_bore))
       for (std::size_t l = 0; l < kLanes; ++l)
         if (bad_bore[l]) silence(l);
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      if (!run[l]) continue;
-      FluteVoice& v = voices_[l];
-      v.bore_line[std::size_t(bore_pos[l])] = into_bore[l];
-      bore_pos[l] = bore_pos[l] + 1 >= int(v.bore_line.size()) ? 0 : bore_pos[l] + 1;
-    }
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < kLanes; ++l)
+      if (run[l]) bore_lines[l][bore_pos[l]] = into_bore[l];
+    bore_pos = select_i(run, bore_pos + 1 >= bore_n ? 0 : bore_pos + 1, bore_pos);
 
     // Output tap.
     Float8 m = blast_noise + 0.32f * y + 0.1f * h - 0.05f * dsp::clamp(j * j * j - j, -1.0f, 1.0f) +
                0.1f * noise * dsp::abs(y) + 1.4f * h * h;
     if (s.flute_type == kFlutePanFlute) m += 0.22f * m * m * m;
     Float8 o = m - out_dc_x + dc_r2_ * out_dc_y;
-    out_dc_x = select(run, m, out_dc_x);
-    out_dc_y = select(run, o, out_dc_y);
+    out_dc_x = blend(run, m, out_dc_x);
+    out_dc_y = blend(run, o, out_dc_y);
 
     if (s.flute_type == kFluteOcarina) o = 0.55f * o + 0.55f * body_bp.process(run, o);
     if (s.material == kFluteDimoMembrane) {
       const Int8 buzz = dsp::abs(o) > 0.08f;
-      o = select(buzz, o + 0.35f * dsp::sin_turns(4.2f * o * 0.15915494309189533577f), o);
+      o = blend(buzz, o + 0.35f * dsp::sin_turns(4.2f * o * 0.15915494309189533577f), o);
     }
 
     // Embouchure resonance, redesigned only when its gain changes.
@@ -359,7 +368,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     Float8 click = float8(0.0f);
     const Int8 clicking = run & (click_time > 0.0f);
     if (any_lane(clicking)) {
-      click_time = select(clicking, click_time - dt, click_time);
+      click_time = blend(clicking, click_time - dt, click_time);
       rng = select_u(clicking, lcg(rng), rng);
       click = masked(clicking, unit_noise(rng) * 0.05f * click_time * (1.0f / 0.008f));
     }

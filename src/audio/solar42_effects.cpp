@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/dsp/soft_clip.h"
+#include "audio/solar42_lanes.h"
 
 namespace lyrabox {
 
@@ -13,6 +13,13 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 
 // Whole-sample distance, truncated toward zero and never negative.
 inline std::size_t samples(float d) { return d > 0.0f ? std::size_t(d) : 0; }
+
+// soft_clip of the left and the right value at once.
+inline void soft_clip_pair(float l, float r, float& out_l, float& out_r) {
+    const dsp::Float4 y = solar42_lanes::soft_clip4(dsp::Float4{l, r, 0.0f, 0.0f});
+    out_l = y[0];
+    out_r = y[1];
+}
 
 }  // namespace
 
@@ -34,11 +41,16 @@ void Solar42Effects::clear() {
 }
 
 void Solar42Effects::process(float dry_l, float dry_r, float o2, float jx, float jy, float& wet_l, float& wet_r) {
-    using dsp::soft_clip;
     const float sr = sample_rate;
     const std::size_t len = line_left.size();
     const std::size_t w = write_index;
-    auto back = [len, w](std::size_t d) { return (len + w - d % len) % len; };
+    // x % len, with the division left for the rare x of two lengths or more.
+    auto wrap = [len](std::size_t x) { return x < len ? x : (x - len < len ? x - len : x % len); };
+    // (len + w - d % len) % len: w is below len, so the sum lies in 1 .. 2 len - 1.
+    auto back = [len, w, wrap](std::size_t d) {
+        const std::size_t b = len + w - wrap(d);
+        return b >= len ? b - len : b;
+    };
 
     const float T = std::clamp(time + 0.2f * jx, 0.01f, 0.99f);
     const float M = std::clamp(modulation + 0.1f * o2, 0.01f, 0.99f);
@@ -58,10 +70,10 @@ void Solar42Effects::process(float dry_l, float dry_r, float o2, float jx, float
             shift_phase += 100.0f / sr;
             if (shift_phase >= 1.0f) shift_phase -= 1.0f;
             const std::size_t r1 = back(samples(sr * (0.6f * T + 0.2f) * 0.4f));
-            const std::size_t r2 = (r1 + samples(400.0f * shift_phase)) % len;
+            const std::size_t r2 = wrap(r1 + samples(400.0f * shift_phase));
             const float s = 0.6f * M * line_left[r2];
-            const float yl = soft_clip(dry_l + (s + line_left[r1]) * 0.92f * F);
-            const float yr = soft_clip(dry_r + (s + line_right[r1]) * 0.92f * F);
+            float yl, yr;
+            soft_clip_pair(dry_l + (s + line_left[r1]) * 0.92f * F, dry_r + (s + line_right[r1]) * 0.92f * F, yl, yr);
             line_left[w] = yl;
             line_right[w] = yr;
             wet_l = yl;
@@ -70,8 +82,8 @@ void Solar42Effects::process(float dry_l, float dry_r, float o2, float jx, float
         }
         case 1: {  // cathedral: a long feedback line, then four all-pass diffusers on the left
             const std::size_t r = back(samples(sr * (0.7f * T + 0.3f) * 0.5f));
-            const float yl = soft_clip(dry_l + 0.95f * F * line_left[r]);
-            const float yr = soft_clip(dry_r + 0.95f * F * line_right[r]);
+            float yl, yr;
+            soft_clip_pair(dry_l + 0.95f * F * line_left[r], dry_r + 0.95f * F * line_right[r], yl, yr);
             line_left[w] = yl;
             line_right[w] = yr;
             float a[4];
@@ -98,8 +110,7 @@ void Solar42Effects::process(float dry_l, float dry_r, float o2, float jx, float
             const float secs = std::clamp(1.2f * T + 0.004f * M * S, 0.02f, 1.8f);
             const std::size_t r = back(samples(sr * secs));
             const float tl = line_left[r], tr = line_right[r];
-            line_left[w] = soft_clip(dry_l + 0.92f * F * tl);
-            line_right[w] = soft_clip(dry_r + 0.92f * F * tr);
+            soft_clip_pair(dry_l + 0.92f * F * tl, dry_r + 0.92f * F * tr, line_left[w], line_right[w]);
             wet_l = tl;
             wet_r = tr;
             break;
@@ -108,11 +119,10 @@ void Solar42Effects::process(float dry_l, float dry_r, float o2, float jx, float
             const std::size_t base = samples(0.01f * sr);
             const std::size_t depth = samples(0.015f * F * sr);
             const std::size_t k = samples(std::fabs(S * float(depth)));
-            const std::size_t rl = (len + w - (base + k) % len) % len;
-            const std::size_t rr = (2 * len + w + k - (base + depth) % len) % len;
+            const std::size_t rl = back(base + k);
+            const std::size_t rr = wrap(2 * len + w + k - wrap(base + depth));
             const float tl = line_left[rl], tr = line_right[rr];
-            line_left[w] = soft_clip(dry_l + 0.7f * M * tl);
-            line_right[w] = soft_clip(dry_r + 0.7f * M * tr);
+            soft_clip_pair(dry_l + 0.7f * M * tl, dry_r + 0.7f * M * tr, line_left[w], line_right[w]);
             wet_l = tl;
             wet_r = tr;
             break;
@@ -120,8 +130,7 @@ void Solar42Effects::process(float dry_l, float dry_r, float o2, float jx, float
         default: {  // resonant drone cloud: two short resonant feedback taps
             const float tl = line_left[back(samples(sr * (0.1f * T + 0.05f)))];
             const float tr = line_right[back(samples(sr * (0.15f * T * M + 0.08f)))];
-            line_left[w] = soft_clip(dry_l + 0.94f * F * tl);
-            line_right[w] = soft_clip(dry_r + 0.94f * F * tr);
+            soft_clip_pair(dry_l + 0.94f * F * tl, dry_r + 0.94f * F * tr, line_left[w], line_right[w]);
             wet_l = tl;
             wet_r = tr;
             break;

@@ -5,10 +5,21 @@
 
 #include "audio/dsp/poly_blep.h"
 #include "audio/dsp/voice_lanes.h"
+#include "audio/solar42_lanes.h"
 
 namespace lyrabox {
 
 namespace {
+
+using solar42_lanes::abs4;
+using solar42_lanes::blend;
+using solar42_lanes::clamp4;
+using solar42_lanes::held_values;
+using solar42_lanes::select4;
+using solar42_lanes::soft_clip4;
+using solar42_lanes::UInt4;
+using dsp::Float4;
+using dsp::Int4;
 
 constexpr float kHalfPi = 1.57079632679489662f;
 
@@ -29,6 +40,165 @@ constexpr Solar42MixerChannel kMixer[kSolar42MixerChannels] = {
 };
 
 inline float sane_rate(float sr) { return (std::isfinite(sr) && sr > 1000.0f) ? sr : 44100.0f; }
+
+// Solar42Filter::step_factor of the left and the right filter side by side, lanes 0 and 1: the
+// same float operations in each lane, so the same results.
+[[gnu::always_inline]] inline void step_filters(Solar42Filter& fl, Solar42Filter& fr, float xl, float xr,
+                                                float factor_l, float factor_r, float& out_l, float& out_r) {
+    using dsp::Float8;
+    using dsp::Int8;
+    const float srl = fl.sample_rate, srr = fr.sample_rate;
+    const Float8 sr = {srl, srr, srl, srr, srl, srr, srl, srr};  // lanes 2..7 only keep the quotients finite
+    const Float8 fc0 = Float8{fl.cutoff, fr.cutoff} * Float8{factor_l, factor_r};
+    // std::clamp(fc0, 15, 0.45 sr), lane by lane.
+    const Float8 top = 0.45f * sr;
+    const Float8 fc = blend(fc0 < 15.0f, dsp::float8(15.0f), blend(top < fc0, top, fc0));
+    const Float8 turns = 0.5f * fc / sr;
+    const Float8 sines = dsp::sin_turns(__builtin_shufflevector(turns, 0.25f - turns, 0, 1, 8, 9, 2, 3, 10, 11));
+    const Float8 ratio = sines / __builtin_shufflevector(sines, sines, 2, 3, 0, 1, 6, 7, 4, 5);
+    const Float8 g = blend(0.99f < ratio, dsp::float8(0.99f), ratio);
+    const Float8 res = {fl.resonance, fr.resonance};
+    const Float8 k = 2.0f * (1.0f - blend(res < 0.0f, dsp::float8(0.0f),
+                                                blend(0.98f < res, dsp::float8(0.98f), res)));
+    const Float8 band = {fl.band, fr.band}, low = {fl.low, fr.low};
+    // tanh_fast(1.3 band): its series lane-wise, the library form for a lane beyond it.
+    const Float8 y = 1.3f * band;
+    const Float8 y2 = y * y;
+    Float8 p = dsp::float8(-1382.0f / 155925.0f);
+    p = p * y2 + 62.0f / 2835.0f;
+    p = p * y2 - 17.0f / 315.0f;
+    p = p * y2 + 2.0f / 15.0f;
+    p = p * y2 - 1.0f / 3.0f;
+    Float8 t = y + y * y2 * p;
+    const Int8 wide = ~(dsp::abs(y) < 0.4f);
+    if (wide[0]) t[0] = dsp::tanh_fast(y[0]);
+    if (wide[1]) t[1] = dsp::tanh_fast(y[1]);
+    const Float8 hp = (Float8{xl, xr} - k * t - low - g * band) / (1.0f + g * k + g * g);
+    const Float8 bp = band + g * hp;
+    const Float8 lp = low + g * bp;
+    const Float8 new_band = bp + g * hp, new_low = lp + g * bp;
+    fl.band = new_band[0], fr.band = new_band[1];
+    fl.low = new_low[0], fr.low = new_low[1];
+    auto pick = [&](std::uint8_t mode, std::size_t l) { return mode == 1 ? bp[l] : (mode == 2 ? hp[l] : lp[l]); };
+    out_l = pick(fl.mode, 0);
+    out_r = pick(fr.mode, 1);
+}
+
+// Solar42DroneVoice::step of both drone voices side by side, lanes 0 and 1 (modulated by m0 and
+// m1): the same float operations in each lane, so the same results.
+// Their envelopes have taken this frame's step already; run0 and run1 say which sound.
+[[gnu::always_inline]] inline void step_drones(std::array<Solar42DroneVoice, 2>& d, float m0, float m1, bool trigger,
+                                               bool run0, bool run1, float& out0, float& out1) {
+    Solar42DroneVoice &a = d[0], &b = d[1];
+    out0 = out1 = 0.0f;
+    if (!run0 && !run1) return;
+    const Int4 run = {run0 ? -1 : 0, run1 ? -1 : 0, 0, 0};
+    const Float4 sr = {a.sample_rate, b.sample_rate, a.sample_rate, b.sample_rate};
+    const Float4 g = {a.fast ? 10.0f : 1.0f, b.fast ? 10.0f : 1.0f, 1.0f, 1.0f};
+    const Float4 mod = {a.mod_rate, b.mod_rate, 0.0f, 0.0f};
+    const Float4 depth = {a.depth, b.depth, 0.0f, 0.0f};
+
+    Float4 lfo = Float4{a.lfo_phase, b.lfo_phase} + g * mod / sr;
+    lfo = select4(lfo >= 1.0f, lfo - 1.0f, lfo);
+    const Float4 tri = 2.0f * abs4(2.0f * lfo - 1.0f) - 1.0f;
+
+    // Sample-and-hold clocked at the modulation rate or by a sequencer step.
+    Float4 clock = Float4{a.clock_phase, b.clock_phase} + mod / sr;
+    const Int4 clocked = clock >= 1.0f;
+    clock = select4(clocked, clock - 1.0f, clock);
+    const Int4 hit = trigger ? Int4{-1, -1, -1, -1} : clocked;
+    const UInt4 seed0 = {a.seed, b.seed, 0u, 0u};
+    const UInt4 seed1 = select4(hit, seed0 * 1664525u + 1013904223u, seed0);
+    const Float4 held = select4(hit, held_values(seed1), Float4{a.held, b.held});
+
+    const Float4 top = 0.45f * sr;
+    Float4 f = clamp4(g * Float4{a.freq, b.freq}, dsp::float4(0.5f), top);
+    f = clamp4(f * (1.0f + 2.5f * depth * (Float4{m0, m1} + 0.7f * tri + 0.3f * held)), dsp::float4(1.0f), top);
+    const Float4 dt = f / sr;
+    Float4 p = Float4{a.phase, b.phase} + dt;
+    const Int4 wrapped = p >= 1.0f;
+    p = select4(wrapped, p - 1.0f, p);
+    const UInt4 seed2 = seed1 * 1664525u + 1013904223u;
+    const Float4 n = held_values(seed2);
+    // poly_blep, lane by lane: zero away from the wrap, for a non-positive step and for NaN.
+    const Int4 near_start = (p < dt) & (dt > 0.0f), near_end = (p > 1.0f - dt) & (dt > 0.0f) & ~near_start;
+    Float4 blep = dsp::float4(0.0f);
+    if (near_start[0] | near_start[1] | near_end[0] | near_end[1]) {
+        const Float4 t0 = p / dt, t1 = (p - 1.0f) / dt;
+        blep = select4(near_start, 2.0f * t0 - t0 * t0 - 1.0f, dsp::masked(near_end, t1 * t1 + 2.0f * t1 + 1.0f));
+    }
+
+    Solar42DroneVoice* v[2] = {&a, &b};
+    float sub[2] = {a.sub, b.sub};
+    for (std::size_t l = 0; l < 2; ++l) {
+        if (!run[l]) continue;
+        Solar42DroneVoice& x = *v[l];
+        x.lfo_phase = lfo[l];
+        x.clock_phase = clock[l];
+        x.held = held[l];
+        x.phase = p[l];
+        x.seed = seed2[l];
+        if (wrapped[l] && ++x.count >= std::max<std::uint32_t>(x.divider, 1)) {
+            x.count = 0;
+            x.sub = -x.sub;
+        }
+        sub[l] = x.sub;
+    }
+    const Float4 env = {a.env, b.env}, level = {a.level, b.level};
+    const Float4 out = env * (0.35f * Float4{sub[0], sub[1]} + 0.5f * (2.0f * p - 1.0f - blep) + depth * 0.15f * n) * level;
+    if (run0) out0 = out[0];
+    if (run1) out1 = out[1];
+}
+
+// Solar42FootageOsc::step of footage A (lane 0) and B (lane 1), B hard-synced by A's wrap: the same
+// float operations in each lane, so the same results.
+[[gnu::always_inline]] inline void step_footage(Solar42FootageOsc& a, Solar42FootageOsc& b, float pitch_a, float pitch_b,
+                                                float& out_a, float& out_b) {
+    Solar42FootageOsc* o[2] = {&a, &b};
+    const float pitch[2] = {pitch_a, pitch_b};
+    for (std::size_t l = 0; l < 2; ++l)
+        if (pitch[l] != o[l]->pitch_cached) {  // the glided pitch settles, so this is mostly a lookup
+            o[l]->pitch_cached = pitch[l];
+            o[l]->factor_cached = std::exp2(pitch[l]);
+        }
+    const Float4 sr = {a.sample_rate, b.sample_rate, a.sample_rate, b.sample_rate};
+    const Float4 f = clamp4(Float4{kSolar42FootageTable[a.footage & 7u], kSolar42FootageTable[b.footage & 7u]} *
+                                Float4{a.base_freq, b.base_freq} * Float4{a.factor_cached, b.factor_cached},
+                            dsp::float4(0.1f), 0.45f * sr);
+    const Float4 dt = f / sr;
+    const float pa = a.phase + dt[0];
+    const bool wrapped = pa >= 1.0f;
+    a.phase = wrapped ? pa - 1.0f : pa;
+    if (wrapped) b.phase = 0.0f;
+    b.phase += dt[1];
+    if (b.phase >= 1.0f) b.phase -= 1.0f;
+    Float4 sub = Float4{a.sub_phase, b.sub_phase} + dt / 2.0f;
+    sub = select4(sub >= 1.0f, sub - 1.0f, sub);
+    a.sub_phase = sub[0];
+    b.sub_phase = sub[1];
+    const Float4 p = {a.phase, b.phase, 0.0f, 0.0f};
+    const Float4 blend = {a.blend, b.blend, 0.0f, 0.0f};
+
+    // The saw, band-limited by poly_blep (zero away from the wrap, for a non-positive step and NaN).
+    const Int4 near_start = (p < dt) & (dt > 0.0f), near_end = (p > 1.0f - dt) & (dt > 0.0f) & ~near_start;
+    Float4 blep = dsp::float4(0.0f);
+    if (near_start[0] | near_start[1] | near_end[0] | near_end[1]) {
+        const Float4 t0 = p / dt, t1 = (p - 1.0f) / dt;
+        blep = select4(near_start, 2.0f * t0 - t0 * t0 - 1.0f, dsp::masked(near_end, t1 * t1 + 2.0f * t1 + 1.0f));
+    }
+    Float4 u = (1.0f - 2.0f * blend) * (2.0f * p - 1.0f - blep);
+    for (std::size_t l = 0; l < 2; ++l)
+        if (o[l]->wave == 1) u[l] = blend[l] * (2.0f * std::fabs(2.0f * p[l] - 1.0f) - 1.0f) + (1.0f - blend[l]) * dsp::sin_turns(p[l]);
+    for (std::size_t l = 0; l < 2; ++l) {
+        const float fold = o[l]->fold;
+        if (fold > 0.001f) u[l] = 0.7f * fold * dsp::sin_radians((5.0f * fold + 1.0f) * u[l]) + (1.0f - 0.7f * fold) * u[l];
+    }
+    const Float4 sub_level = {a.sub_level, b.sub_level, 0.0f, 0.0f};
+    const Float4 m = u + 0.35f * select4(sub < 0.5f, sub_level, -sub_level);
+    const Float4 y = soft_clip4(m);
+    out_a = y[0];
+    out_b = y[1];
+}
 
 }  // namespace
 
@@ -60,6 +230,7 @@ Solar42Model::Solar42Model(float sr_in) : sample_rate(sane_rate(sr_in)), effects
         const float q = (kMixer[c].pan + 1.0f) / 2.0f;
         gain_l_[std::size_t(c)] = kMixer[c].level * std::sin((1.0f - q) * kHalfPi);
         gain_r_[std::size_t(c)] = kMixer[c].level * std::sin(q * kHalfPi);
+        gain_lr_[std::size_t(c)] = Float4{gain_l_[std::size_t(c)], gain_r_[std::size_t(c)], 0.0f, 0.0f};
     }
     glide_pitch_coeff_ = std::exp(-1.0f / (std::max(glide_time, 0.001f) * sr));
     glide_pressure_coeff_ = std::exp(-1.0f / (0.015f * sr));
@@ -166,24 +337,38 @@ void Solar42Model::set_octave(std::int32_t plate_octave) { octave = std::clamp(p
 // --- one frame --------------------------------------------------------------------------------
 
 void Solar42Model::render_frame(float& out_left, float& out_right) {
-    // The four banks one after another; with the third switch unit 0 modulates unit 2's pitch.
-    auto step_banks = [this](float P, float up, float (&u)[kSolar42BankCount]) {
-        u[0] = banks[0].step_factor(P, up);
-        u[2] = switches[2] ? banks[2].step(P + 0.35f * u[0]) : banks[2].step_factor(P, up);
-        u[1] = banks[1].step_factor(P, up);
-        u[3] = banks[3].step_factor(P, up);
-    };
-    frame(step_banks, out_left, out_right);
+    struct Units {
+        Solar42Model& m;
+        float plate_level;
+        // The four banks one after another; with the third switch unit 0 modulates unit 2's pitch.
+        Float4 banks(float P, float up) {
+            const float u0 = m.banks[0].step_factor(P, up);
+            const float u2 = m.switches[2] ? m.banks[2].step(P + 0.35f * u0) : m.banks[2].step_factor(P, up);
+            const float u1 = m.banks[1].step_factor(P, up);
+            const float u3 = m.banks[3].step_factor(P, up);
+            return Float4{u0, u1, u2, u3};
+        }
+        void drone_envs(bool& run0, bool& run1) {
+            run0 = m.drones[0].advance_env();
+            run1 = m.drones[1].advance_env();
+        }
+    } units{*this, held_plate_level()};
+    frame(units, out_left, out_right);
 }
 
-template <class Banks>
-[[gnu::always_inline]] inline bool Solar42Model::frame(Banks& step_banks, float& out_left, float& out_right) {
+float Solar42Model::held_plate_level() const {
+    float level = 0.0f;
+    for (const auto& p : plates)
+        if (p.down) level = std::max(level, p.level);
+    return level;
+}
+
+template <class Units>
+[[gnu::always_inline]] inline bool Solar42Model::frame(Units& units, float& out_left, float& out_right) {
     const float sr = sample_rate;
 
     // Touch-plate pressure and the glided pitch of the footage oscillators.
-    float plate_level = 0.0f;
-    for (const auto& p : plates)
-        if (p.down) plate_level = std::max(plate_level, p.level);
+    const float plate_level = units.plate_level;
     pitch_current = pitch_target + (pitch_current - pitch_target) * glide_pitch_coeff_;
     pressure = plate_level + (pressure - plate_level) * glide_pressure_coeff_;
 
@@ -204,38 +389,37 @@ template <class Banks>
     // Oscillator banks; with the third switch unit 0 modulates unit 2's pitch.
     const float P = pitch / 12.0f + 0.2f * v + 0.1f * o1 + 0.1f * jx;
     const float up = std::exp2(P);
-    float u[kSolar42BankCount];
-    step_banks(P, up, u);
+    const Float4 u = units.banks(P, up);
     const float u0 = u[0], u1 = u[1], u2 = u[2], u3 = u[3];
 
     // Drone voices, cross-modulated by the LFOs and clocked by the sequencer.
-    const float u4 = drones[0].step(o2, trigger);
-    const float u5 = drones[1].step(o1, trigger);
+    float u4, u5;
+    bool run4, run5;
+    units.drone_envs(run4, run5);
+    step_drones(drones, o2, o1, trigger, run4, run5, u4, u5);
 
     // Footage oscillators; A hard-syncs B.
-    bool wrapped = false;
-    const float a = footage_a.step(pitch_current + 0.2f * jy + pitch / 12.0f, wrapped);
-    if (wrapped) footage_b.phase = 0.0f;
-    bool unused = false;
-    const float b = footage_b.step(pitch_current + 0.1f * v + pitch / 12.0f, unused);
+    float a, b;
+    step_footage(footage_a, footage_b, pitch_current + 0.2f * jy + pitch / 12.0f, pitch_current + 0.1f * v + pitch / 12.0f,
+                 a, b);
     const float a_env = (0.85f * e1 + 0.15f * pressure) * a;
     const float b_env = (0.85f * e2 + 0.15f * pressure) * b;
 
     // Ten-channel mixer (channels 4 and 7 have no source; the first switch mutes channel 1).
+    // Left and right side by side (lanes 0 and 1), each summed channel by channel as one would.
     const float src[kSolar42MixerChannels] = {switches[0] ? 0.0f : u0, u2, u4, 0.0f, a_env, b_env, 0.0f, u1, u3, u5};
-    float left = 0.0f, right = 0.0f;
-    for (int c = 0; c < kSolar42MixerChannels; ++c) {
-        left += src[c] * gain_l_[std::size_t(c)];
-        right += src[c] * gain_r_[std::size_t(c)];
-    }
+    Float4 sum = dsp::float4(0.0f);
+#pragma GCC unroll 10
+    for (std::size_t c = 0; c < kSolar42MixerChannels; ++c) sum += dsp::float4(src[c]) * gain_lr_[c];
+    const float left = sum[0], right = sum[1];
 
     // Filter pair, swept by the first LFO and the joystick.
     const float cl = 0.2f * o1 + 0.3f * jy;
     const float cr = filters_linked ? cl : 0.2f * o2 - 0.3f * jy;
     const float mod_l = std::exp2(4.0f * cl);
     const float mod_r = filters_linked ? mod_l : std::exp2(4.0f * cr);
-    const float dry_l = filter_left.step_factor(left, mod_l);
-    const float dry_r = filter_right.step_factor(right, mod_r);
+    float dry_l, dry_r;
+    step_filters(filter_left, filter_right, left, right, mod_l, mod_r, dry_l, dry_r);
 
     float wet_l = 0.0f, wet_r = 0.0f;
     effects.process(dry_l, dry_r, o2, jx, jy, wet_l, wet_r);
@@ -351,15 +535,15 @@ struct BankLanes {
         for (std::size_t g = 0; g < kFloatGroups; ++g) {
             const Float8 a = angle[g] + angle_step[g];
             wrap[g] = m.run[g] & (a >= kTwoPi);
-            angle[g] = dsp::select(m.run[g], dsp::select(wrap[g], a - kTwoPi, a), angle[g]);
+            angle[g] = blend(m.run[g], blend(wrap[g], a - kTwoPi, a), angle[g]);
         }
         for (std::size_t g = 0; g < kDoubleGroups; ++g) {
             const Double4 a = c1[g] * rc1[g] - s1[g] * rs1[g], b = s1[g] * rc1[g] + c1[g] * rs1[g];
             const Double4 c = c27[g] * rc27[g] - s27[g] * rs27[g], d = s27[g] * rc27[g] + c27[g] * rs27[g];
-            c1[g] = dsp::select(m.run_d[g], a, c1[g]);
-            s1[g] = dsp::select(m.run_d[g], b, s1[g]);
-            c27[g] = dsp::select(m.run_d[g], c, c27[g]);
-            s27[g] = dsp::select(m.run_d[g], d, s27[g]);
+            c1[g] = blend(m.run_d[g], a, c1[g]);
+            s1[g] = blend(m.run_d[g], b, s1[g]);
+            c27[g] = blend(m.run_d[g], c, c27[g]);
+            s27[g] = blend(m.run_d[g], d, s27[g]);
         }
         if (dsp::any_lane(wrap[0] | wrap[1] | wrap[2])) {
             for (std::size_t j = 0; j < kOscs; ++j) {
@@ -385,13 +569,18 @@ struct BankLanes {
             const Float8 f = dsp::clamp(base[g] * drift_factor[g] * factor[g], 10.0f, 0.45f * sr);
             const Float8 dt = f * inv_sr;
             Float8 p = phase[g] + dt;
-            p = dsp::select(p >= 1.0f, p - 1.0f, p);
-            phase[g] = dsp::select(m.moves[g], p, phase[g]);
+            p = blend(p >= 1.0f, p - 1.0f, p);
+            phase[g] = blend(m.moves[g], p, phase[g]);
             const Float8 q = phase[g];
-            // poly_blep, lane by lane (dt is positive here: f is at least 10 Hz).
-            const Float8 t0 = q / dt, t1 = (q - 1.0f) / dt;
-            Float8 blep = dsp::masked(q > 1.0f - dt, t1 * t1 + 2.0f * t1 + 1.0f);
-            blep = dsp::select(q < dt, 2.0f * t0 - t0 * t0 - 1.0f, blep);
+            // poly_blep, lane by lane (dt is positive here: f is at least 10 Hz); it is zero away from
+            // the wrap, so the quotients are only worked out when a running lane is near it.
+            const Int8 near_end = q > 1.0f - dt, near_start = q < dt;
+            Float8 blep = dsp::float8(0.0f);
+            if (dsp::any_lane(m.run[g] & (near_end | near_start))) {
+                const Float8 t0 = q / dt, t1 = (q - 1.0f) / dt;
+                blep = dsp::masked(near_end, t1 * t1 + 2.0f * t1 + 1.0f);
+                blep = blend(near_start, 2.0f * t0 - t0 * t0 - 1.0f, blep);
+            }
             const Float8 x = 2.0f * q - 1.0f;
             const Float8 tri = 2.0f * dsp::abs(2.0f * q - 1.0f) - 1.0f;
             out[g] = 0.75f * (x - blep) + 0.25f * tri;
@@ -409,50 +598,99 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
     const bool modulated = switches[2] != 0;
     BankLanes::Masks masks;
     unsigned masks_key = ~0u;
-    // The four banks at once; with the third switch unit 2's first oscillator follows unit 0's
-    // output of the same frame, so it takes its step after the others.
-    auto step_banks = [&](float P, float up, float (&u)[kSolar42BankCount]) __attribute__((always_inline)) {
-        bool sounding[kSolar42BankCount];
-        unsigned key = modulated ? 16u : 0u;
-        for (std::size_t b = 0; b < kSolar42BankCount; ++b) {
-            sounding[b] = banks[b].advance_env();  // silent units do not advance
-            key |= sounding[b] ? 1u << b : 0u;
+
+    // The six units' envelopes side by side (lanes 0..3 the banks, 4 and 5 the drones): each unit's
+    // gate, latch and times hold over the block, so its glide target and factor do too.
+    Float8 env = dsp::float8(0.0f), target = dsp::float8(0.0f), coeff = dsp::float8(0.0f);
+    for (std::size_t u = 0; u < kSolar42UnitCount; ++u) {
+        const bool on = unit_gate(u) || unit_latch(u);
+        target[u] = on ? 1.0f : 0.0f;
+        if (u < kSolar42BankCount) {
+            Solar42Bank& b = banks[u];
+            env[u] = b.env;
+            coeff[u] = solar42_unit_env_coeff(on, b.attack, b.release, b.sample_rate, b.coeffs);
+        } else {
+            Solar42DroneVoice& d = drones[u - kSolar42BankCount];
+            env[u] = d.env;
+            coeff[u] = solar42_unit_env_coeff(on, d.attack, d.release, d.sample_rate, d.coeffs);
         }
-        if (key != masks_key) {
-            masks = BankLanes::masks(sounding, modulated ? 10 : kOscs);
-            masks_key = key;
-        }
-        Float8 factor[kFloatGroups];
-        for (auto& f : factor) f = dsp::float8(1.0f);
-        for (std::size_t b = 0; b < kSolar42BankCount; ++b) factor[(b * 5) / 8][(b * 5) % 8] = up;
-        Float8 out[kFloatGroups], drift_factor[kFloatGroups];
-        lanes.step(masks, factor, out, drift_factor);
-        if (modulated && sounding[2]) {
-            // Unit 2's first oscillator: its drift advanced with the others; its pitch follows unit 0.
-            float sum0 = 0.0f;
-            for (std::size_t i = 0; i < 5; ++i) sum0 += out[i / 8][i % 8];
-            const float u0 = sounding[0] ? banks[0].env * 0.22f * sum0 * banks[0].level : 0.0f;
-            const float pitch_factor = std::exp2(P + 0.35f * u0);
-            const float f = std::clamp(banks[2].base_freq * drift_factor[1][2] * pitch_factor, 10.0f, 0.45f * sample_rate);
-            const float dt = f * inv_sr;
-            float p = lanes.phase[1][2] + dt;
-            if (p >= 1.0f) p -= 1.0f;
-            lanes.phase[1][2] = p;
-            out[1][2] = 0.75f * (2.0f * p - 1.0f - dsp::poly_blep(p, dt)) + 0.25f * (2.0f * std::fabs(2.0f * p - 1.0f) - 1.0f);
-        }
-        for (std::size_t b = 0; b < kSolar42BankCount; ++b) {
-            if (!sounding[b]) {
-                u[b] = 0.0f;
-                continue;
+    }
+    Int8 unit_sounds = Int8{0, 0, 0, 0, 0, 0, 0, 0};
+
+    struct Units {
+        float plate_level;  // the plates hold over the block
+        Float8 &env, &target, &coeff;
+        Int8& sounds;
+        std::array<Solar42Bank, kSolar42BankCount>& bank_set;
+        std::array<Solar42DroneVoice, 2>& drones;
+        BankLanes& lanes;
+        BankLanes::Masks& masks;
+        unsigned& masks_key;
+        bool modulated;
+        float inv_sr, sample_rate;
+
+        // The four banks at once; with the third switch unit 2's first oscillator follows unit 0's
+        // output of the same frame, so it takes its step after the others.
+        [[gnu::always_inline]] Float4 banks(float P, float up) {
+            env = target + (env - target) * coeff;  // Solar42Bank::advance_env, lane by lane
+            sounds = ~(env < 0.0001f);
+            bool sounding[kSolar42BankCount];
+            unsigned key = modulated ? 16u : 0u;
+            for (std::size_t b = 0; b < kSolar42BankCount; ++b) {
+                sounding[b] = sounds[b] != 0;  // silent units do not advance
+                key |= sounding[b] ? 1u << b : 0u;
             }
-            float sum = 0.0f;
-            for (std::size_t i = 0; i < 5; ++i) sum += out[(b * 5 + i) / 8][(b * 5 + i) % 8];
-            u[b] = banks[b].env * 0.22f * sum * banks[b].level;
+            if (key != masks_key) {
+                masks = BankLanes::masks(sounding, modulated ? 10 : kOscs);
+                masks_key = key;
+            }
+            // The first oscillator of each bank (lanes 0, 5, 10 and 15) follows the pitch input.
+            const Float8 factor[kFloatGroups] = {
+                blend(Int8{-1, 0, 0, 0, 0, -1, 0, 0}, dsp::float8(up), dsp::float8(1.0f)),
+                blend(Int8{0, 0, -1, 0, 0, 0, 0, -1}, dsp::float8(up), dsp::float8(1.0f)), dsp::float8(1.0f)};
+            static_assert(kOscs == 20 && kFloatGroups == 3, "the lanes of the first oscillators");
+            Float8 out[kFloatGroups], drift_factor[kFloatGroups];
+            lanes.step(masks, factor, out, drift_factor);
+            if (modulated && sounding[2]) {
+                // Unit 2's first oscillator: its drift advanced with the others; its pitch follows unit 0.
+                float sum0 = 0.0f;
+                for (std::size_t i = 0; i < 5; ++i) sum0 += out[i / 8][i % 8];
+                const float u0 = sounding[0] ? env[0] * 0.22f * sum0 * bank_set[0].level : 0.0f;
+                const float pitch_factor = std::exp2(P + 0.35f * u0);
+                const float f = std::clamp(bank_set[2].base_freq * drift_factor[1][2] * pitch_factor, 10.0f, 0.45f * sample_rate);
+                const float dt = f * inv_sr;
+                float p = lanes.phase[1][2] + dt;
+                if (p >= 1.0f) p -= 1.0f;
+                lanes.phase[1][2] = p;
+                out[1][2] = 0.75f * (2.0f * p - 1.0f - dsp::poly_blep(p, dt)) + 0.25f * (2.0f * std::fabs(2.0f * p - 1.0f) - 1.0f);
+            }
+            // Each bank's five outputs summed in turn, the four banks side by side: lane b of column
+            // i is oscillator 5 b + i.
+            const Float8 &a = out[0], &b = out[1];
+            const Float4 c = __builtin_shufflevector(out[2], out[2], 0, 1, 2, 3);
+            Float4 sum = dsp::float4(0.0f);
+            sum += __builtin_shufflevector(a, b, 0, 5, 10, 15);
+            sum += __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 6, 11, 11), c, 0, 1, 2, 4);
+            sum += __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 7, 12, 12), c, 0, 1, 2, 5);
+            sum += __builtin_shufflevector(__builtin_shufflevector(a, b, 3, 8, 13, 13), c, 0, 1, 2, 6);
+            sum += __builtin_shufflevector(__builtin_shufflevector(a, b, 4, 9, 14, 14), c, 0, 1, 2, 7);
+            const Float4 bank_env = __builtin_shufflevector(env, env, 0, 1, 2, 3);
+            const Float4 level = {bank_set[0].level, bank_set[1].level, bank_set[2].level, bank_set[3].level};
+            const Int4 on = __builtin_shufflevector(sounds, sounds, 0, 1, 2, 3);
+            return dsp::masked(on, bank_env * 0.22f * sum * level);
         }
-    };
+        // The drones' envelopes took their step with the banks'.
+        void drone_envs(bool& run0, bool& run1) {
+            drones[0].env = env[4];
+            drones[1].env = env[5];
+            run0 = sounds[4] != 0;
+            run1 = sounds[5] != 0;
+        }
+    } units{held_plate_level(), env, target, coeff, unit_sounds, banks, drones, lanes, masks, masks_key, modulated, inv_sr, sample_rate};
     for (std::size_t i = 0; i < frames; ++i)
-        if (frame(step_banks, left[i], right[i])) lanes.reset_phases();
+        if (frame(units, left[i], right[i])) lanes.reset_phases();
     lanes.store(banks);
+    for (std::size_t u = 0; u < kSolar42BankCount; ++u) banks[u].env = env[u];
 }
 
 void Solar42Model::reset_after_fault() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "audio/dsp/float4.h"
 #include "audio/solar42_effects.h"
 
 namespace lyrabox {
@@ -66,6 +67,10 @@ struct Solar42UnitEnvCache {
     float release_time = -1.0f, release_coeff = 0.0f;
 };
 
+// The per-sample factor of a unit's envelope glide: toward 1 at its attack time while it sounds,
+// toward 0 at its release time afterwards (env = target + (env - target) * factor).
+float solar42_unit_env_coeff(bool sounding, float attack, float release, float sample_rate, Solar42UnitEnvCache& c);
+
 // Sound units 0..3: five drifting oscillators around a base frequency.
 struct Solar42Bank {
     float base_freq = 110.0f;
@@ -105,6 +110,8 @@ struct Solar42DroneVoice {
     Solar42UnitEnvCache coeffs;
 
     float step(float m, bool trigger);
+    // The envelope's step of step(); false when the unit is silent (and the rest of it rests).
+    bool advance_env();
 };
 
 // Footage oscillator: saw or sine/triangle with wave folding and a sub-octave square.
@@ -211,9 +218,13 @@ struct Solar42Model {
 
 private:
     void reset_after_fault();
-    // One frame with the banks stepped by step_banks(P, 2^P, u); true when it reset after a fault.
-    template <class Banks>
-    bool frame(Banks& step_banks, float& out_left, float& out_right);
+    // The pressure of the plates held down: the highest level among them.
+    float held_plate_level() const;
+    // One frame with the sound units stepped by `units`: units.banks(P, 2^P) gives the banks'
+    // outputs, units.drone_envs(run0, run1) advances the drones' envelopes, units.plate_level is
+    // held_plate_level(); true when it reset after a fault.
+    template <class Units>
+    bool frame(Units& units, float& out_left, float& out_right);
 
     float glide_pitch_coeff_, glide_pressure_coeff_;
     // DC blocker at the output (a one-pole high-pass near 5 Hz): hard-synced footage B and the
@@ -221,6 +232,7 @@ private:
     float dc_pole_ = 0.0f;
     float dc_in_l_ = 0.0f, dc_out_l_ = 0.0f, dc_in_r_ = 0.0f, dc_out_r_ = 0.0f;
     std::array<float, kSolar42MixerChannels> gain_l_{}, gain_r_{};
+    std::array<dsp::Float4, kSolar42MixerChannels> gain_lr_{};  // {left, right, 0, 0} of each channel
 };
 
 }  // namespace lyrabox

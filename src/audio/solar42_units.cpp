@@ -22,6 +22,12 @@ inline float held_value(std::uint32_t s) { return float(s >> 9) / 8388607.0f - 1
 // A unit's envelope: glide toward 1 while it sounds, toward 0 afterwards.
 inline float unit_env(float env, bool sounding, float attack, float release, float sr, Solar42UnitEnvCache& c) {
     const float target = sounding ? 1.0f : 0.0f;
+    return target + (env - target) * solar42_unit_env_coeff(sounding, attack, release, sr, c);
+}
+
+}  // namespace
+
+float solar42_unit_env_coeff(bool sounding, float attack, float release, float sr, Solar42UnitEnvCache& c) {
     const float time = sounding ? std::max(attack, 0.002f) : std::max(release, 0.005f);
     float& cached_time = sounding ? c.attack_time : c.release_time;
     float& coeff = sounding ? c.attack_coeff : c.release_coeff;
@@ -29,10 +35,8 @@ inline float unit_env(float env, bool sounding, float attack, float release, flo
         cached_time = time;
         coeff = std::exp(-1.0f / (time * sr));
     }
-    return target + (env - target) * coeff;
+    return coeff;
 }
-
-}  // namespace
 
 const std::array<float, 8> kSolar42FootageTable = {1.0f / 128.0f, 0.125f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f};
 
@@ -154,10 +158,14 @@ float Solar42Bank::step_factor(float, float pitch_factor) {
     return env * 0.22f * sum * level;
 }
 
+bool Solar42DroneVoice::advance_env() {
+    env = unit_env(env, gate || latch, attack, release, sample_rate, coeffs);
+    return !(env < 0.0001f);
+}
+
 float Solar42DroneVoice::step(float m, bool trigger) {
     const float sr = sample_rate;
-    env = unit_env(env, gate || latch, attack, release, sr, coeffs);
-    if (env < 0.0001f) return 0.0f;
+    if (!advance_env()) return 0.0f;
     const float g = fast ? 10.0f : 1.0f;
 
     lfo_phase = wrap01(lfo_phase + g * mod_rate / sr);

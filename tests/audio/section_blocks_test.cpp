@@ -166,4 +166,37 @@ TEST(SectionBlocks, Solar42BlocksGiveTheSamplesOfItsFrames) {
     }
 }
 
+// Each sound unit in turn gated on and off and falling silent, with the filters unlinked in each
+// pair of modes: the block's unit envelopes, bank sums and filter pair stay those of the frames.
+TEST(SectionBlocks, Solar42UnitsAndFiltersGiveTheSamplesOfItsFrames) {
+    struct Case {
+        std::size_t unit;
+        std::size_t left_mode, right_mode;
+        std::uint8_t cartridge;
+    };
+    const Case cases[] = {{0, 0, 1, 0}, {1, 1, 2, 1}, {2, 2, 0, 2}, {3, 1, 1, 3}, {4, 2, 2, 4}, {5, 0, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "unit " << c.unit << ", modes " << c.left_mode << "/" << c.right_mode);
+        std::vector<Event<Solar42Mono>> events = {
+            {0, [c](Solar42Mono& m) {
+                 m.model.effects.cartridge = c.cartridge;
+                 m.model.filters_linked = false;
+                 m.model.set_filters(c.left_mode, c.right_mode);
+                 for (std::size_t u = 0; u < lyrabox::kSolar42UnitCount; ++u)
+                     if (u != c.unit) m.model.toggle_latch(u);
+                 m.model.note_on(50, 90);
+             }},
+            {at(0.2), [c](Solar42Mono& m) { m.model.gate_on(c.unit); }},
+            {at(0.7), [c](Solar42Mono& m) { m.model.gate_off(c.unit); }},
+            {at(0.9), [](Solar42Mono& m) { m.model.plate_on(3, 0.6f); }},
+            {at(1.1), [c](Solar42Mono& m) { m.model.toggle_latch((c.unit + 1) % lyrabox::kSolar42UnitCount); }},
+            {at(1.4), [](Solar42Mono& m) { m.model.set_joystick(-0.8f, 0.9f); }},
+            {at(1.8), [](Solar42Mono& m) { m.model.plate_off(3); }},
+            {at(2.2), [c](Solar42Mono& m) { m.model.gate_on(c.unit); }},
+        };
+        Solar42Mono by_frame, by_block;
+        EXPECT_EQ(first_difference(by_frame, by_block, events), kSeconds * std::size_t(kRate));
+    }
+}
+
 }  // namespace
