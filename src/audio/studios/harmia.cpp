@@ -1,7 +1,9 @@
 #include "audio/studios/harmia.h"
 
 #include <cmath>
+#include <limits>
 
+#include "audio/dsp/lane_list.h"
 #include "audio/dsp/safe_biquad.h"
 #include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
@@ -118,6 +120,8 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
         if (vo.active && c > longest) longest = c;
         unison_rate[l] = vo.hz * (1.0f + 0.004f * unison);
     }
+    // Idle voices keep their phases and sum nothing, so only the sounding ones need the rest.
+    const LaneList sounding_lanes(run);
     for (unsigned j = 0; j < max_partials; ++j) {
         const float jf = float(j);
         const bool shimmers = shimmering && j > n / 2;
@@ -125,11 +129,14 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
         const bool audible = j < n && gains[j] > 0.0005f;
         shimmer_rate[j] = shimmers ? (0.2f * jf + 3.0f) * 0.15915494309189533577f : 0.0f;  // in cycles
         shimmer_depth[j] = shimmers ? shimmer : 0.0f;
-        for (std::size_t l = 0; l < kLanes; ++l) {
+        on[j] = int8(0);
+        step[j] = weight_left[j] = weight_right[j] = float8(0.0f);
+        for (std::size_t l = 0; l < kLanes; ++l) phase[j][l] = voices_[l].phase[j];
+        for (std::size_t k = 0; k < sounding_lanes.count; ++k) {
+            const std::size_t l = sounding_lanes.lane[k];
             const Voice& vo = voices_[l];
             const float f = harmonic * vo.hz * (1.0f + drift_amount * (vo.drift[j] - 0.5f));
             on[j][l] = (audible & (f <= limit) & (jf < count[l])) ? -1 : 0;
-            phase[j][l] = vo.phase[j];
             step[j][l] = f * dt;
             const float o = vo.pan[j] * stereo;
             weight_left[j][l] = o >= 0.0f ? 1.0f - 0.6f * o : 1.0f;
@@ -142,10 +149,8 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
     // With half the voices or fewer sounding, each voice's partials go eight to a vector instead
     // (lanes of idle voices would be half the work): the same steps, the partials of a voice
     // summed lane by lane and then across the lanes.
-    std::size_t active[kLanes];
-    std::size_t active_count = 0;
-    for (std::size_t l = 0; l < kLanes; ++l)
-        if (run[l]) active[active_count++] = l;
+    const std::size_t* active = sounding_lanes.lane;
+    const std::size_t active_count = sounding_lanes.count;
     constexpr std::size_t kGroups = max_partials / kLanes;
     const bool by_voice = active_count <= kLanes / 2;
     const std::size_t groups = (longest + kLanes - 1) / kLanes;
@@ -195,24 +200,40 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
 
         Float8 sl = float8(0.0f), sr_sum = float8(0.0f);
         if (by_voice) {
-            for (std::size_t a = 0; a < active_count; ++a) {
+            // The left sums of the voices in lanes 0..3, the right ones in 4..7, summed across at once.
+            Float8 sums[kLanes];
+            // The shimmer factors depend on the voice's age alone: voices struck together share them.
+            Float8 shimmer_factor[kGroups];
+            float shimmer_age = std::numeric_limits<float>::quiet_NaN();
+            for (std::size_t a = 0; a < kLanes / 2; ++a) {
+                sums[a] = sums[a + kLanes / 2] = float8(0.0f);
+                if (a >= active_count || !run[active[a]]) continue;
                 const std::size_t l = active[a];
-                if (!run[l]) continue;
                 VoicePartials& vp = packed[a];
-                const Float8 voice_age = float8(age[l]);
+                if (!(age[l] == shimmer_age)) {
+                    shimmer_age = age[l];
+                    const Float8 voice_age = float8(age[l]);
+                    for (std::size_t g = 0; g < groups; ++g)
+                        if (group_shimmers[g])
+                            shimmer_factor[g] = 1.0f + group_shimmer_depth[g] * sin_turns_near(group_shimmer_rate[g] * voice_age);
+                }
                 Float8 pl = float8(0.0f), pr = float8(0.0f);
                 for (std::size_t g = 0; g < groups; ++g) {
                     Float8 ph = vp.phase[g] + vp.step[g];
                     ph = select(ph >= 1.0f, ph - 1.0f, ph);
                     vp.phase[g] = select(vp.on[g], ph, vp.phase[g]);
                     Float8 a_g = masked(vp.on[g], group_gain[g] * sin_turns_near(vp.phase[g]));
-                    if (group_shimmers[g])
-                        a_g *= 1.0f + group_shimmer_depth[g] * sin_turns_near(group_shimmer_rate[g] * voice_age);
+                    if (group_shimmers[g]) a_g *= shimmer_factor[g];
                     pl += masked(vp.summed[g], a_g * vp.weight_left[g]);
                     pr += masked(vp.summed[g], a_g * vp.weight_right[g]);
                 }
-                sl[l] = horizontal_sum(pl);
-                sr_sum[l] = horizontal_sum(pr);
+                sums[a] = pl;
+                sums[a + kLanes / 2] = pr;
+            }
+            const Float8 across = horizontal_sums(sums);
+            for (std::size_t a = 0; a < active_count; ++a) {
+                sl[active[a]] = across[a];
+                sr_sum[active[a]] = across[a + kLanes / 2];
             }
         }
         for (unsigned j = 0; j < (by_voice ? 0u : longest); ++j) {
@@ -246,8 +267,8 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
                         for (std::size_t g = 0; g < kGroups; ++g) packed[a].phase[g] = float8(0.0f);
             run &= ~bad;
         }
-        voice_left[i] = sum_in_order(masked(run, out_l));
-        voice_right[i] = sum_in_order(masked(run, out_r));
+        voice_left[i] = sounding_lanes.sum_in_order(masked(run, out_l));
+        voice_right[i] = sounding_lanes.sum_in_order(masked(run, out_r));
     }
 
     if (by_voice)
