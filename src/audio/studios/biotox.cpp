@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/dsp/lane_list.h"
 #include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
@@ -53,8 +54,8 @@ std::size_t Biotox::render_block(float sample_rate, float* left, float* right, s
 
 namespace {
 
-// Biotox::read lane by lane.
-[[gnu::always_inline]] inline dsp::Float8 read_lanes(const float* t, const dsp::Float8& x) {
+// Biotox::read lane by lane, in the listed lanes (the others read 0).
+[[gnu::always_inline]] inline dsp::Float8 read_lanes(const float* t, const dsp::Float8& x, const dsp::LaneList& lanes) {
     using namespace dsp;
     const Float8 f = x - trunc_fast(x);
     const Float8 s = f * float(Biotox::table_size);
@@ -62,8 +63,9 @@ namespace {
     const Int8 i = (__builtin_convertvector(ts, Int8) & std::int32_t(Biotox::table_size - 1)) & (ts > 0.0f);
     const Int8 i1 = (i + 1) & std::int32_t(Biotox::table_size - 1);
     const Float8 w = s - ts;
-    Float8 a, b;
-    for (std::size_t l = 0; l < kLanes; ++l) {
+    Float8 a = float8(0.0f), b = float8(0.0f);
+    for (std::size_t k = 0; k < lanes.count; ++k) {
+        const std::size_t l = lanes.lane[k];
         a[l] = t[i[l]];
         b[l] = t[i1[l]];
     }
@@ -129,6 +131,16 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
     filter.load(voices_, &Voice::filter, dt);
     BiquadLanes lowpass;
     lowpass.load(voices_, &Voice::lowpass);
+    // Only the voices sounding now can sound in this pass: idle lanes read no tables and add nothing.
+    const LaneList sounding(run);
+    // Without the echo the delay lines stand still, so whether their last sample is finite holds
+    // for the whole pass.
+    Int8 still_finite = int8(-1);
+    if (!delaying)
+        for (std::size_t k = 0; k < sounding.count; ++k) {
+            const Voice& vo = voices_[sounding.lane[k]];
+            if (!std::isfinite(vo.delay[(vo.write_pos + delay_size - 1) % delay_size])) still_finite[sounding.lane[k]] = 0;
+        }
 
     Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN());
     Float8 out_left[kChunk], out_right[kChunk];
@@ -138,7 +150,7 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
         run &= ~(level <= 0.0f);
         const Float8 e = filter.step(run);
 
-        Float8 a = (1.0f - morph) * read_lanes(ta, table_phase) + morph * read_lanes(tb, table_phase);
+        Float8 a = (1.0f - morph) * read_lanes(ta, table_phase, sounding) + morph * read_lanes(tb, table_phase, sounding);
         auto advance = [&](Float8& phase, const Float8& by) __attribute__((always_inline)) {
             const Float8 p = phase + by;
             phase = select(run, select(p >= 1.0f, p - 1.0f, p), phase);
@@ -149,9 +161,9 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
         const Float8 phi = table_phase;
 
         // The modulator's phase is taken in radians.
-        a += 0.5f * fm_depth * read_lanes(ta, phi + 0.4f * fm_depth * dsp::sin_turns(fm_phase * 0.15915494309189533577f));
-        if (unison >= 1) a = 0.7f * a + 0.5f * read_lanes(ta, phi + d1);
-        if (unison >= 2) a = 0.55f * a + 0.4f * read_lanes(ta, phi - d1) + 0.3f * read_lanes(ta, phi + d2);
+        a += 0.5f * fm_depth * read_lanes(ta, phi + 0.4f * fm_depth * dsp::sin_turns(fm_phase * 0.15915494309189533577f), sounding);
+        if (unison >= 1) a = 0.7f * a + 0.5f * read_lanes(ta, phi + d1, sounding);
+        if (unison >= 2) a = 0.55f * a + 0.4f * read_lanes(ta, phi - d1, sounding) + 0.3f * read_lanes(ta, phi + d2, sounding);
         const Float8 sub = select(sub_phase < 0.5f, float8(0.8f), float8(-0.8f));
         a += sub_level * sub + noise_level * (2.0f * frac_fast(1999.0f * age) - 1.0f);
 
@@ -175,15 +187,13 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
 
         const Float8 gain = level * velocity_gain;
         Float8 out_l, out_r;
-        Int8 echo_finite = int8(-1);
+        Int8 echo_finite = still_finite;
         if (delaying) {
-            Float8 r;
-            for (std::size_t l = 0; l < kLanes; ++l) {
+            Float8 r = float8(0.0f);
+            for (std::size_t k = 0; k < sounding.count; ++k) {
+                const std::size_t l = sounding.lane[k];
                 Voice& vo = voices_[l];
-                if (!run[l]) {
-                    r[l] = 0.0f;
-                    continue;
-                }
+                if (!run[l]) continue;
                 r[l] = vo.delay[(vo.write_pos + delay_size - length) % delay_size];
                 const float written = (feedback * r[l] * 0.85f + y[l]) * 0.9f;
                 vo.delay[vo.write_pos] = written;
@@ -195,10 +205,6 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
         } else {
             out_l = (1.0f - 0.1f * width) * gain * y;
             out_r = gain * y;
-            for (std::size_t l = 0; l < kLanes; ++l) {
-                const Voice& vo = voices_[l];
-                if (run[l] && !std::isfinite(vo.delay[(vo.write_pos + delay_size - 1) % delay_size])) echo_finite[l] = 0;
-            }
         }
         // A bad parameter value reached a voice: reset it, its echoes included.
         const Int8 bad = run & ~(finite_mask(out_l) & finite_mask(out_r) & echo_finite &
@@ -231,7 +237,7 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
     lowpass.store(voices_, &Voice::lowpass);
 
     for (std::size_t i = 0; i < frames; ++i) {
-        const StereoFrame f = finish_finite_frame(sum_in_order(out_left[i]), sum_in_order(out_right[i])) * 0.4f;
+        const StereoFrame f = finish_finite_frame(sounding.sum_in_order(out_left[i]), sounding.sum_in_order(out_right[i])) * 0.4f;
         left[i] = f.left;
         right[i] = f.right;
     }
