@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/dsp/adsr_hold.h"
 #include "audio/dsp/lane_list.h"
 #include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
@@ -129,6 +130,8 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
     AdsrLanes amp, filter;
     amp.load(voices_, &Voice::amp, dt);
     filter.load(voices_, &Voice::filter, dt);
+    // A running lane that holds its sustain level holds it for the whole pass.
+    const bool amp_held = all_held(amp, run), filter_held = all_held(filter, run);
     BiquadLanes lowpass;
     lowpass.load(voices_, &Voice::lowpass);
     // Only the voices sounding now can sound in this pass: idle lanes read no tables and add nothing.
@@ -146,9 +149,9 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
     Float8 out_left[kChunk], out_right[kChunk];
     for (std::size_t i = 0; i < frames; ++i) {
         age = select(run, age + dt, age);
-        const Float8 level = amp.step(run);
+        const Float8 level = step_or_hold(amp, run, amp_held);
         run &= ~(level <= 0.0f);
-        const Float8 e = filter.step(run);
+        const Float8 e = step_or_hold(filter, run, filter_held);
 
         Float8 a = (1.0f - morph) * read_lanes(ta, table_phase, sounding) + morph * read_lanes(tb, table_phase, sounding);
         auto advance = [&](Float8& phase, const Float8& by) __attribute__((always_inline)) {

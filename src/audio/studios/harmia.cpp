@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/dsp/adsr_hold.h"
 #include "audio/dsp/lane_list.h"
 #include "audio/dsp/safe_biquad.h"
 #include "audio/dsp/voice_lanes.h"
@@ -145,6 +146,8 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
     }
     AdsrLanes env;
     env.load(voices_, &Voice::env, dt);
+    // A running lane that holds its sustain level holds it for the whole pass.
+    const bool held = all_held(env, run);
 
     // With half the voices or fewer sounding, each voice's partials go eight to a vector instead
     // (lanes of idle voices would be half the work): the same steps, the partials of a voice
@@ -195,7 +198,7 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
         if (tremolo_depth > 0.001f) t = 1.0f + 0.5f * tremolo_depth * std::sin(frac_fast(tremolo_rate * sum_in_order(age)));
 
         age = select(run, age + dt, age);
-        const Float8 e = env.step(run);
+        const Float8 e = step_or_hold(env, run, held);
         run &= ~(e <= 0.0f);
 
         Float8 sl = float8(0.0f), sr_sum = float8(0.0f);
