@@ -1,6 +1,7 @@
 #include "audio/studios/harmia.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "audio/dsp/adsr_hold.h"
@@ -123,40 +124,47 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
     }
     // Idle voices keep their phases and sum nothing, so only the sounding ones need the rest.
     const LaneList sounding_lanes(run);
+    const std::size_t* active = sounding_lanes.lane;
+    const std::size_t active_count = sounding_lanes.count;
+    // With half the voices or fewer sounding, each voice's partials go eight to a vector instead
+    // (lanes of idle voices would be half the work): the same steps, the partials of a voice
+    // summed lane by lane and then across the lanes.
+    constexpr std::size_t kGroups = max_partials / kLanes;
+    const bool by_voice = active_count <= kLanes / 2;
+    const std::size_t groups = (longest + kLanes - 1) / kLanes;
+
+    float harmonic[max_partials];
+    bool audible[max_partials];
     for (unsigned j = 0; j < max_partials; ++j) {
         const float jf = float(j);
         const bool shimmers = shimmering && j > n / 2;
-        const float harmonic = (jf + 1.0f) * (1.0f + stretch * jf) * (1.0f + inharm * jf * jf);
-        const bool audible = j < n && gains[j] > 0.0005f;
+        harmonic[j] = (jf + 1.0f) * (1.0f + stretch * jf) * (1.0f + inharm * jf * jf);
+        audible[j] = j < n && gains[j] > 0.0005f;
         shimmer_rate[j] = shimmers ? (0.2f * jf + 3.0f) * 0.15915494309189533577f : 0.0f;  // in cycles
         shimmer_depth[j] = shimmers ? shimmer : 0.0f;
-        on[j] = int8(0);
-        step[j] = weight_left[j] = weight_right[j] = float8(0.0f);
-        for (std::size_t l = 0; l < kLanes; ++l) phase[j][l] = voices_[l].phase[j];
-        for (std::size_t k = 0; k < sounding_lanes.count; ++k) {
-            const std::size_t l = sounding_lanes.lane[k];
-            const Voice& vo = voices_[l];
-            const float f = harmonic * vo.hz * (1.0f + drift_amount * (vo.drift[j] - 0.5f));
-            on[j][l] = (audible & (f <= limit) & (jf < count[l])) ? -1 : 0;
-            step[j][l] = f * dt;
-            const float o = vo.pan[j] * stereo;
-            weight_left[j][l] = o >= 0.0f ? 1.0f - 0.6f * o : 1.0f;
-            weight_right[j][l] = o < 0.0f ? 1.0f + 0.6f * o : 1.0f;
-        }
     }
+    if (!by_voice)
+        for (unsigned j = 0; j < max_partials; ++j) {
+            const float jf = float(j);
+            on[j] = int8(0);
+            step[j] = weight_left[j] = weight_right[j] = float8(0.0f);
+            for (std::size_t l = 0; l < kLanes; ++l) phase[j][l] = voices_[l].phase[j];
+            for (std::size_t k = 0; k < active_count; ++k) {
+                const std::size_t l = active[k];
+                const Voice& vo = voices_[l];
+                const float f = harmonic[j] * vo.hz * (1.0f + drift_amount * (vo.drift[j] - 0.5f));
+                on[j][l] = (audible[j] & (f <= limit) & (jf < count[l])) ? -1 : 0;
+                step[j][l] = f * dt;
+                const float o = vo.pan[j] * stereo;
+                weight_left[j][l] = o >= 0.0f ? 1.0f - 0.6f * o : 1.0f;
+                weight_right[j][l] = o < 0.0f ? 1.0f + 0.6f * o : 1.0f;
+            }
+        }
     AdsrLanes env;
     env.load(voices_, &Voice::env, dt);
     // A running lane that holds its sustain level holds it for the whole pass.
     const bool held = all_held(env, run);
 
-    // With half the voices or fewer sounding, each voice's partials go eight to a vector instead
-    // (lanes of idle voices would be half the work): the same steps, the partials of a voice
-    // summed lane by lane and then across the lanes.
-    const std::size_t* active = sounding_lanes.lane;
-    const std::size_t active_count = sounding_lanes.count;
-    constexpr std::size_t kGroups = max_partials / kLanes;
-    const bool by_voice = active_count <= kLanes / 2;
-    const std::size_t groups = (longest + kLanes - 1) / kLanes;
     struct VoicePartials {
         Float8 phase[kGroups], step[kGroups], weight_left[kGroups], weight_right[kGroups];
         Int8 on[kGroups], summed[kGroups];
@@ -165,6 +173,9 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
     Float8 group_gain[kGroups], group_shimmer_rate[kGroups], group_shimmer_depth[kGroups];
     bool group_shimmers[kGroups] = {};
     if (by_voice) {
+        // The same values as the lane form's, eight partials of a voice at a time.
+        Float8 group_harmonic[kGroups], group_index[kGroups];
+        Int8 group_audible[kGroups];
         for (std::size_t g = 0; g < kGroups; ++g)
             for (std::size_t q = 0; q < kLanes; ++q) {
                 const std::size_t j = g * kLanes + q;
@@ -172,20 +183,30 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
                 group_shimmer_rate[g][q] = shimmer_rate[j];
                 group_shimmer_depth[g][q] = shimmer_depth[j];
                 group_shimmers[g] |= shimmer_depth[j] != 0.0f;
+                group_harmonic[g][q] = harmonic[j];
+                group_index[g][q] = float(j);
+                group_audible[g][q] = audible[j] ? -1 : 0;
             }
+        auto load = [](const float* from) __attribute__((always_inline)) {
+            Float8 x;
+            std::memcpy(&x, from, sizeof x);
+            return x;
+        };
         for (std::size_t a = 0; a < active_count; ++a) {
             const std::size_t l = active[a];
+            const Voice& vo = voices_[l];
             VoicePartials& vp = packed[a];
-            for (std::size_t g = 0; g < kGroups; ++g)
-                for (std::size_t q = 0; q < kLanes; ++q) {
-                    const std::size_t j = g * kLanes + q;
-                    vp.phase[g][q] = phase[j][l];
-                    vp.step[g][q] = step[j][l];
-                    vp.weight_left[g][q] = weight_left[j][l];
-                    vp.weight_right[g][q] = weight_right[j][l];
-                    vp.on[g][q] = on[j][l];
-                    vp.summed[g][q] = float(j) < count[l] ? -1 : 0;
-                }
+            const Float8 voice_count = float8(count[l]);
+            for (std::size_t g = 0; g < kGroups; ++g) {
+                const Float8 f = group_harmonic[g] * vo.hz * (1.0f + drift_amount * (load(vo.drift + g * kLanes) - 0.5f));
+                vp.summed[g] = group_index[g] < voice_count;
+                vp.on[g] = group_audible[g] & (f <= limit) & vp.summed[g];
+                vp.step[g] = f * dt;
+                vp.phase[g] = load(vo.phase + g * kLanes);
+                const Float8 o = load(vo.pan + g * kLanes) * stereo;
+                vp.weight_left[g] = select(o >= 0.0f, 1.0f - 0.6f * o, float8(1.0f));
+                vp.weight_right[g] = select(o < 0.0f, 1.0f + 0.6f * o, float8(1.0f));
+            }
         }
     }
 
@@ -263,8 +284,9 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
         const Int8 bad = run & ~(finite_mask(out_l) & finite_mask(out_r));
         if (any_lane(bad)) {
             env.silence(bad);
-            for (unsigned j = 0; j < max_partials; ++j) phase[j] = masked(~bad, phase[j]);
-            if (by_voice)
+            if (!by_voice)
+                for (unsigned j = 0; j < max_partials; ++j) phase[j] = masked(~bad, phase[j]);
+            else
                 for (std::size_t a = 0; a < active_count; ++a)
                     if (bad[active[a]])
                         for (std::size_t g = 0; g < kGroups; ++g) packed[a].phase[g] = float8(0.0f);
@@ -274,15 +296,16 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
         voice_right[i] = sounding_lanes.sum_in_order(masked(run, out_r));
     }
 
-    if (by_voice)
-        for (std::size_t a = 0; a < active_count; ++a)
-            for (std::size_t j = 0; j < max_partials; ++j) phase[j][active[a]] = packed[a].phase[j / kLanes][j % kLanes];
     for (std::size_t l = 0; l < kLanes; ++l) {
         Voice& vo = voices_[l];
         vo.active = run[l] != 0;
         vo.age = age[l];
-        for (unsigned j = 0; j < max_partials; ++j) vo.phase[j] = phase[j][l];
+        if (!by_voice)
+            for (unsigned j = 0; j < max_partials; ++j) vo.phase[j] = phase[j][l];
     }
+    if (by_voice)  // the other voices' phases stood still
+        for (std::size_t a = 0; a < active_count; ++a)
+            std::memcpy(voices_[active[a]].phase, packed[a].phase, sizeof packed[a].phase);
     env.store(voices_, &Voice::env);
 
     // The formant sections depend on the parameters only; both start from rest each frame.
