@@ -51,6 +51,57 @@ void Harmia::release_note(std::uint8_t note) { voicekit::release_envelopes(voice
 
 void Harmia::stop_all_voices() { voicekit::stop_voices(voices_, &Voice::env); }
 
+const Harmia::Spectrum& Harmia::spectrum(float sr) {
+    Spectrum& c = spectrum_;
+    if (c.valid && std::memcmp(&c.rate, &sr, sizeof sr) == 0 &&
+        std::memcmp(c.values.data(), values_.data(), sizeof c.values) == 0)
+        return c;
+    c.valid = true;
+    c.rate = sr;
+    c.values = values_;
+
+    // The spectral envelope over this frame's partials; the others stay silent.
+    const unsigned n = partial_count();
+    const float nf = float(n);
+    const float w = at_least(v(PeakWidth), 0.02f);
+    const float peak_gain = 1.6f * v(PeakGain), peak_pos = v(PeakPosition);
+    const float base = 1.0f - 0.85f * v(SpectralTilt);
+    const float bias = 0.6f * v(OddEvenBias);
+    for (unsigned j = 0; j < max_partials; ++j) {
+        if (j >= n) {
+            c.gains[j] = 0.0f;
+            continue;
+        }
+        const float z = (float(j) / nf - peak_pos) / w;
+        const float b = (j % 2 == 0) ? -bias : bias;
+        const float g = (1.0f + b) * (peak_gain * std::exp(-(z * z)) + base);
+        c.gains[j] = g > 0.0f ? g : 0.0f;  // NaN gives 0 as well
+    }
+
+    // The formant sections (both start from rest each frame) and the noise bed's band.
+    const float mix = v(FormantMix);
+    c.formant1 = c.formant2 = dsp::SafeBiquad{};
+    if (mix > 0.001f) {
+        const float q = at_least(v(FormantResonance), 0.1f);
+        const float top = 0.49f * sr;
+        auto section = [&](float section_hz, float db) {
+            section_hz = at_least(std::min(section_hz, top), 20.0f);
+            const float w = kTwoPi * section_hz / sr;
+            dsp::SafeBiquad s;
+            s.set_peaking(w, std::sin(w) / (2.0f * q), std::pow(10.0f, db / 40.0f));
+            return s;
+        };
+        c.formant1 = section(700.0f + 900.0f * mix, 12.0f * mix);
+        c.formant2 = section(1900.0f + 1300.0f * mix, 9.0f * mix);
+    }
+    c.bed_alpha = 0.0f;
+    if (v(NoiseBed) > 0.001f) {
+        const float bed_hz = std::min(at_least(300.0f + 5000.0f * v(NoiseTone), 20.0f), 0.49f * sr);
+        c.bed_alpha = std::sin(kTwoPi * bed_hz / sr) / 2.4f;
+    }
+    return c;
+}
+
 std::size_t Harmia::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
     for (std::size_t done = 0; done < frames;) {
         const std::size_t n = std::min(kChunk, frames - done);
@@ -81,19 +132,8 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
 
     const unsigned n = partial_count();
     const float nf = float(n);
-    float gains[max_partials] = {};
-    {
-        const float w = at_least(v(PeakWidth), 0.02f);
-        const float peak_gain = 1.6f * v(PeakGain), peak_pos = v(PeakPosition);
-        const float base = 1.0f - 0.85f * v(SpectralTilt);
-        const float bias = 0.6f * v(OddEvenBias);
-        for (unsigned j = 0; j < n; ++j) {
-            const float z = (float(j) / nf - peak_pos) / w;
-            const float b = (j % 2 == 0) ? -bias : bias;
-            const float g = (1.0f + b) * (peak_gain * std::exp(-(z * z)) + base);
-            gains[j] = g > 0.0f ? g : 0.0f;  // NaN gives 0 as well
-        }
-    }
+    const Spectrum& spec = spectrum(sr);
+    const float* gains = spec.gains;
     const float norm = 0.55f / std::sqrt(nf);
     const float limit = 0.45f * sr;
     const float stretch = 0.15f * v(SpectralStretch);
@@ -310,26 +350,10 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
 
     // The formant sections depend on the parameters only; both start from rest each frame.
     const float mix = v(FormantMix);
-    dsp::SafeBiquad s1, s2;
-    if (mix > 0.001f) {
-        const float q = at_least(v(FormantResonance), 0.1f);
-        const float top = 0.49f * sr;
-        auto section = [&](float section_hz, float db) {
-            section_hz = at_least(std::min(section_hz, top), 20.0f);
-            const float w = kTwoPi * section_hz / sr;
-            dsp::SafeBiquad s;
-            s.set_peaking(w, std::sin(w) / (2.0f * q), std::pow(10.0f, db / 40.0f));
-            return s;
-        };
-        s1 = section(700.0f + 900.0f * mix, 12.0f * mix);
-        s2 = section(1900.0f + 1300.0f * mix, 9.0f * mix);
-    }
+    const dsp::SafeBiquad& s1 = spec.formant1;
+    const dsp::SafeBiquad& s2 = spec.formant2;
     const float bed = v(NoiseBed);
-    float bed_alpha = 0.0f;
-    if (bed > 0.001f) {
-        const float bed_hz = std::min(at_least(300.0f + 5000.0f * v(NoiseTone), 20.0f), 0.49f * sr);
-        bed_alpha = std::sin(kTwoPi * bed_hz / sr) / 2.4f;
-    }
+    const float bed_alpha = spec.bed_alpha;
     auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
     for (std::size_t i = 0; i < frames; ++i) {
         if (!sounding[i]) {
