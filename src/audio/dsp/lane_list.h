@@ -18,15 +18,18 @@ namespace lyrabox::dsp {
 struct LaneList {
   std::size_t lane[kLanes] = {};
   std::size_t count = 0;
+  bool low_half = true;  // every listed lane is among lanes 0..3
 
   [[gnu::always_inline]] explicit LaneList(const Int8& mask) {
     for (std::size_t l = 0; l < kLanes; ++l)
       if (mask[l]) lane[count++] = l;
+    low_half = count == 0 || lane[count - 1] < kLanes / 2;
   }
 
   // sum_in_order(v) for a vector that is +0 outside the listed lanes. A sum from +0 is never -0, so
   // adding a +0 lane leaves it as it is: skipping those lanes gives the same sum.
   [[gnu::always_inline]] float sum_in_order(const Float8& v) const {
+    if (low_half) return (((0.0f + v[0]) + v[1]) + v[2]) + v[3];
     float s = 0.0f;
     for (std::size_t k = 0; k < count; ++k) s += v[lane[k]];
     return s;

@@ -147,7 +147,7 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
     lowpass.load(voices_, &Voice::lowpass);
     // Only the voices sounding now can sound in this pass: idle lanes read no tables and add nothing.
     const LaneList sounding(run);
-    const bool low_half = sounding.count == 0 || sounding.lane[sounding.count - 1] < kLanes / 2;
+    const bool low_half = sounding.low_half;
     // Without the echo the delay lines stand still, so whether their last sample is finite holds
     // for the whole pass.
     Int8 still_finite = int8(-1);
