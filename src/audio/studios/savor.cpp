@@ -128,7 +128,7 @@ LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, flo
     const bool amp_held = all_held(amp, run), filter_held = all_held(filter, run);
     const LaneList sounding(run);  // only these draw noise and add to the sum
     // The key tracking factor follows the pitch, which moves only while it glides.
-    auto key_factor = [&] __attribute__((always_inline)) { return 1.0f + tracking * (current_hz / 261.6f - 1.0f); };
+    auto key_factor = [&]() __attribute__((always_inline)) { return 1.0f + tracking * (current_hz / 261.6f - 1.0f); };
     Float8 key = key_factor();
 
     Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN()), a = float8(0.0f);
