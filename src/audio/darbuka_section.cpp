@@ -7,6 +7,7 @@
 #include "audio/dsp/float4.h"
 #include "audio/dsp/saturating_cast.h"
 #include "audio/dsp/vector_math.h"
+#include "audio/dsp/voice_lanes.h"
 #include "audio/engine_state.h"
 
 namespace lyrabox {
@@ -186,12 +187,18 @@ struct DarbukaLanes {
   return dsp::select(phase > two_pi, phase - turns * kTwoPi, phase);
 }
 
-// `frames` frames of every running lane, summed into out.
+// `frames` frames of every running lane, summed into out. A group with no lane running at the start
+// (bit g of `groups` clear) adds the +0 its silent lanes would and keeps its state as it is.
+template <unsigned groups>
 [[gnu::always_inline]] inline void render_lanes(DarbukaLanes& L, float two_pi_over_sr, float* out,
                                                 std::size_t frames) {
   for (std::size_t i = 0; i < frames; ++i) {
     Float8 sum{};
     for (std::size_t g = 0; g < kGroups; ++g) {
+      if (!(groups & (1u << g))) {
+        sum += dsp::float8(0.0f);
+        continue;
+      }
       L.age[g] += 1.0f;
       const Float8 ramp =
           dsp::select(L.age[g] * L.inv_attack[g] < 1.0f, L.age[g] * L.inv_attack[g], dsp::float8(1.0f));
@@ -252,7 +259,15 @@ LYRABOX_AVX2_CLONES void DarbukaSection::render_block(float* out, std::size_t fr
     }
     if (!any) return;
     gather(darbuka_voices, lanes);
-    render_lanes(lanes, kTwoPi / sample_rate, out, stretch);
+    unsigned groups = 0;
+    for (std::size_t g = 0; g < kGroups; ++g)
+      if (dsp::any_lane(lanes.run[g])) groups |= 1u << g;
+    static_assert(kGroups == 2, "three ways of two groups below");
+    const float two_pi_over_sr = kTwoPi / sample_rate;
+    if (groups == 3) render_lanes<3>(lanes, two_pi_over_sr, out, stretch);
+    else if (groups == 1) render_lanes<1>(lanes, two_pi_over_sr, out, stretch);
+    else if (groups == 2) render_lanes<2>(lanes, two_pi_over_sr, out, stretch);
+    else render_lanes<0>(lanes, two_pi_over_sr, out, stretch);
     scatter(lanes, stretch, darbuka_voices);
     out += stretch;
     frames -= stretch;

@@ -44,13 +44,17 @@ float beat_factor_of(std::string_view division) {
   return 1.0f;
 }
 
-StereoFrame pitch_shift(EffectState& s, float l, float r, const FxParams& p) {
+// The shifter's ratio, kept until the pitch parameters change.
+float pitch_ratio(EffectState& s, const FxParams& p) {
   if (p.pitch_semitones != s.pitch_cache_semitones || p.pitch_fine_cents != s.pitch_cache_cents) {
     s.pitch_cache_semitones = p.pitch_semitones;
     s.pitch_cache_cents = p.pitch_fine_cents;
     s.pitch_cache_ratio = clampf(std::exp2((100.0f * p.pitch_semitones + p.pitch_fine_cents) / 1200.0f), 0.25f, 4.0f);
   }
-  const float ratio = s.pitch_cache_ratio;
+  return s.pitch_cache_ratio;
+}
+
+inline StereoFrame pitch_shift(EffectState& s, float l, float r, float ratio) {
   s.pitch_left[s.pitch_pos] = l;
   s.pitch_right[s.pitch_pos] = r;
   float wl = 0.0f, wr = 0.0f, gsum = 0.0f;
@@ -101,8 +105,8 @@ void filter_coefficients(EffectState::FilterCache& c, const FxParams& p, float s
   c.a2 = 1.0f - alpha;
 }
 
-StereoFrame biquad(EffectState& s, float l, float r, const FxParams& p) {
-  // The same coefficients every frame while the parameters stay; computed once.
+// The filter's coefficients, computed once while the parameters stay.
+const EffectState::FilterCache& filter_of(EffectState& s, const FxParams& p) {
   auto& c = s.filter_cache;
   if (p.cutoff_hz != c.cutoff_hz || p.resonance != c.resonance || int(p.filter_type) != c.filter_type) {
     filter_coefficients(c, p, s.sample_rate);
@@ -110,6 +114,10 @@ StereoFrame biquad(EffectState& s, float l, float r, const FxParams& p) {
     c.resonance = p.resonance;
     c.filter_type = p.filter_type;
   }
+  return c;
+}
+
+inline StereoFrame biquad(EffectState& s, float l, float r, const EffectState::FilterCache& c) {
   const float b0 = c.b0, b1 = c.b1, b2 = c.b2, a0 = c.a0, a1 = c.a1, a2 = c.a2;
   auto run = [&](float x, float* h) {
     const float y = (b0 * x + b1 * h[0] + b2 * h[1] - a1 * h[2] - a2 * h[3]) / a0;
@@ -124,15 +132,17 @@ StereoFrame biquad(EffectState& s, float l, float r, const FxParams& p) {
   return {yl, yr};
 }
 
-StereoFrame tempo_delay(EffectState& s, float l, float r, const FxParams& p, float bpm, float m) {
+// One step around a line of n: (i + 1) % n for i below n.
+inline std::size_t next_index(std::size_t i, std::size_t n) { return i + 1 == n ? 0 : i + 1; }
+// (i + n - d) % n for i below n and d from 1 to n.
+inline std::size_t behind_index(std::size_t i, std::size_t d, std::size_t n) { return i >= d ? i - d : i + n - d; }
+
+inline StereoFrame tempo_delay(EffectState& s, float l, float r, const FxParams& p, std::size_t d, float fb, float m) {
   const std::size_t n = s.delay_left.size();
-  const float delay = 60.0f / at_least(bpm, 30.0f) * p.beat_factor * s.sample_rate;
-  const std::size_t d = to_index(delay, 10, n - 1);
-  const std::size_t read = (s.delay_pos + n - d) % n;
+  const std::size_t read = behind_index(s.delay_pos, d, n);
   const float dl = s.delay_left[read];
   const float dr = s.delay_right[read];
   s.echo_tone = {0.7f * dl + 0.3f * s.echo_tone.left, 0.7f * dr + 0.3f * s.echo_tone.right};
-  const float fb = clampf(p.feedback, 0.0f, 0.95f);
   if (p.ping) {
     s.delay_left[s.delay_pos] = l + fb * s.echo_tone.right;
     s.delay_right[s.delay_pos] = r + fb * s.echo_tone.left;
@@ -140,45 +150,42 @@ StereoFrame tempo_delay(EffectState& s, float l, float r, const FxParams& p, flo
     s.delay_left[s.delay_pos] = l + fb * s.echo_tone.left;
     s.delay_right[s.delay_pos] = r + fb * s.echo_tone.right;
   }
-  s.delay_pos = (s.delay_pos + 1) % n;
+  s.delay_pos = next_index(s.delay_pos, n);
   return {l + m * dl, r + m * dr};
 }
 
-StereoFrame crusher(EffectState& s, float l, float r, const FxParams& p) {
-  const std::uint32_t hold = std::uint32_t(to_index(1.0f + 8.0f * (1.0f - clampf(p.param, 0.0f, 1.0f)), 1, 9));
+inline StereoFrame crusher(EffectState& s, float l, float r, std::uint32_t hold, float g, float q) {
   s.hold_count += 1;
   if (s.hold_count < hold) return s.held;
-  const float g = 1.0f + 8.0f * p.drive;  // shaped only when a new value is taken
+  // Shaped only when a new value is taken.
   const float xl = std::tanh(l * g);
   const float xr = std::tanh(r * g);
-  const float q = std::exp2(clampf(p.bit_depth, 4.0f, 16.0f));
   s.held = {std::round(xl * q) / q, std::round(xr * q) / q};
   s.hold_count = 0;
   return s.held;
 }
 
-StereoFrame modulated_delay(EffectState& s, float l, float r, const FxParams& p, float m) {
+inline StereoFrame modulated_delay(EffectState& s, float l, float r, const FxParams& p, float lfo_step, float fb,
+                                   float m) {
   const std::size_t n = s.delay_left.size();
-  const float rate = clampf(p.rate_hz, 0.1f, 10.0f);
   // The step is below 2 pi, so one exact subtraction is the modulo.
-  s.lfo_phase += kTwoPi * rate / s.sample_rate;
+  s.lfo_phase += lfo_step;
   if (s.lfo_phase >= kTwoPi) s.lfo_phase -= kTwoPi;
   if (!(s.lfo_phase >= 0.0f && s.lfo_phase < kTwoPi)) s.lfo_phase = 0.0f;
   const float u = (std::sin(s.lfo_phase) + 1.0f) / 2.0f;
   const float base = p.flanger ? 0.003f : 0.015f;
   const std::size_t d = to_index((base + u * 0.008f * m) * s.sample_rate, 2, n - 1);
-  const std::size_t read = (s.delay_pos + n - d) % n;
+  const std::size_t read = behind_index(s.delay_pos, d, n);
   const float dl = s.delay_left[read];
   const float dr = s.delay_right[read];
-  const float fb = clampf(p.feedback, 0.0f, 0.85f);
   s.delay_left[s.delay_pos] = l + dl * fb;
   s.delay_right[s.delay_pos] = r + dr * fb;
-  s.delay_pos = (s.delay_pos + 1) % n;
+  s.delay_pos = next_index(s.delay_pos, n);
   return {l + 0.8f * m * dl, r + 0.8f * m * dr};
 }
 
-StereoFrame brake(EffectState& s, float l, float r, const FxParams& p) {
-  s.brake_level = at_least(s.brake_level - 1.0f / (at_least(p.brake_speed, 0.1f) * s.sample_rate), 0.0f);
+inline StereoFrame brake(EffectState& s, float l, float r, float step) {
+  s.brake_level = at_least(s.brake_level - step, 0.0f);
   return {l * s.brake_level, r * s.brake_level};
 }
 
@@ -254,64 +261,162 @@ FxParams prepare_fx(const TrackFxInstance& fx) {
   return p;
 }
 
-StereoFrame process_effect_slot(EffectState& s, float l, float r, const FxParams& p, float bpm) {
-  if (!p.is_active || p.depth <= 0.001f) return {l, r};
-  const float m = at_most(p.depth, 1.0f);  // NaN depth acts as 1
-  StereoFrame w;
+namespace {
+
+// What a slot takes from its parameters, the tempo and its line lengths: the same for every frame
+// while they stay (the filter and pitch caches are brought up to date on the way).
+struct SlotConstants {
+  float m = 1.0f;    // depth, at most 1 (NaN acts as 1)
+  float dry = 0.5f;  // 1 - m / 2
+  std::size_t delay = 0;
+  float feedback = 0.0f;
+  float lfo_step = 0.0f;
+  std::uint32_t hold = 1;
+  float gain = 1.0f, levels = 1.0f;
+  float brake_step = 0.0f;
+  float pitch_ratio = 1.0f;
+  const EffectState::FilterCache* filter = nullptr;
+};
+
+SlotConstants slot_constants(EffectState& s, const FxParams& p, float bpm) {
+  SlotConstants c;
+  c.m = at_most(p.depth, 1.0f);
+  c.dry = 1.0f - 0.5f * c.m;
   switch (p.kind) {
     case FxKind::PitchShifter:
-      w = pitch_shift(s, l, r, p);
+      c.pitch_ratio = pitch_ratio(s, p);
       break;
     case FxKind::Filter:
-      w = biquad(s, l, r, p);
+      c.filter = &filter_of(s, p);
       break;
-    case FxKind::TempoDelay:
-      w = tempo_delay(s, l, r, p, bpm, m);
-      break;
-    case FxKind::Reverb:
-      if (p.room_size != s.reverb_room_param) {
-        reverb_set_room(s.reverb, p.room_size);
-        s.reverb_room_param = p.room_size;
-      }
-      s.reverb.wet = m;
-      w = reverb_process(s.reverb, l, r);
-      break;
-    case FxKind::Crusher:
-      w = crusher(s, l, r, p);
-      break;
-    case FxKind::ModulatedDelay:
-      w = modulated_delay(s, l, r, p, m);
-      break;
-    case FxKind::Brake:
-      w = brake(s, l, r, p);
-      break;
-    case FxKind::Drive: {
-      const float g = 1.0f + 0.8f * p.param;
-      w = {std::tanh(l * g), std::tanh(r * g)};
+    case FxKind::TempoDelay: {
+      const float delay = 60.0f / at_least(bpm, 30.0f) * p.beat_factor * s.sample_rate;
+      c.delay = to_index(delay, 10, s.delay_left.size() - 1);
+      c.feedback = clampf(p.feedback, 0.0f, 0.95f);
       break;
     }
+    case FxKind::Reverb:
+      break;
+    case FxKind::Crusher:
+      c.hold = std::uint32_t(to_index(1.0f + 8.0f * (1.0f - clampf(p.param, 0.0f, 1.0f)), 1, 9));
+      c.gain = 1.0f + 8.0f * p.drive;
+      c.levels = std::exp2(clampf(p.bit_depth, 4.0f, 16.0f));
+      break;
+    case FxKind::ModulatedDelay:
+      c.lfo_step = kTwoPi * clampf(p.rate_hz, 0.1f, 10.0f) / s.sample_rate;
+      c.feedback = clampf(p.feedback, 0.0f, 0.85f);
+      break;
+    case FxKind::Brake:
+      c.brake_step = 1.0f / (at_least(p.brake_speed, 0.1f) * s.sample_rate);
+      break;
+    case FxKind::Drive:
+      c.gain = 1.0f + 0.8f * p.param;
+      break;
   }
+  return c;
+}
+
+// One frame of an active slot of kind K (any but the reverb).
+template <FxKind K>
+[[gnu::always_inline]] inline StereoFrame slot_frame(EffectState& s, float l, float r, const FxParams& p,
+                                                     const SlotConstants& c) {
+  StereoFrame w;
+  if constexpr (K == FxKind::PitchShifter) w = pitch_shift(s, l, r, c.pitch_ratio);
+  else if constexpr (K == FxKind::Filter) w = biquad(s, l, r, *c.filter);
+  else if constexpr (K == FxKind::TempoDelay) w = tempo_delay(s, l, r, p, c.delay, c.feedback, c.m);
+  else if constexpr (K == FxKind::Crusher) w = crusher(s, l, r, c.hold, c.gain, c.levels);
+  else if constexpr (K == FxKind::ModulatedDelay) w = modulated_delay(s, l, r, p, c.lfo_step, c.feedback, c.m);
+  else if constexpr (K == FxKind::Brake) w = brake(s, l, r, c.brake_step);
+  else w = {std::tanh(l * c.gain), std::tanh(r * c.gain)};
+  return {l * c.dry + c.m * w.left, r * c.dry + c.m * w.right};
+}
+
+StereoFrame reverb_frame(EffectState& s, float l, float r, const FxParams& p, float m) {
+  if (p.room_size != s.reverb_room_param) {
+    reverb_set_room(s.reverb, p.room_size);
+    s.reverb_room_param = p.room_size;
+  }
+  s.reverb.wet = m;
+  const StereoFrame w = reverb_process(s.reverb, l, r);
   return {l * (1.0f - 0.5f * m) + m * w.left, r * (1.0f - 0.5f * m) + m * w.right};
 }
 
-StereoFrame run_effect_slot(EffectState& s, float l, float r, const FxParams& p, float bpm) {
-  const StereoFrame out = process_effect_slot(s, l, r, p, bpm);
-  if (finite(out)) return out;
+// A frame that came out non-finite: the state is reset and the frame passes dry, or as silence
+// when the input itself is not finite.
+StereoFrame after_reset(EffectState& s, float l, float r) {
   reset_effect_state(s);
   if (std::isfinite(l) && std::isfinite(r)) return {l, r};
   return {};
 }
 
+// run_effect_slot over a block for a kind other than the reverb; the constants are taken again
+// after a reset (which empties the caches).
+template <FxKind K>
+void run_slot_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p, float bpm) {
+  SlotConstants c = slot_constants(s, p, bpm);
+  for (std::size_t i = 0; i < frames; ++i) {
+    StereoFrame f = slot_frame<K>(s, left[i], right[i], p, c);
+    if (!finite(f)) {
+      f = after_reset(s, left[i], right[i]);
+      c = slot_constants(s, p, bpm);
+    }
+    left[i] = f.left;
+    right[i] = f.right;
+  }
+}
+
+}  // namespace
+
+StereoFrame process_effect_slot(EffectState& s, float l, float r, const FxParams& p, float bpm) {
+  if (!p.is_active || p.depth <= 0.001f) return {l, r};
+  if (p.kind == FxKind::Reverb) return reverb_frame(s, l, r, p, at_most(p.depth, 1.0f));
+  const SlotConstants c = slot_constants(s, p, bpm);
+  switch (p.kind) {
+    case FxKind::PitchShifter:
+      return slot_frame<FxKind::PitchShifter>(s, l, r, p, c);
+    case FxKind::Filter:
+      return slot_frame<FxKind::Filter>(s, l, r, p, c);
+    case FxKind::TempoDelay:
+      return slot_frame<FxKind::TempoDelay>(s, l, r, p, c);
+    case FxKind::Crusher:
+      return slot_frame<FxKind::Crusher>(s, l, r, p, c);
+    case FxKind::ModulatedDelay:
+      return slot_frame<FxKind::ModulatedDelay>(s, l, r, p, c);
+    case FxKind::Brake:
+      return slot_frame<FxKind::Brake>(s, l, r, p, c);
+    case FxKind::Reverb:
+    case FxKind::Drive:
+      break;
+  }
+  return slot_frame<FxKind::Drive>(s, l, r, p, c);
+}
+
+StereoFrame run_effect_slot(EffectState& s, float l, float r, const FxParams& p, float bpm) {
+  const StereoFrame out = process_effect_slot(s, l, r, p, bpm);
+  if (finite(out)) return out;
+  return after_reset(s, l, r);
+}
+
 void run_effect_slot_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p,
                            float bpm) {
   if (!p.is_active || p.depth <= 0.001f) return;
-  if (p.kind != FxKind::Reverb) {
-    for (std::size_t i = 0; i < frames; ++i) {
-      const StereoFrame f = run_effect_slot(s, left[i], right[i], p, bpm);
-      left[i] = f.left;
-      right[i] = f.right;
-    }
-    return;
+  switch (p.kind) {
+    case FxKind::PitchShifter:
+      return run_slot_block<FxKind::PitchShifter>(s, left, right, frames, p, bpm);
+    case FxKind::Filter:
+      return run_slot_block<FxKind::Filter>(s, left, right, frames, p, bpm);
+    case FxKind::TempoDelay:
+      return run_slot_block<FxKind::TempoDelay>(s, left, right, frames, p, bpm);
+    case FxKind::Crusher:
+      return run_slot_block<FxKind::Crusher>(s, left, right, frames, p, bpm);
+    case FxKind::ModulatedDelay:
+      return run_slot_block<FxKind::ModulatedDelay>(s, left, right, frames, p, bpm);
+    case FxKind::Brake:
+      return run_slot_block<FxKind::Brake>(s, left, right, frames, p, bpm);
+    case FxKind::Drive:
+      return run_slot_block<FxKind::Drive>(s, left, right, frames, p, bpm);
+    case FxKind::Reverb:
+      break;
   }
   // The reverb over the block; where a frame comes out non-finite the state is reset there (the
   // frame passes dry, or as silence) and the frames after it are made again from the reset state.

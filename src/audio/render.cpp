@@ -10,6 +10,7 @@
 #endif
 
 #include "audio/apply_command.h"
+#include "audio/dsp/vector_math.h"
 #include "audio/dsp/voice_lanes.h"
 #include "audio/metronome.h"
 
@@ -37,6 +38,93 @@ inline bool finite(StereoFrame f) { return (f.left - f.left) + (f.right - f.righ
 // A section whose frame is not finite contributes silence for that frame.
 inline StereoFrame checked(StereoFrame f) { return finite(f) ? f : StereoFrame{}; }
 
+// The block loops of the mix, eight frames at a time (a block is at most kMixBlock frames); each
+// lane takes the steps of the frame loop it stands for.
+using dsp::Float8;
+using dsp::Int8;
+
+[[gnu::always_inline]] inline Float8 load8(const float* p) {
+  Float8 v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline void store8(float* p, const Float8& v) { __builtin_memcpy(p, &v, sizeof v); }
+
+// Lanes whose stereo frame is finite, by the one-compare test of finite().
+[[gnu::always_inline]] inline Int8 finite_frames(const Float8& l, const Float8& r) {
+  return ((l - l) + (r - r)) == 0.0f;
+}
+
+// sum[i] += in[i] * gain.
+LYRABOX_AVX2_CLONES void add_scaled(const float* in, float gain, float* sum, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) store8(sum + i, load8(sum + i) + load8(in + i) * gain);
+  for (; i < n; ++i) sum[i] += in[i] * gain;
+}
+
+// mix[i] += std::clamp(sum[i], -1.2f, 1.2f).
+LYRABOX_AVX2_CLONES void add_clamped(const float* sum, float* mix, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const Float8 v = load8(sum + i);
+    const Float8 c = dsp::select(v < -1.2f, dsp::float8(-1.2f), dsp::select(1.2f < v, dsp::float8(1.2f), v));
+    store8(mix + i, load8(mix + i) + c);
+  }
+  for (; i < n; ++i) mix[i] += std::clamp(sum[i], -1.2f, 1.2f);
+}
+
+// The mix plus checked(section frame).
+LYRABOX_AVX2_CLONES void add_checked(const float* left, const float* right, float* mix_left, float* mix_right,
+                                     std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const Float8 l = load8(left + i), r = load8(right + i);
+    const Int8 ok = finite_frames(l, r);
+    store8(mix_left + i, load8(mix_left + i) + dsp::masked(ok, l));
+    store8(mix_right + i, load8(mix_right + i) + dsp::masked(ok, r));
+  }
+  for (; i < n; ++i) {
+    const StereoFrame f = checked({left[i], right[i]});
+    mix_left[i] += f.left;
+    mix_right[i] += f.right;
+  }
+}
+
+// A mono section on both sides of the mix where it is finite.
+LYRABOX_AVX2_CLONES void add_finite_mono(const float* mono, float* mix_left, float* mix_right, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const Float8 v = load8(mono + i);
+    const Int8 ok = dsp::finite_mask(v);
+    const Float8 l = load8(mix_left + i), r = load8(mix_right + i);
+    store8(mix_left + i, dsp::select(ok, l + v, l));
+    store8(mix_right + i, dsp::select(ok, r + v, r));
+  }
+  for (; i < n; ++i) {
+    if (std::isfinite(mono[i])) {
+      mix_left[i] += mono[i];
+      mix_right[i] += mono[i];
+    }
+  }
+}
+
+// left[i], right[i] = checked({left[i] + 0, right[i] + 0}): the last step of the master block while
+// no click sounds.
+LYRABOX_AVX2_CLONES void check_silent_click(float* left, float* right, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const Float8 l = load8(left + i) + 0.0f, r = load8(right + i) + 0.0f;
+    const Int8 ok = finite_frames(l, r);
+    store8(left + i, dsp::masked(ok, l));
+    store8(right + i, dsp::masked(ok, r));
+  }
+  for (; i < n; ++i) {
+    const StereoFrame f = checked({left[i] + 0.0f, right[i] + 0.0f});
+    left[i] = f.left;
+    right[i] = f.right;
+  }
+}
+
 // The thirteen studios for one block: each engine renders its frames, an engine whose frame went
 // non-finite is reset there and that frame left out; the sum is clamped to +-1.2.
 void render_studios_block(EngineState& s, std::size_t n) {
@@ -57,24 +145,16 @@ void render_studios_block(EngineState& s, std::size_t n) {
       }
     }
     const float gain = s.studio_gains[k];
-    for (std::size_t i = 0; i < n; ++i) {
-      sum_left[i] += left[i] * gain;
-      sum_right[i] += right[i] * gain;
-    }
+    add_scaled(left, gain, sum_left, n);
+    add_scaled(right, gain, sum_right, n);
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    s.mix.left[i] += std::clamp(sum_left[i], -1.2f, 1.2f);
-    s.mix.right[i] += std::clamp(sum_right[i], -1.2f, 1.2f);
-  }
+  add_clamped(sum_left, s.mix.left.data(), n);
+  add_clamped(sum_right, s.mix.right.data(), n);
 }
 
 // Adds the section block to the mix; a frame that is not finite adds silence.
 void add_section(EngineState& s, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const StereoFrame f = checked({s.section.left[i], s.section.right[i]});
-    s.mix.left[i] += f.left;
-    s.mix.right[i] += f.right;
-  }
+  add_checked(s.section.left.data(), s.section.right.data(), s.mix.left.data(), s.mix.right.data(), n);
 }
 
 // Every instrument section for one block of at most kMixBlock frames, summed into state.mix. The
@@ -86,13 +166,7 @@ void render_sections(EngineState& s, std::size_t n) {
   render_piano_block(s, s.section.left.data(), s.section.right.data(), n);
   add_section(s, n);
   render_darbuka_block(s, s.section.left.data(), n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const float darbuka = s.section.left[i];
-    if (std::isfinite(darbuka)) {
-      s.mix.left[i] += darbuka;
-      s.mix.right[i] += darbuka;
-    }
-  }
+  add_finite_mono(s.section.left.data(), s.mix.left.data(), s.mix.right.data(), n);
   if (s.solar42_enabled) {
     render_solar42_block(s, s.section.left.data(), s.section.right.data(), n);
     add_section(s, n);
@@ -166,11 +240,17 @@ LYRABOX_AVX2_CLONES void master_saturation(float volume, const float* in, float*
 void master_block(EngineState& s, std::size_t n) {
   float* left = s.mix.left.data();
   float* right = s.mix.right.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    StereoFrame m{left[i], right[i]};
-    sympathetic_tone(s, m);
-    left[i] = m.left;
-    right[i] = m.right;
+  // The tone only sounds while its level is above the floor, and once below it the level is zero:
+  // a block that starts without it has none.
+  if (s.sustain_pedal && s.sympathetic_level > 0.0001f && std::isfinite(s.sympathetic_level)) {
+    for (std::size_t i = 0; i < n; ++i) {
+      StereoFrame m{left[i], right[i]};
+      sympathetic_tone(s, m);
+      left[i] = m.left;
+      right[i] = m.right;
+    }
+  } else {
+    s.sympathetic_level = 0.0f;
   }
 
   // Body resonators and reverb. Where a frame's reverb comes out non-finite, the shared tails are
@@ -201,6 +281,10 @@ void master_block(EngineState& s, std::size_t n) {
     run_effect_slot_block(node->state, left, right, n, node->params, s.bpm);
   if (s.global_fx.params) run_effect_slot_block(s.global_fx.state, left, right, n, *s.global_fx.params, s.bpm);
 
+  if (!(s.click_level > 0.001f)) {  // no click: click_frame gives 0 and changes nothing
+    check_silent_click(left, right, n);
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const float click = click_frame(s);
     const StereoFrame f = checked({left[i] + click, right[i] + click});
@@ -222,9 +306,13 @@ void render_period(EngineState& s, float* out, std::size_t frames) {
     const std::size_t n = std::min(kMixBlock, frames - start);
     render_sections(s, n);
     master_block(s, n);
+    if (s.scope) {
+      float mono[kMixBlock];
+      for (std::size_t i = 0; i < n; ++i) mono[i] = (s.mix.left[i] + s.mix.right[i]) * 0.5f;
+      s.scope->try_write_block(mono, n);
+    }
     for (std::size_t i = 0; i < n; ++i) {
       const StereoFrame f{s.mix.left[i], s.mix.right[i]};
-      if (s.scope) s.scope->try_write((f.left + f.right) * 0.5f);
       float* frame = out + (start + i) * channels;
       if (channels == 1) {
         frame[0] = (f.left + f.right) * 0.5f;

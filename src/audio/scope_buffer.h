@@ -24,6 +24,17 @@ struct ScopeBuffer {
     return true;
   }
 
+  // Audio thread: stores n samples in order unless the lock is busy. Never waits.
+  bool try_write_block(const float* block, std::size_t n) {
+    if (!mutex.try_lock()) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+      samples[write_index] = block[i];
+      write_index = (write_index + 1) % kSize;
+    }
+    mutex.unlock();
+    return true;
+  }
+
   // GUI thread: a copy of the ring, oldest sample first.
   std::array<float, kSize> snapshot() {
     std::lock_guard lock(mutex);

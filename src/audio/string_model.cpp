@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "audio/dsp/saturating_cast.h"
+#include "audio/dsp/transpose8.h"
 #include "audio/dsp/voice_lanes.h"
 #include "audio/dsp/wrapped_sine.h"
 
@@ -227,6 +228,8 @@ using dsp::Int8;
 constexpr std::size_t kLanes = 8;
 constexpr std::size_t kGroups = kPianoVoiceCount / kLanes;
 
+using dsp::transpose8;
+
 // Eight voices side by side, one per lane: the same steps as the partial bank of each voice, its
 // twelve partials one after another. The sum of a voice's partials keeps the order of the bank
 // (partials n and n + 8 first, then the tree of horizontal_sum), so each lane gives the voice's
@@ -242,20 +245,24 @@ struct PianoLanes {
   Int8 run, released, renormalize_in, reset;
 };
 
+// A silent lane's partials: zero amplitude on a still unit phasor, no decay.
+const PianoVoice::Partials kSilentPartials = [] {
+  PianoVoice::Partials p;
+  for (auto& v : p.cos_phase) v = dsp::float8(1.0f);
+  for (auto& v : p.cos_step) v = dsp::float8(1.0f);
+  return p;
+}();
+
 [[gnu::always_inline]] inline bool gather(const std::array<PianoVoice, kPianoVoiceCount>& voices, std::size_t g,
                                           PianoLanes& L) {
   bool any = false;
+  const PianoVoice::Partials* rows[kLanes];
   for (std::size_t l = 0; l < kLanes; ++l) {
     const PianoVoice& v = voices[g * kLanes + l];
     L.run[l] = v.active ? -1 : 0;
     L.reset[l] = 0;
+    rows[l] = v.active ? &v.partials : &kSilentPartials;
     if (!v.active) {
-      // Silent lanes: zero amplitude, a still unit phasor, no decay or layer.
-      for (std::size_t n = 0; n < kPianoPartialCount; ++n) {
-        L.cos_phase[n][l] = L.cos_step[n][l] = 1.0f;
-        L.sin_phase[n][l] = L.sin_step[n][l] = L.fast_amp[n][l] = L.slow_amp[n][l] = 0.0f;
-        L.fast_decay[n][l] = L.slow_decay[n][l] = 0.0f;
-      }
       L.phase1[l] = L.step1[l] = L.release_env[l] = L.gain_left[l] = L.gain_right[l] = 0.0f;
       L.hammer_level[l] = L.hammer_decay[l] = L.knock_level[l] = L.knock_decay[l] = 0.0f;
       L.layer_phase0[l] = L.layer_phase1[l] = L.layer_step0[l] = L.layer_step1[l] = 0.0f;
@@ -265,18 +272,6 @@ struct PianoLanes {
       continue;
     }
     any = true;
-    const auto& P = v.partials;
-    for (std::size_t n = 0; n < kPianoPartialCount; ++n) {
-      const std::size_t q = n / 8, k = n % 8;
-      L.cos_phase[n][l] = P.cos_phase[q][k];
-      L.sin_phase[n][l] = P.sin_phase[q][k];
-      L.cos_step[n][l] = P.cos_step[q][k];
-      L.sin_step[n][l] = P.sin_step[q][k];
-      L.fast_amp[n][l] = P.fast_amp[q][k];
-      L.slow_amp[n][l] = P.slow_amp[q][k];
-      L.fast_decay[n][l] = P.fast_decay[q][k];
-      L.slow_decay[n][l] = P.slow_decay[q][k];
-    }
     L.phase1[l] = v.phase1;
     L.step1[l] = v.step1;
     L.release_env[l] = v.release_env;
@@ -295,6 +290,23 @@ struct PianoLanes {
     L.released[l] = v.released ? -1 : 0;
     L.renormalize_in[l] = int(v.renormalize_in);
   }
+  // The partials, turned from each voice's bank (lane = partial) to lanes of voices.
+  auto field = [&](std::array<Float8, 2> PianoVoice::Partials::*bank, Float8* to) __attribute__((always_inline)) {
+    Float8 in[kLanes], upper[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l) in[l] = (rows[l]->*bank)[0];
+    transpose8(in, to);
+    for (std::size_t l = 0; l < kLanes; ++l) in[l] = (rows[l]->*bank)[1];
+    transpose8(in, upper);
+    for (std::size_t n = 8; n < kPianoPartialCount; ++n) to[n] = upper[n - 8];
+  };
+  field(&PianoVoice::Partials::cos_phase, L.cos_phase);
+  field(&PianoVoice::Partials::sin_phase, L.sin_phase);
+  field(&PianoVoice::Partials::cos_step, L.cos_step);
+  field(&PianoVoice::Partials::sin_step, L.sin_step);
+  field(&PianoVoice::Partials::fast_amp, L.fast_amp);
+  field(&PianoVoice::Partials::slow_amp, L.slow_amp);
+  field(&PianoVoice::Partials::fast_decay, L.fast_decay);
+  field(&PianoVoice::Partials::slow_decay, L.slow_decay);
   return any;
 }
 
@@ -302,6 +314,23 @@ struct PianoLanes {
 // made anew when it next starts).
 [[gnu::always_inline]] inline void scatter(const PianoLanes& L, const Int8& started, std::size_t g,
                                            std::array<PianoVoice, kPianoVoiceCount>& voices) {
+  // The partials turned back to each voice's bank; the padding lanes past partial 12 keep theirs.
+  Float8 cos_lo[kLanes], sin_lo[kLanes], fast_lo[kLanes], slow_lo[kLanes];
+  Float8 cos_hi[kLanes], sin_hi[kLanes], fast_hi[kLanes], slow_hi[kLanes];
+  auto field = [&](const Float8* from, Float8* lo, Float8* hi) __attribute__((always_inline)) {
+    transpose8(from, lo);
+    Float8 in[kLanes] = {};
+    for (std::size_t n = 8; n < kPianoPartialCount; ++n) in[n - 8] = from[n];
+    transpose8(in, hi);
+  };
+  field(L.cos_phase, cos_lo, cos_hi);
+  field(L.sin_phase, sin_lo, sin_hi);
+  field(L.fast_amp, fast_lo, fast_hi);
+  field(L.slow_amp, slow_lo, slow_hi);
+  auto upper = [](const Float8& computed, const Float8& kept) __attribute__((always_inline)) {
+    return __builtin_shufflevector(computed, kept, 0, 1, 2, 3, 12, 13, 14, 15);
+  };
+  static_assert(kPianoPartialCount - 8 == 4, "the upper bank holds partials 8..11 in lanes 0..3");
   for (std::size_t l = 0; l < kLanes; ++l) {
     if (!started[l]) continue;
     PianoVoice& v = voices[g * kLanes + l];
@@ -311,13 +340,14 @@ struct PianoLanes {
     }
     v.active = L.run[l] != 0;
     auto& P = v.partials;
-    for (std::size_t n = 0; n < kPianoPartialCount; ++n) {
-      const std::size_t q = n / 8, k = n % 8;
-      P.cos_phase[q][k] = L.cos_phase[n][l];
-      P.sin_phase[q][k] = L.sin_phase[n][l];
-      P.fast_amp[q][k] = L.fast_amp[n][l];
-      P.slow_amp[q][k] = L.slow_amp[n][l];
-    }
+    P.cos_phase[0] = cos_lo[l];
+    P.sin_phase[0] = sin_lo[l];
+    P.fast_amp[0] = fast_lo[l];
+    P.slow_amp[0] = slow_lo[l];
+    P.cos_phase[1] = upper(cos_hi[l], P.cos_phase[1]);
+    P.sin_phase[1] = upper(sin_hi[l], P.sin_phase[1]);
+    P.fast_amp[1] = upper(fast_hi[l], P.fast_amp[1]);
+    P.slow_amp[1] = upper(slow_hi[l], P.slow_amp[1]);
     v.phase1 = L.phase1[l];
     v.release_env = L.release_env[l];
     v.hammer_level = L.hammer_level[l];
@@ -351,14 +381,25 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
                                                 float release_factor) {
   // The frames where a voice pulls its phasors back to unit length (while it sounds, every
   // kRenormalizeInterval frames).
+  // A sounding lane counts renormalize_in down a frame at a time and pulls back where it reaches 0,
+  // starting again from kRenormalizeInterval: within a block (at most that long) once at most.
+  // renormalize[i] holds the lanes of frame i, where renormalizing[i].
+  static_assert(kChunk <= kRenormalizeInterval, "one pull-back per lane and block");
   Int8 renormalize[kChunk];
   bool renormalizing[kChunk];
-  for (std::size_t i = 0; i < frames; ++i) {
-    L.renormalize_in -= 1 & L.run;
-    renormalize[i] = L.run & (L.renormalize_in == 0);
-    renormalizing[i] = dsp::any_lane(renormalize[i]);
-    if (renormalizing[i])
-      L.renormalize_in = dsp::AdsrLanes::select_int(renormalize[i], dsp::int8(int(kRenormalizeInterval)), L.renormalize_in);
+  for (std::size_t i = 0; i < frames; ++i) renormalizing[i] = false;
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    if (!L.run[l]) continue;
+    const int count = L.renormalize_in[l];
+    if (count >= 1 && std::size_t(count) <= frames) {
+      const std::size_t at = std::size_t(count - 1);
+      if (!renormalizing[at]) renormalize[at] = dsp::int8(0);
+      renormalizing[at] = true;
+      renormalize[at][l] = -1;
+      L.renormalize_in[l] = int(kRenormalizeInterval) - int(frames - std::size_t(count));
+    } else {
+      L.renormalize_in[l] = count - int(frames);
+    }
   }
 
   // The partials: each a prompt and an aftersound component on one sine. Lane k of the bank holds
@@ -370,57 +411,88 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
   for (std::size_t l = 0; l < kLanes; ++l) may_end |= L.run[l] && L.hammer_level[l] < 0.0001f;
   Float8 bank[8][kChunk];
   Float8 level[8][kChunk];
-  auto steps = [&]<bool upper, bool keep_level>(unsigned n) __attribute__((always_inline)) {
-    Float8 c = L.cos_phase[n], s = L.sin_phase[n], fa = L.fast_amp[n], sa = L.slow_amp[n];
-    const Float8 rc = L.cos_step[n], rs = L.sin_step[n], fd = L.fast_decay[n], sd = L.slow_decay[n];
-    Float8* to = bank[n % 8];
-    Float8* amp = level[n % 8];
+  // Two partials a and b side by side over the frames: two independent phasor chains for the CPU
+  // to overlap. With `shared`, b is a + 8 and bank lane a % 8 takes the sum of the two (the same
+  // sum as a's share first, then b's added); otherwise each has a bank lane of its own, with its
+  // padding partner's silent share added.
+  auto pair = [&]<bool shared, bool keep_level>(unsigned a, unsigned b) __attribute__((always_inline)) {
+    Float8 ca = L.cos_phase[a], sa_ = L.sin_phase[a], faa = L.fast_amp[a], saa = L.slow_amp[a];
+    Float8 cb = L.cos_phase[b], sb_ = L.sin_phase[b], fab = L.fast_amp[b], sab = L.slow_amp[b];
+    const Float8 rca = L.cos_step[a], rsa = L.sin_step[a], fda = L.fast_decay[a], sda = L.slow_decay[a];
+    const Float8 rcb = L.cos_step[b], rsb = L.sin_step[b], fdb = L.fast_decay[b], sdb = L.slow_decay[b];
+    Float8* to_a = bank[a % 8];
+    Float8* to_b = bank[b % 8];
+    Float8* amp_a = level[a % 8];
+    Float8* amp_b = level[b % 8];
     for (std::size_t i = 0; i < frames; ++i) {
-      Float8 nc = c * rc - s * rs;
-      Float8 ns = c * rs + s * rc;
+      Float8 nca = ca * rca - sa_ * rsa;
+      Float8 nsa = ca * rsa + sa_ * rca;
+      Float8 ncb = cb * rcb - sb_ * rsb;
+      Float8 nsb = cb * rsb + sb_ * rcb;
       if (renormalizing[i]) {
-        const Float8 g = 1.5f - 0.5f * (nc * nc + ns * ns);
-        nc = dsp::select(renormalize[i], nc * g, nc);
-        ns = dsp::select(renormalize[i], ns * g, ns);
+        const Float8 ga = 1.5f - 0.5f * (nca * nca + nsa * nsa);
+        const Float8 gb = 1.5f - 0.5f * (ncb * ncb + nsb * nsb);
+        nca = dsp::select(renormalize[i], nca * ga, nca);
+        nsa = dsp::select(renormalize[i], nsa * ga, nsa);
+        ncb = dsp::select(renormalize[i], ncb * gb, ncb);
+        nsb = dsp::select(renormalize[i], nsb * gb, nsb);
       }
-      c = nc;
-      s = ns;
-      const Float8 t = (fa + sa) * ns;
-      fa *= fd;
-      sa *= sd;
-      to[i] = upper ? to[i] + t : t;
-      if (keep_level) amp[i] = upper ? amp[i] + (fa + sa) : fa + sa;
+      ca = nca;
+      sa_ = nsa;
+      cb = ncb;
+      sb_ = nsb;
+      const Float8 ta = (faa + saa) * nsa;
+      const Float8 tb = (fab + sab) * nsb;
+      faa *= fda;
+      saa *= sda;
+      fab *= fdb;
+      sab *= sdb;
+      if constexpr (shared) {
+        to_a[i] = ta + tb;
+        if (keep_level) amp_a[i] = (faa + saa) + (fab + sab);
+      } else {
+        to_a[i] = ta + 0.0f;
+        to_b[i] = tb + 0.0f;
+        if (keep_level) {
+          amp_a[i] = (faa + saa) + 0.0f;
+          amp_b[i] = (fab + sab) + 0.0f;
+        }
+      }
     }
-    L.cos_phase[n] = c;
-    L.sin_phase[n] = s;
-    L.fast_amp[n] = fa;
-    L.slow_amp[n] = sa;
+    L.cos_phase[a] = ca;
+    L.sin_phase[a] = sa_;
+    L.fast_amp[a] = faa;
+    L.slow_amp[a] = saa;
+    L.cos_phase[b] = cb;
+    L.sin_phase[b] = sb_;
+    L.fast_amp[b] = fab;
+    L.slow_amp[b] = sab;
   };
-  for (unsigned n = 0; n < kPianoPartialCount; ++n) {
-    if (n < 8) {
-      if (may_end) steps.template operator()<false, true>(n);
-      else steps.template operator()<false, false>(n);
-    } else {
-      if (may_end) steps.template operator()<true, true>(n);
-      else steps.template operator()<true, false>(n);
-    }
+  static_assert(kPianoPartialCount == 12, "bank lanes 0..3 hold two partials, lanes 4..7 one");
+  for (unsigned k = 0; k < 4; ++k) {
+    if (may_end) pair.template operator()<true, true>(k, k + 8);
+    else pair.template operator()<true, false>(k, k + 8);
   }
-  for (unsigned k = kPianoPartialCount - 8; k < 8; ++k)
-    for (std::size_t i = 0; i < frames; ++i) {
-      bank[k][i] = bank[k][i] + 0.0f;  // the padding partner's silent share
-      if (may_end) level[k][i] = level[k][i] + 0.0f;
-    }
+  for (unsigned k = 4; k < 8; k += 2) {
+    if (may_end) pair.template operator()<false, true>(k, k + 1);
+    else pair.template operator()<false, false>(k, k + 1);
+  }
 
+  // The layer, hammer and knock levels only fall and the running lanes only end, so a part no lane
+  // takes at the start of the block stays silent through it. Once every lane has ended, the frames
+  // left come out silent as they are.
+  bool layers = false, hammers = false, knocks = false;
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    layers |= L.run[l] && L.layer_level[l] > 0.0001f;
+    hammers |= L.run[l] && L.hammer_level[l] > 0.0005f;
+    knocks |= L.run[l] && L.knock_level[l] > 0.0005f;
+  }
   for (std::size_t i = 0; i < frames; ++i) {
     // Damper.
     const Int8 damping = L.run & L.released;
     const Float8 damped = L.release_env * release_factor;
     L.release_env = dsp::select(damping, damped, L.release_env);
     L.run &= ~(damping & (damped < 0.0001f));
-    if (!dsp::any_lane(L.run)) {
-      for (; i < frames; ++i) left[i] = right[i] = dsp::float8(0.0f);
-      break;
-    }
 
     const Float8 partial_part =
         L.release_env *
@@ -431,7 +503,7 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
 
     Float8 layer_part = dsp::float8(0.0f);
     const Int8 layered = L.run & (L.layer_level > 0.0001f);
-    if (dsp::any_lane(layered)) {
+    if (layers && dsp::any_lane(layered)) {
       L.layer_phase0 = dsp::select(layered, advance(L.layer_phase0, L.layer_step0), L.layer_phase0);
       L.layer_phase1 = dsp::select(layered, advance(L.layer_phase1, L.layer_step1), L.layer_phase1);
       const Float8 part = L.release_env * (triangle_lanes(L.layer_phase0) + 0.5f * triangle_lanes(L.layer_phase1)) *
@@ -443,14 +515,14 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
     // Hammer noise and knock ride on partial 1's phase; the damper does not touch them.
     Float8 hammer_part = dsp::float8(0.0f);
     const Int8 hammering = L.run & (L.hammer_level > 0.0005f);
-    if (dsp::any_lane(hammering)) {
+    if (hammers && dsp::any_lane(hammering)) {
       for (std::size_t l = 0; l < kLanes; ++l)
         if (hammering[l]) hammer_part[l] = L.hammer_level[l] * (0.5f * std::sin(13.7f * phi[l]) + 0.25f) * 0.1f;
       L.hammer_level = dsp::select(hammering, L.hammer_level * L.hammer_decay, L.hammer_level);
     }
     Float8 knock_part = dsp::float8(0.0f);
     const Int8 knocking = L.run & (L.knock_level > 0.0005f);
-    if (dsp::any_lane(knocking)) {
+    if (knocks && dsp::any_lane(knocking)) {
       for (std::size_t l = 0; l < kLanes; ++l)
         if (knocking[l]) knock_part[l] = L.knock_level[l] * std::cos(31.3f * phi[l]) * 0.12f;
       L.knock_level = dsp::select(knocking, L.knock_level * L.knock_decay, L.knock_level);
@@ -458,10 +530,8 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
 
     const Float8 mono = partial_part + layer_part + hammer_part + knock_part;
     const Int8 bad = L.run & ~dsp::finite_mask(mono);
-    if (dsp::any_lane(bad)) {
-      L.reset |= bad;
-      L.run &= ~bad;
-    }
+    L.reset |= bad;
+    L.run &= ~bad;
     left[i] = dsp::masked(L.run, mono * L.gain_left);
     right[i] = dsp::masked(L.run, mono * L.gain_right);
 
@@ -478,33 +548,45 @@ constexpr std::size_t kChunk = 64;  // frames per lane pass
   }
 }
 
+// Adds the groups' shares to out[0..n), voice after voice for each frame (group k's lanes in
+// order, then group k + 1's). Eight frames go at once, each frame's sum in its own lane.
+[[gnu::always_inline]] inline void add_shares(const Float8 (*shares)[kChunk], std::size_t count, float* out,
+                                              std::size_t n) {
+  std::size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    Float8 sum;
+    __builtin_memcpy(&sum, out + i, sizeof sum);
+    for (std::size_t k = 0; k < count; ++k) {
+      Float8 voice[kLanes];
+      transpose8(&shares[k][i], voice);
+      for (std::size_t v = 0; v < kLanes; ++v) sum += voice[v];
+    }
+    __builtin_memcpy(out + i, &sum, sizeof sum);
+  }
+  for (; i < n; ++i) {
+    float s = out[i];
+    for (std::size_t k = 0; k < count; ++k)
+      for (std::size_t v = 0; v < kLanes; ++v) s += shares[k][i][v];
+    out[i] = s;
+  }
+}
+
 }  // namespace
 
 // Built for AVX2 and for plain x86-64 where the platform allows (LYRABOX_AVX2_CLONES).
-// The voices' shares are added to the output afterwards, voice after voice for each frame.
 LYRABOX_AVX2_CLONES void StringModel::render_block(float* left, float* right, std::size_t frames) {
   PianoLanes lanes;
-  Float8 shares_left[kGroups][kChunk], shares_right[kGroups][kChunk];
+  Float8 shares_left[1][kChunk], shares_right[1][kChunk];
   for (std::size_t start = 0; start < frames; start += kChunk) {
     const std::size_t n = std::min(kChunk, frames - start);
-    std::size_t sounding[kGroups], count = 0;
     for (std::size_t g = 0; g < kGroups; ++g) {
       if (!gather(piano_voices, g, lanes)) continue;
       const Int8 started = lanes.run;
-      render_group(lanes, shares_left[count], shares_right[count], n, release_factor_);
+      render_group(lanes, shares_left[0], shares_right[0], n, release_factor_);
       scatter(lanes, started, g, piano_voices);
-      sounding[count++] = g;
-    }
-    (void)sounding;
-    for (std::size_t i = 0; i < n; ++i) {
-      float l = left[start + i], r = right[start + i];
-      for (std::size_t k = 0; k < count; ++k)
-        for (std::size_t v = 0; v < kLanes; ++v) {
-          l += shares_left[k][i][v];
-          r += shares_right[k][i][v];
-        }
-      left[start + i] = l;
-      right[start + i] = r;
+      // Group after group, so each frame still takes the voices' shares in their order.
+      add_shares(shares_left, 1, left + start, n);
+      add_shares(shares_right, 1, right + start, n);
     }
   }
 }

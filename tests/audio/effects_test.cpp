@@ -305,6 +305,40 @@ TEST(Reverb, RoomSetsEveryCombFeedbackWithinItsRange) {
   EXPECT_FLOAT_EQ(r.room, 0.05f);
 }
 
+TEST(Reverb, ABlockGivesTheSamplesOfItsFramesAtEveryLineLength) {
+  // Down to rates where the all-passes (and at 1 Hz every line) are shorter than a block, in blocks
+  // of odd sizes, written over the input.
+  struct Case {
+    float rate;
+    std::size_t block;
+  };
+  for (const Case c : {Case{48000.0f, 64}, Case{44100.0f, 509}, Case{8000.0f, 61}, Case{4000.0f, 64},
+                       Case{1000.0f, 13}, Case{1.0f, 7}}) {
+    Reverb by_frame = new_reverb(c.rate), by_block = new_reverb(c.rate);
+    for (Reverb* r : {&by_frame, &by_block}) {
+      r->damp = 0.35f;
+      reverb_set_room(*r, 0.9f);
+    }
+    std::vector<float> l = sine(220.0, 5000, 0.7f), r = sine(330.0, 5000, 0.5f);
+    for (std::size_t i = 0; i < l.size(); i += 97) l[i] += 0.9f;  // clicks
+    std::vector<float> bl = l, br = r;
+    for (std::size_t start = 0; start < l.size(); start += c.block) {
+      const std::size_t n = std::min(c.block, l.size() - start);
+      reverb_process_block(by_block, bl.data() + start, br.data() + start, bl.data() + start, br.data() + start, n);
+    }
+    for (std::size_t i = 0; i < l.size(); ++i) {
+      const StereoFrame f = reverb_process(by_frame, l[i], r[i]);
+      ASSERT_EQ(f.left, bl[i]) << c.rate << " Hz, frame " << i;
+      ASSERT_EQ(f.right, br[i]) << c.rate << " Hz, frame " << i;
+    }
+    for (std::size_t k = 0; k < 8; ++k) {
+      EXPECT_EQ(by_frame.combs_left[k].index, by_block.combs_left[k].index);
+      EXPECT_EQ(by_frame.combs_right[k].filter_store, by_block.combs_right[k].filter_store);
+    }
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(by_frame.allpasses_right[k].index, by_block.allpasses_right[k].index);
+  }
+}
+
 TEST(EffectGuard, NonFiniteValuesLeaveTheOutputFiniteAndTheSlotWorkingAfterwards) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();

@@ -2,6 +2,7 @@
 // times, the anti-machine-gun humanising, voice stealing and extreme settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -424,6 +425,44 @@ TEST(DarbukaVoice, DelayedVoiceStartsExactlyThatLate) {
   const auto a = render(plain, 2000), b = render(late, 2000 + k.delay);
   for (std::size_t i = 0; i < k.delay; ++i) ASSERT_EQ(b[i], 0.0f) << i;
   EXPECT_EQ(std::vector<float>(b.begin() + std::ptrdiff_t(k.delay), b.end()), a);
+}
+
+}  // namespace
+}  // namespace lyrabox
+
+namespace lyrabox {
+namespace {
+
+// The sixteen voices render in two groups of eight lanes; a group with nothing sounding is left
+// out. One stroke gives the same samples in whichever voice it sits, alone or beside a stroke in
+// the other group, and a voice waiting out its delay in an idle group still starts on time.
+TEST(DarbukaVoice, AStrokeSoundsTheSameInEveryVoice) {
+  const DarbukaAudioSettings s = ringing_settings();
+  DarbukaStrike strike;
+  strike.stroke = DarbukaStroke::Tek;
+  strike.shell = DarbukaType::TurkishHammered;
+  auto play = [&](std::vector<std::size_t> voices, std::uint64_t delay) {
+    DarbukaSection d(kRate);
+    for (std::size_t v : voices) {
+      DarbukaStrike st = strike;
+      st.delay = v == voices.front() ? delay : 0;
+      start_darbuka_voice(d.darbuka_voices[v], st, s);
+    }
+    std::vector<float> out(3000, 0.0f);
+    for (std::size_t start = 0; start < out.size(); start += 64)
+      d.render_block(&out[start], std::min<std::size_t>(64, out.size() - start));
+    return out;
+  };
+  const std::vector<float> reference = play({0}, 0);
+  ASSERT_GT(testkit::rms(reference), 1e-4);
+  for (std::size_t v : {1u, 7u, 8u, 15u}) EXPECT_EQ(play({v}, 0), reference) << "voice " << v;
+  // Two equal strokes in the two groups: exactly twice the one (v + v, then scaled).
+  const std::vector<float> both = play({3, 12}, 0);
+  for (std::size_t i = 0; i < both.size(); ++i) ASSERT_EQ(both[i], 2.0f * reference[i]) << i;
+  // Delayed by 100 frames in the upper group, nothing else sounding.
+  const std::vector<float> late = play({10}, 100);
+  for (std::size_t i = 0; i < 100; ++i) ASSERT_EQ(late[i], 0.0f) << i;
+  for (std::size_t i = 100; i < late.size(); ++i) ASSERT_EQ(late[i], reference[i - 100]) << i;
 }
 
 }  // namespace

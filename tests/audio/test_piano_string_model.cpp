@@ -2,6 +2,7 @@
 // velocity, voice allocation and stealing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -330,4 +331,49 @@ TEST(PianoStringModel, PhasorsKeepUnitLengthOverALongNote) {
     }
   const double diff = std::remainder(double(v.partial(0).phase) - double(v.phase1), 2.0 * M_PI);
   EXPECT_LT(std::fabs(diff), 0.05);
+}
+
+// The voices sound side by side in lanes of eight; each keeps its own state and the section adds
+// their shares voice after voice. Voices sounding together give, frame for frame, the ordered sum
+// of each one rendered alone in the same slot, wherever the slots sit among the lanes, with blocks
+// of every length, through release, pedal and a model with layer and knock.
+TEST(PianoStringModel, VoicesTogetherGiveTheOrderedSumOfEachAlone) {
+  struct Case {
+    std::vector<std::size_t> slots;
+    std::size_t model;
+    std::size_t block;
+  };
+  std::vector<std::size_t> all(kPianoVoiceCount);
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  const Case cases[] = {{{0}, 0, 64}, {{7, 8}, 2, 61}, {{3, 21, 47}, 1, 1}, {{9, 10, 11, 12, 13, 14, 15}, 9, 300},
+                        {all, 2, 64}};
+  constexpr std::size_t kFrames = 6000;
+  // Starts the notes in `slots` (slot i plays note 30 + i), renders and returns the left side.
+  auto play = [](const std::vector<std::size_t>& slots, std::size_t model, std::size_t block) {
+    StringModel piano(48000.0f);
+    piano.set_model(model);
+    for (std::size_t i = 0; i <= slots.back(); ++i) piano.note_on(std::uint8_t(30 + i), std::uint8_t(40 + i % 80));
+    for (std::size_t i = 0; i <= slots.back(); ++i)
+      if (std::find(slots.begin(), slots.end(), i) == slots.end()) piano.piano_voices[i].active = false;
+    std::vector<float> l(kFrames, 0.0f), r(kFrames, 0.0f);
+    for (std::size_t start = 0; start < kFrames; start += block) {
+      if (start >= 2000 && start < 2000 + block) {
+        piano.set_sustain(true);
+        for (std::size_t i = 0; i <= slots.back(); i += 2) piano.note_off(std::uint8_t(30 + i));
+      }
+      if (start >= 3000 && start < 3000 + block) piano.set_sustain(false);
+      piano.render_block(&l[start], &r[start], std::min(block, kFrames - start));
+    }
+    return l;
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> together = play(c.slots, c.model, c.block);
+    std::vector<float> sum(kFrames, 0.0f);
+    for (std::size_t slot : c.slots) {
+      const std::vector<float> alone = play({slot}, c.model, c.block);
+      for (std::size_t i = 0; i < kFrames; ++i) sum[i] += alone[i];
+    }
+    for (std::size_t i = 0; i < kFrames; ++i) ASSERT_EQ(together[i], sum[i]) << c.slots.size() << " voices, frame " << i;
+    EXPECT_GT(testkit::rms(together), 1e-3) << c.slots.size() << " voices";
+  }
 }

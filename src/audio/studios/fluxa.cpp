@@ -162,7 +162,8 @@ LYRABOX_AVX2_CLONES void Fluxa::render_chunk(float sample_rate, float* left, flo
         target_hz[l] = vo.target_hz;
         phase1[l] = vo.phase1;
         phase2[l] = vo.phase2;
-        osc2_step[l] = voicekit::note_hz(float(vo.note) + (unison ? detune : 0.0f) + osc2_shift) * dt;
+        // A silent lane's step is never used.
+        osc2_step[l] = vo.active ? voicekit::note_hz(float(vo.note) + (unison ? detune : 0.0f) + osc2_shift) * dt : 0.0f;
         chorus_state[l] = vo.chorus_state;
         velocity_gain[l] = vo.velocity_gain;
         const float p = voicekit::clamped(vo.pan, -1.0f, 1.0f);
@@ -177,7 +178,115 @@ LYRABOX_AVX2_CLONES void Fluxa::render_chunk(float sample_rate, float* left, flo
 
     Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN());
     Float8 out_left[kChunk], out_right[kChunk];
-    for (std::size_t i = 0; i < frames; ++i) {
+
+    // First in two passes: the oscillators and envelopes of every frame, then the filter and the
+    // output stages. Each pass is a short loop whose frames overlap in the processor, where one long
+    // frame waits on its own chain of steps. The passes give the frames of the one-pass loop below
+    // as long as no voice goes bad (only the second pass can see that, and by then the first has run
+    // the voice on): then the chunk starts again from the saved lanes, in one pass.
+    const Int8 saved_run = run;
+    const Float8 saved_age = age, saved_current_hz = current_hz, saved_phase1 = phase1, saved_phase2 = phase2;
+    const AdsrLanes saved_amp = amp, saved_fenv = fenv_lanes;
+    bool two_passes = true;
+    {
+        Float8 xs[kChunk], as[kChunk], fenvs[kChunk];
+        Int8 runs[kChunk];
+        for (std::size_t i = 0; i < frames; ++i) {
+            age = select(run, age + dt, age);
+            if (gliding) {
+                const Int8 moving = run & (dsp::abs(current_hz - target_hz) > 0.01f);
+                current_hz = select(moving, current_hz + (target_hz - current_hz) * g, current_hz);
+            }
+            const Float8 a = amp.step(run);
+            run &= ~((a <= 0.0f) & released);
+            fenvs[i] = fenv_lanes.step(run);
+            as[i] = a;
+            runs[i] = run;
+
+            Float8 osc1 = read_table<table_size>(table1, phase1);
+            if (unison) osc1 = (osc1 + read_table<table_size>(table1, phase1 + 0.02f * detune / current_hz)) / 2.0f;
+            const Float8 osc2 = read_table<table_size>(table2, phase2);
+            Float8 p1 = phase1 + current_hz * dt;
+            p1 = select(p1 >= 1.0f, p1 - 1.0f, p1);
+            phase1 = select(run, p1, phase1);
+            Float8 p2 = phase2 + osc2_step;
+            p2 = select(p2 >= 1.0f, p2 - 1.0f, p2);
+            phase2 = select(run, p2, phase2);
+            xs[i] = level1 * osc1 + level2 * osc2;
+            if (any_lane(run & ~(finite_mask(phase1) & finite_mask(phase2)))) {
+                two_passes = false;
+                break;
+            }
+        }
+        const BiquadLanes saved_biquad = biquad;
+        const Float8 saved_chorus_state = chorus_state;
+        for (std::size_t i = 0; two_passes && i < frames; ++i) {
+            const Int8 r = runs[i];
+            const Float8 fc = dsp::clamped(cutoff * (1.0f + 6.0f * env_amount * fenvs[i]), 20.0f, fc_max);
+            const Int8 moved = r & (fc != last_fc);
+            if (any_lane(moved)) {
+                last_fc = select(moved, fc, last_fc);
+                const Float8 w = kTwoPi * fc / sr;
+                Float8 sw, cw;
+                sin_cos(w, sw, cw);
+                const Float8 alpha = sw / q;
+                const Float8 a0 = 1.0f + alpha;
+                if (mode == 0) {
+                    const Float8 b0 = (1.0f - cw) / 2.0f / a0;
+                    biquad.set(moved, b0, (1.0f - cw) / a0, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
+                } else if (mode == 1) {
+                    const Float8 b0 = (1.0f + cw) / 2.0f / a0;
+                    biquad.set(moved, b0, -(1.0f + cw) / a0, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
+                } else {
+                    biquad.set(moved, alpha / a0, float8(0.0f), -alpha / a0, -2.0f * cw / a0, (1.0f - alpha) / a0);
+                }
+            }
+            xs[i] = biquad.process(r, xs[i]);
+        }
+        if (two_passes && drive > 0.001f) {
+            // The drive takes no state: while only the first four lanes sound, two frames share
+            // one pass through it.
+            std::size_t i = 0;
+            if (!any_lane(saved_run & Int8{0, 0, 0, 0, -1, -1, -1, -1}))
+                for (; i + 1 < frames; i += 2) {
+                    const Float8 both = __builtin_shufflevector(xs[i], xs[i + 1], 0, 1, 2, 3, 8, 9, 10, 11);
+                    const Float8 driven = tanh_fast(both * drive_gain) * drive_norm;
+                    const Float8 zero = float8(0.0f);
+                    xs[i] = __builtin_shufflevector(driven, zero, 0, 1, 2, 3, 8, 9, 10, 11);
+                    xs[i + 1] = __builtin_shufflevector(driven, zero, 4, 5, 6, 7, 8, 9, 10, 11);
+                }
+            for (; i < frames; ++i) xs[i] = tanh_fast(xs[i] * drive_gain) * drive_norm;
+        }
+        for (std::size_t i = 0; two_passes && i < frames; ++i) {
+            const Int8 r = runs[i];
+            const Float8 y = xs[i];
+            Float8 pl = y * pan_left;
+            Float8 pr = y * pan_right;
+            if (chorusing) {
+                const Float8 s = chorus_state;
+                pl += 0.8f * chorus * (s + (y - s) * c_left[i]);
+                pr += 0.8f * chorus * (s + (y - s) * c_right[i]);
+                chorus_state = select(r, s + (y - s) * c_left[i], chorus_state);
+            }
+            const Float8 gain = as[i] * velocity_gain;
+            const Float8 out_l = pl * gain, out_r = pr * gain;
+            if (any_lane(r & ~(finite_mask(out_l) & finite_mask(out_r) & finite_mask(chorus_state)))) {
+                two_passes = false;
+                break;
+            }
+            out_left[i] = masked(r, out_l);
+            out_right[i] = masked(r, out_r);
+        }
+        if (!two_passes) {
+            run = saved_run;
+            age = saved_age, current_hz = saved_current_hz, phase1 = saved_phase1, phase2 = saved_phase2;
+            amp = saved_amp, fenv_lanes = saved_fenv;
+            biquad = saved_biquad;
+            chorus_state = saved_chorus_state;
+            last_fc = float8(std::numeric_limits<float>::quiet_NaN());
+        }
+    }
+    for (std::size_t i = 0; !two_passes && i < frames; ++i) {
         age = select(run, age + dt, age);
         if (gliding) {
             const Int8 moving = run & (dsp::abs(current_hz - target_hz) > 0.01f);

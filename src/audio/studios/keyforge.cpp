@@ -87,6 +87,7 @@ void KeyForge::note_on(std::uint8_t note, std::uint8_t velocity) {
 struct KeyForge::Block {
     float ratio, damper_step, hall_send, h, g, width, level;
     std::size_t hall_len;
+    float pan_left[voice_count], pan_right[voice_count];  // each voice's, fixed while it sounds
 };
 
 // The parameters change only between blocks, so what follows from them is worked out once a block.
@@ -110,6 +111,11 @@ std::size_t KeyForge::render_block(float sample_rate, float* left, float* right,
     k.g = 0.75f + 0.45f * values_[LidOpening];
     k.width = values_[StereoWidth], k.level = values_[MasterLevel];
     k.hall_len = std::clamp<std::size_t>(std::size_t(std::lround(0.09f * sr)), 1, max_hall);
+    for (std::size_t n = 0; n < voice_count; ++n) {
+        const float p = clamped(voices_[n].pan, -1.0f, 1.0f) * k.width;
+        k.pan_left[n] = p >= 0.0f ? 1.0f - 0.5f * p : 1.0f;
+        k.pan_right[n] = p >= 0.0f ? 1.0f : 1.0f + 0.5f * p;
+    }
     for (std::size_t i = 0; i < frames; ++i) {
         const StereoFrame f = frame(k);
         left[i] = f.left;
@@ -125,7 +131,8 @@ StereoFrame KeyForge::frame(const Block& k) {
     if (hall_index_ >= k.hall_len) hall_index_ = 0;
 
     float left = 0.0f, right = 0.0f;
-    for (auto& v : voices_) {
+    for (std::size_t n = 0; n < voice_count; ++n) {
+        Voice& v = voices_[n];
         if (!v.active) continue;
         if (!cache_.ready(v.slot)) continue;  // its render is still being made
         if (v.released) {
@@ -152,9 +159,7 @@ StereoFrame KeyForge::frame(const Block& k) {
         hall_index_ = hall_index_ + 1 == k.hall_len ? 0 : hall_index_ + 1;
         const float o = 0.5f * k.hall_send * r + k.g * y * v.damper;
 
-        const float p = clamped(v.pan, -1.0f, 1.0f) * k.width;
-        const float pl = p >= 0.0f ? 1.0f - 0.5f * p : 1.0f;
-        const float pr = p >= 0.0f ? 1.0f : 1.0f + 0.5f * p;
+        const float pl = k.pan_left[n], pr = k.pan_right[n];
         const float out = v.gain * o * k.level;
         if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
             drop_voice(v);

@@ -136,7 +136,110 @@ LYRABOX_AVX2_CLONES void Phazor::render_chunk(float sample_rate, float* left, fl
 
     Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN());
     Float8 out[kChunk];
-    for (std::size_t i = 0; i < frames; ++i) {
+
+    // First in two passes: the oscillators and envelopes of every frame, then the filters. Each pass
+    // is a short loop whose frames overlap in the processor, where one long frame waits on its own
+    // chain of steps. The passes give the frames of the one-pass loop below as long as no voice goes
+    // bad (the second pass sees that only after the first has run the voice on): then the chunk
+    // starts again from the saved lanes, in one pass.
+    const Int8 saved_run = run;
+    const Float8 saved_age = age, saved_current_hz = current_hz;
+    const Float8 saved_phase1 = phase1, saved_phase2 = phase2, saved_sub = sub_phase, saved_mod = mod_phase;
+    const AdsrLanes saved_amp = amp, saved_dcw = dcw;
+    bool two_passes = true;
+    {
+        Float8 xs[kChunk], levels[kChunk], es[kChunk];
+        Float8 phases1[kChunk], phases2[kChunk], subs[kChunk], mods[kChunk];
+        Int8 runs[kChunk];
+        // The oscillators' waves from their phases, lane by lane: they take no state.
+        auto waves = [&](const Float8& p1, const Float8& p2, const Float8& sp, const Float8& mp)
+            __attribute__((always_inline)) {
+            const Float8 s1 = level1 * bent_lanes(p1, c1, m1);
+            const Float8 s2 = bent_lanes(p2, c2, m2);
+            const Float8 product = ring != 0.0f ? ring * s1 * dsp::sin_turns(mp) : float8(0.0f);
+            const Float8 sub = select(sp < 0.5f, float8(0.7f), float8(-0.7f));
+            const Float8 pulse = select(p1 < width, float8(0.6f), float8(-0.6f));
+            return s1 + level2 * s2 + product + sub_level * sub + 0.5f * pulse_level * pulse;
+        };
+        for (std::size_t i = 0; i < frames; ++i) {
+            age = select(run, age + dt, age);
+            const Float8 level = amp.step(run);
+            run &= ~(level <= 0.0f);
+            if (gliding) {
+                const Int8 moving = run & (dsp::abs(current_hz - target_hz) > 0.01f);
+                current_hz = select(moving, current_hz + (target_hz - current_hz) * g, current_hz);
+            }
+            es[i] = dcw.step(run);
+            levels[i] = level;
+            runs[i] = run;
+
+            const Float8 step = current_hz * vib[i] * dt;
+            auto advance = [&](Float8& phase, const Float8& by) __attribute__((always_inline)) {
+                const Float8 p = phase + by;
+                phase = select(run, select(p >= 1.0f, p - 1.0f, p), phase);
+            };
+            advance(phase1, step);
+            advance(sub_phase, 0.5f * step);
+            advance(phase2, step * ratio2);
+            advance(mod_phase, 3.7f * step);
+
+            phases1[i] = phase1, phases2[i] = phase2, subs[i] = sub_phase, mods[i] = mod_phase;
+            if (any_lane(run & ~finite_mask(phase1 + phase2 + sub_phase + mod_phase))) {
+                two_passes = false;
+                break;
+            }
+        }
+        if (two_passes) {
+            // While only the first four lanes sound, two frames share one pass through the waves.
+            std::size_t i = 0;
+            if (!any_lane(saved_run & Int8{0, 0, 0, 0, -1, -1, -1, -1}))
+                for (; i + 1 < frames; i += 2) {
+                    auto both = [&](const Float8* v) __attribute__((always_inline)) {
+                        return __builtin_shufflevector(v[i], v[i + 1], 0, 1, 2, 3, 8, 9, 10, 11);
+                    };
+                    const Float8 x = waves(both(phases1), both(phases2), both(subs), both(mods));
+                    const Float8 zero = float8(0.0f);
+                    xs[i] = __builtin_shufflevector(x, zero, 0, 1, 2, 3, 8, 9, 10, 11);
+                    xs[i + 1] = __builtin_shufflevector(x, zero, 4, 5, 6, 7, 8, 9, 10, 11);
+                }
+            for (; i < frames; ++i) xs[i] = waves(phases1[i], phases2[i], subs[i], mods[i]);
+        }
+        const BiquadLanes saved_section1 = section1, saved_section2 = section2;
+        for (std::size_t i = 0; two_passes && i < frames; ++i) {
+            const Int8 r = runs[i];
+            const Float8 fc = dsp::clamped(cutoff * (1.0f + env_amount * es[i]), 150.0f, fc_max);
+            const Int8 moved = r & (fc != last_fc);
+            if (any_lane(moved)) {
+                last_fc = select(moved, fc, last_fc);
+                const Float8 w1 = kTwoPi * fc / sr;
+                Float8 sw, cw;
+                sin_cos(w1, sw, cw);
+                Float8 alpha = sw / q1, a0 = 1.0f + alpha, b0 = (1.0f - cw) / 2.0f / a0;
+                section1.set(moved, b0, (1.0f - cw) / a0, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
+                const Float8 fc2 = min(at_least(1.2f * fc, 20.0f), fc2_max);
+                const Float8 w2 = kTwoPi * fc2 / sr;
+                sin_cos(w2, sw, cw);
+                alpha = sw / q2, a0 = 1.0f + alpha, b0 = (1.0f - cw) / 2.0f / a0;
+                section2.set(moved, b0, (1.0f - cw) / a0, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
+            }
+            const Float8 y = section2.process(r, section1.process(r, xs[i]));
+            const Float8 o = levels[i] * y * velocity_gain;
+            if (any_lane(r & ~finite_mask(o))) {
+                two_passes = false;
+                break;
+            }
+            out[i] = masked(r, o);
+        }
+        if (!two_passes) {
+            run = saved_run;
+            age = saved_age, current_hz = saved_current_hz;
+            phase1 = saved_phase1, phase2 = saved_phase2, sub_phase = saved_sub, mod_phase = saved_mod;
+            amp = saved_amp, dcw = saved_dcw;
+            section1 = saved_section1, section2 = saved_section2;
+            last_fc = float8(std::numeric_limits<float>::quiet_NaN());
+        }
+    }
+    for (std::size_t i = 0; !two_passes && i < frames; ++i) {
         age = select(run, age + dt, age);
         const Float8 level = amp.step(run);
         run &= ~(level <= 0.0f);

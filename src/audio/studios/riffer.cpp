@@ -138,14 +138,20 @@ std::size_t Riffer::render_block(float sample_rate, float* left, float* right, s
     k.buzz = 0.68f - 0.25f * values_[FretBuzz];
     k.drive = values_[Drive];
     k.drive_in = 12.0f * k.drive + 1.0f, k.drive_out = 1.0f / (1.8f * k.drive + 1.0f);
-    set_lowpass_hz(k.cab_low, values_[CabLowpass], 1.7f, k.sr);
-    {
-        const float w = kTwoPi * clamped(values_[CabHighpass], 20.0f, 0.49f * k.sr) / k.sr;
-        voicekit::set_highpass(k.cab_high, w, std::sin(w) / 1.4f);
-    }
     k.body = values_[BodyResonance];
-    const float body_gain = std::pow(10.0f, 8.0f * k.body / 40.0f);
-    k.body_factor = (1.0f + 0.0043532513f * body_gain) / (1.0f + 0.0043532513f / body_gain);
+    // The cabinet sections and the body factor are made again only when their inputs change.
+    const CabinetInputs cabinet{values_[CabLowpass], values_[CabHighpass], k.body, k.sr};
+    if (!(cabinet == cabinet_inputs_)) {
+        set_lowpass_hz(cab_low_, cabinet.lowpass, 1.7f, k.sr);
+        const float w = kTwoPi * clamped(cabinet.highpass, 20.0f, 0.49f * k.sr) / k.sr;
+        voicekit::set_highpass(cab_high_, w, std::sin(w) / 1.4f);
+        const float body_gain = std::pow(10.0f, 8.0f * k.body / 40.0f);
+        body_factor_ = (1.0f + 0.0043532513f * body_gain) / (1.0f + 0.0043532513f / body_gain);
+        cabinet_inputs_ = cabinet;
+    }
+    voicekit::copy_coefficients(k.cab_low, cab_low_);
+    voicekit::copy_coefficients(k.cab_high, cab_high_);
+    k.body_factor = body_factor_;
     k.send = values_[ReverbSend];
     k.echo_gain = 0.22f + 0.3f * k.send;
     k.echo_len = std::clamp<std::size_t>(std::size_t(std::lround(0.07f * k.sr)), 1, max_echo);
@@ -192,6 +198,10 @@ LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float
         loop[l] = v.loop.data();
     }
     const Int8 started = run;
+    // The lanes that sound at the chunk's start, in order: the others stay silent in it.
+    std::size_t lanes[kLanes], lane_count = 0;
+    for (std::size_t l = 0; l < kLanes; ++l)
+        if (run[l]) lanes[lane_count++] = l;
     BiquadLanes tone, cab_low, cab_high;
     tone.load(voices_, &Voice::tone);
     cab_low.load(voices_, &Voice::cab_low);
@@ -210,13 +220,13 @@ LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float
         }
         age = select(run, age + dt, age);
         Float8 s = float8(0.0f);
-        for (std::size_t l = 0; l < kLanes; ++l)
-            if (run[l]) s[l] = loop[l][position[l]];
+        for (std::size_t n = 0; n < lane_count; ++n)
+            if (const std::size_t l = lanes[n]; run[l]) s[l] = loop[l][position[l]];
         smoothing = select(run, smoothing + (s - smoothing) * k.b, smoothing);
         const Float8 buzzed = select(s > k.buzz, 0.5f * s + 0.5f * k.buzz, s);
         const Float8 w = (buzzed * 0.45f + (k.direct_mix * s + k.dark_mix * smoothing) * 0.55f) * loss;
-        for (std::size_t l = 0; l < kLanes; ++l)
-            if (run[l]) {
+        for (std::size_t n = 0; n < lane_count; ++n)
+            if (const std::size_t l = lanes[n]; run[l]) {
                 loop[l][position[l]] = w[l];
                 position[l] = position[l] + 1 == length[l] ? 0 : position[l] + 1;
             }
@@ -227,7 +237,8 @@ LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float
         Float8 x = (s + u) * ramp * velocity_gain;
         if (slapping) {
             const Int8 slap = run & (age < 0.008f);
-            x = select(slap, x + ramp * (2.0f * frac_fast(4000.0f * age) - 1.0f) * k.slap * 0.3f, x);
+            if (any_lane(slap))  // only in a note's first 8 ms
+                x = select(slap, x + ramp * (2.0f * frac_fast(4000.0f * age) - 1.0f) * k.slap * 0.3f, x);
         }
         if (driving) {
             x = tone.process(run, x);
@@ -255,7 +266,8 @@ LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float
         }
 
         float sum_left = 0.0f, sum_right = 0.0f;
-        for (std::size_t l = 0; l < kLanes; ++l) {
+        for (std::size_t n = 0; n < lane_count; ++n) {
+            const std::size_t l = lanes[n];
             if (!run[l]) continue;
             const float e = echo_[echo_position_];
             echo_[echo_position_] = std::isfinite(k.echo_gain * x[l]) ? k.echo_gain * x[l] : 0.0f;

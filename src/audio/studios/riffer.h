@@ -87,6 +87,18 @@ private:
     struct Block;  // what a block's frames share: the values that follow from the parameters
     void render_chunk(const Block& k, float* left, float* right, std::size_t frames);
 
+    // What the cabinet sections and the body factor were last made from (a NaN never compares
+    // equal, so they are made again each block while one is NaN).
+    struct CabinetInputs {
+        float lowpass = 0.0f, highpass = 0.0f, body = 0.0f, rate = 0.0f;
+        bool operator==(const CabinetInputs& o) const {
+            return lowpass == o.lowpass && highpass == o.highpass && body == o.body && rate == o.rate;
+        }
+    };
+    CabinetInputs cabinet_inputs_;
+    dsp::SafeBiquad cab_low_, cab_high_;
+    float body_factor_ = 1.0f;
+
     Voice voices_[voice_count];
     std::array<float, max_echo> echo_{};
     std::size_t echo_position_ = 0;

@@ -175,6 +175,10 @@ LYRABOX_AVX2_CLONES void Sazra::render_chunk(const Block& k, float* left, float*
         string[l] = v.string.data();
     }
     const Int8 started = run;
+    // The lanes that sound at the chunk's start, in order: the others stay silent in it.
+    std::size_t lanes[kLanes], lane_count = 0;
+    for (std::size_t l = 0; l < kLanes; ++l)
+        if (run[l]) lanes[lane_count++] = l;
 
     for (std::size_t i = 0; i < frames; ++i) {
         float sum_left = 0.0f, sum_right = 0.0f;
@@ -192,13 +196,13 @@ LYRABOX_AVX2_CLONES void Sazra::render_chunk(const Block& k, float* left, float*
         } else {
             age = select(run, age + dt, age);
             Float8 x = float8(0.0f);
-            for (std::size_t l = 0; l < kLanes; ++l)
-                if (run[l]) x[l] = string[l][index[l]];
+            for (std::size_t n = 0; n < lane_count; ++n)
+                if (const std::size_t l = lanes[n]; run[l]) x[l] = string[l][index[l]];
             loss_state = select(run, loss_state + (x - loss_state) * k.smooth, loss_state);
             const Float8 limited = select(x > k.buzz, 0.4f * x + 0.6f * k.buzz, x);
             const Float8 w = (0.5f * limited + 0.5f * (k.direct_mix * x + k.dark_mix * loss_state)) * k.loss;
-            for (std::size_t l = 0; l < kLanes; ++l)
-                if (run[l]) {
+            for (std::size_t n = 0; n < lane_count; ++n)
+                if (const std::size_t l = lanes[n]; run[l]) {
                     string[l][index[l]] = w[l];
                     index[l] = index[l] + 1 == length[l] ? 0 : index[l] + 1;
                 }
@@ -223,7 +227,8 @@ LYRABOX_AVX2_CLONES void Sazra::render_chunk(const Block& k, float* left, float*
                     if (fault[l]) length[l] = 0;
             }
 
-            for (std::size_t l = 0; l < kLanes; ++l) {
+            for (std::size_t n = 0; n < lane_count; ++n) {
+                const std::size_t l = lanes[n];
                 if (!run[l]) continue;
                 const float r = reverb_line_[reverb_index_];
                 reverb_line_[reverb_index_] = std::isfinite(k.reverb_in * out[l]) ? k.reverb_in * out[l] : 0.0f;

@@ -80,6 +80,17 @@ LYRABOX_AVX2_CLONES void Sygnus::render_chunk(float sample_rate, float* left, fl
         for (std::size_t j = 0; j < operator_count; ++j)
             depth[k][j] = (route.modulators[k] & (1u << j)) ? 2.5f * level[j] : 0.0f;
     const float feedback_factor = 3.2f * v(OperatorFeedback);
+    // The modulators of each operator with a depth that is not zero. While every depth is below
+    // 1e30 an operator output is a finite sine (a lane whose phase is not finite is reset in the
+    // frame it happens), so a zero depth adds a signed zero to a sum begun at +0: leaving it out
+    // keeps every sum. Wilder depths take every term.
+    bool tame = std::fabs(feedback_factor) < 1.0e30f;
+    for (std::size_t k = 0; k < operator_count; ++k)
+        for (std::size_t j = 0; j < operator_count; ++j) tame = tame && std::fabs(depth[k][j]) < 1.0e30f;
+    std::size_t terms[operator_count] = {}, from[operator_count][operator_count] = {};
+    for (std::size_t k = 0; k < operator_count; ++k)
+        for (std::size_t j = 0; j < operator_count; ++j)
+            if (!tame || depth[k][j] != 0.0f) from[k][terms[k]++] = j;
     float cutoff = at_least(v(OutputCutoff), 20.0f);
     if (cutoff > 0.49f * sr) cutoff = 0.49f * sr;
     const float w = kTwoPi * cutoff / sr;
@@ -115,7 +126,7 @@ LYRABOX_AVX2_CLONES void Sygnus::render_chunk(float sample_rate, float* left, fl
         Float8 input[operator_count];
         for (std::size_t k = 0; k < operator_count; ++k) {
             Float8 m = float8(0.0f);
-            for (std::size_t j = 0; j < operator_count; ++j) m += depth[k][j] * out[j];
+            for (std::size_t t = 0; t < terms[k]; ++t) m += depth[k][from[k][t]] * out[from[k][t]];
             input[k] = m;
         }
         input[1] += feedback_factor * feedback;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
 namespace lyrabox {
@@ -125,9 +126,9 @@ void Waveloom::note_on(std::uint8_t note, std::uint8_t velocity) {
     v.pan = (float(note % 12) / 12.0f - 0.5f) * 2.0f * values_[KeyPanSpread];
 }
 
-// Voice by voice over the block, each voice adding its frames to the sums in voice order (the
-// order of the frame loop). The filter coefficients are made again only when their cutoff moves:
-// the velocity low-pass's stays for the whole note.
+// The block in chunks of 64 frames, the voices side by side in lanes, their frames summed in voice
+// order (the order of a frame loop over the voices). The filter coefficients are made again only
+// when their cutoff moves: the velocity low-pass's stays for the whole note.
 std::size_t Waveloom::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
     const float sr = sample_rate > 0.0f ? sample_rate : 44100.0f;
     const float dt = 1.0f / sr;
@@ -155,7 +156,12 @@ std::size_t Waveloom::render_block(float sample_rate, float* left, float* right,
     return frames;  // every frame is finite
 }
 
-void Waveloom::render_voices(float sr, const float* vib, float* out_l, float* out_r, std::size_t frames) {
+// The voices one per lane: each lane takes the steps of one voice's frame, and a voice that stops
+// part way keeps the state it stopped with. The read position (a double) and the sample reads go
+// lane by lane; the envelopes and the filters go lane-wise.
+LYRABOX_AVX2_CLONES void Waveloom::render_voices(float sr, const float* vib, float* out_l, float* out_r,
+                                                 std::size_t frames) {
+    using namespace dsp;
     const float dt = 1.0f / sr;
     const float pitch_step = 0.06f * dt / at_least(values_[PitchEnvTime], 0.01f);
     const unsigned loop_mode = voicekit::choice_index(values_[LoopMode], 3);
@@ -164,94 +170,145 @@ void Waveloom::render_voices(float sr, const float* vib, float* out_l, float* ou
     const float cutoff = values_[FilterCutoff], env_amount = values_[FilterEnv];
     const bool main_filter = env_amount > 0.001f || cutoff < 13000.0f;
     const float brightness = values_[VelocityBrightness];
+    const bool bright = brightness > 0.001f;
     // Zones are recorded at 44100 Hz: one output frame covers 44100 / sr of their samples.
     const double rate_scale = 44100.0 / double(sr);
     const float gain = values_[SampleGain] * 1.6f;
     const float nyquist_limit = 0.49f * sr;
     const float main_hi = std::max(0.45f * sr, 100.0f);
-    const float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr std::size_t last = SampleZone::length - 1;
 
-    for (auto& v : voices_) {
-        if (!v.active) continue;
+    Int8 run;
+    Float8 age, velocity_gain, pitch_env, rate, pan_left, pan_right;
+    double position[kLanes], l0[kLanes], p_len[kLanes];
+    bool looping[kLanes];
+    const float* samples[kLanes];
+    std::size_t lanes[kLanes], lane_count = 0;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        const Voice& v = voices_[l];
+        run[l] = v.active ? -1 : 0;
+        if (v.active) lanes[lane_count++] = l;
+        age[l] = v.age;
+        velocity_gain[l] = v.velocity_gain;
+        pitch_env[l] = v.pitch_env;
+        rate[l] = v.rate;
+        pan_left[l] = v.pan > 0.0f ? 1.0f - v.pan : 1.0f;
+        pan_right[l] = v.pan < 0.0f ? 1.0f + v.pan : 1.0f;
         const SampleZone& z = (*libraries_)[v.zone];
         const double span = double(z.loop_end - z.loop_start);
-        const double l0 = double(z.loop_start) + double(values_[LoopStart]) * span;
-        const double p_len = std::max(std::floor(double(loop_fraction) * span), 1.0);
-        const float pl = v.pan > 0.0f ? 1.0f - v.pan : 1.0f;
-        const float pr = v.pan < 0.0f ? 1.0f + v.pan : 1.0f;
-        float bright_fc = nan, main_fc = nan;
-        for (std::size_t i = 0; i < frames; ++i) {
-            v.age += dt;
-            const float amp = v.amp.step(dt);
-            if (v.amp.stage == dsp::LinearAdsr::Idle || amp <= 0.0f) {
-                v.active = false;
-                break;
-            }
-            const float fenv = v.filter.step(dt);
-            if (v.pitch_env > 1.001f) v.pitch_env = std::max(v.pitch_env - pitch_step, 1.0f);
-
-            v.position += double(v.pitch_env * v.rate * vib[i]) * rate_scale;
-            if (loop_mode != 0 && v.looping) {
-                if (v.position >= l0 + p_len)
-                    v.position = l0 + std::fmod(v.position - l0, p_len);
-                else if (v.position < l0)
-                    v.position = l0;
-            } else if (v.position >= double(SampleZone::length)) {
-                if (loop_mode == 1) {
-                    v.position = 0.0;
-                } else {
-                    v.active = false;
-                    break;
-                }
-            }
-            if (!std::isfinite(v.position) || v.position < 0.0) {
-                v.active = false;
-                v.amp.silence();
-                v.position = 0.0;
-                break;
-            }
-
-            constexpr std::size_t last = SampleZone::length - 1;
-            const std::size_t i0 = std::size_t(std::min(v.position, double(last)));  // saturating
-            const std::size_t i1 = std::min(i0 + 1, last);
-            const float frac = float(v.position - std::floor(v.position));
-            float y = z.samples[i0] + (z.samples[i1] - z.samples[i0]) * frac;
-
-            if (brightness > 0.001f) {
-                float fc = clamped(1800.0f + 7000.0f * v.velocity_gain * brightness, 400.0f, 16000.0f);
-                fc = clamped(fc, 20.0f, nyquist_limit);
-                if (fc != bright_fc) {
-                    const float w = kTwoPi * fc / sr;
-                    voicekit::set_lowpass(v.biquad, w, std::sin(w) / 1.6f);
-                    bright_fc = fc;
-                }
-                y = v.biquad.process(y);
-            }
-            if (main_filter) {
-                float fc = clamped(cutoff * (1.0f + 3.0f * env_amount * fenv), 100.0f, main_hi);
-                fc = clamped(fc, 20.0f, nyquist_limit);
-                if (fc != main_fc) {
-                    const float w = kTwoPi * fc / sr;
-                    // Its own history: run through the velocity filter's, the two sections feed back
-                    // into each other and run away with in-range settings.
-                    voicekit::set_lowpass(v.main_biquad, w, std::sin(w) / q);
-                    main_fc = fc;
-                }
-                y = v.main_biquad.process(y);
-            }
-
-            const float out = y * amp * v.velocity_gain * gain;
-            if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
-                v.active = false;
-                v.amp.silence();
-                v.biquad.clear();
-                v.main_biquad.clear();
-                break;
-            }
-            out_l[i] += out * pl;
-            out_r[i] += out * pr;
-        }
+        l0[l] = double(z.loop_start) + double(values_[LoopStart]) * span;
+        p_len[l] = std::max(std::floor(double(loop_fraction) * span), 1.0);
+        position[l] = v.position;
+        looping[l] = v.looping;
+        samples[l] = z.samples.data();
     }
+    const Int8 started = run;
+    AdsrLanes amp, filter;
+    amp.load(voices_, &Voice::amp, dt);
+    filter.load(voices_, &Voice::filter, dt);
+    BiquadLanes biquad, main_biquad;
+    biquad.load(voices_, &Voice::biquad);
+    main_biquad.load(voices_, &Voice::main_biquad);
+    if (bright) {
+        // The velocity low-pass stays for the whole note.
+        const Float8 fc = dsp::clamped(dsp::clamped(1800.0f + 7000.0f * velocity_gain * brightness, 400.0f, 16000.0f), 20.0f,
+                                  nyquist_limit);
+        const Float8 w = kTwoPi * fc / sr;
+        Float8 sw, cw;
+        for (std::size_t l = 0; l < kLanes; ++l) sw[l] = std::sin(w[l]), cw[l] = std::cos(w[l]);
+        const Float8 alpha = sw / 1.6f, a0 = 1.0f + alpha, b0 = (1.0f - cw) / 2.0f / a0;
+        biquad.set(run, b0, (1.0f - cw) / a0, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
+    }
+    Float8 main_fc = float8(std::numeric_limits<float>::quiet_NaN());
+
+    for (std::size_t i = 0; i < frames && any_lane(run); ++i) {
+        age = select(run, age + dt, age);
+        const Float8 a = amp.step(run);
+        run &= ~((amp.stage == std::int32_t(LinearAdsr::Idle)) | (a <= 0.0f));
+        const Float8 fenv = filter.step(run);
+        pitch_env = select(run & (pitch_env > 1.001f), dsp::max(pitch_env - pitch_step, 1.0f), pitch_env);
+
+        const Float8 step = pitch_env * rate * vib[i];
+        Float8 y = float8(0.0f);
+        Int8 silence = int8(0);
+        for (std::size_t n = 0; n < lane_count; ++n) {
+            const std::size_t l = lanes[n];
+            if (!run[l]) continue;
+            double& p = position[l];
+            p += double(step[l]) * rate_scale;
+            if (loop_mode != 0 && looping[l]) {
+                if (p >= l0[l] + p_len[l])
+                    p = l0[l] + std::fmod(p - l0[l], p_len[l]);
+                else if (p < l0[l])
+                    p = l0[l];
+            } else if (p >= double(SampleZone::length)) {
+                if (loop_mode == 1) {
+                    p = 0.0;
+                } else {
+                    run[l] = 0;
+                    continue;
+                }
+            }
+            if (!std::isfinite(p) || p < 0.0) {
+                run[l] = 0;
+                silence[l] = -1;
+                p = 0.0;
+                continue;
+            }
+            const std::size_t i0 = std::size_t(std::min(p, double(last)));  // saturating
+            const std::size_t i1 = std::min(i0 + 1, last);
+            const float frac = float(p - std::floor(p));
+            const float* z = samples[l];
+            y[l] = z[i0] + (z[i1] - z[i0]) * frac;
+        }
+        if (any_lane(silence)) amp.silence(silence);
+
+        if (bright) y = biquad.process(run, y);
+        if (main_filter) {
+            const Float8 fc = dsp::clamped(dsp::clamped(cutoff * (1.0f + 3.0f * env_amount * fenv), 100.0f, main_hi), 20.0f,
+                                      nyquist_limit);
+            const Int8 moved = run & (fc != main_fc);
+            if (any_lane(moved)) {
+                main_fc = select(moved, fc, main_fc);
+                const Float8 w = kTwoPi * fc / sr;
+                Float8 sw = float8(0.0f), cw = float8(1.0f);
+                for (std::size_t n = 0; n < lane_count; ++n) {
+                    const std::size_t l = lanes[n];
+                    if (moved[l]) sw[l] = std::sin(w[l]), cw[l] = std::cos(w[l]);
+                }
+                // Its own history: run through the velocity filter's, the two sections feed back
+                // into each other and run away with in-range settings.
+                const Float8 alpha = sw / q, a0 = 1.0f + alpha, b0 = (1.0f - cw) / 2.0f / a0;
+                main_biquad.set(moved, b0, (1.0f - cw) / a0, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
+            }
+            y = main_biquad.process(run, y);
+        }
+
+        const Float8 out = y * a * velocity_gain * gain;
+        const Float8 ol = out * pan_left, orr = out * pan_right;
+        const Int8 bad = run & ~(finite_mask(ol) & finite_mask(orr));
+        if (any_lane(bad)) {
+            amp.silence(bad);
+            biquad.clear(bad);
+            main_biquad.clear(bad);
+            run &= ~bad;
+        }
+        out_l[i] += sum_in_order(masked(run, ol));
+        out_r[i] += sum_in_order(masked(run, orr));
+    }
+
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        if (!started[l]) continue;
+        Voice& v = voices_[l];
+        v.active = run[l] != 0;
+        v.age = age[l];
+        v.pitch_env = pitch_env[l];
+        v.position = position[l];
+    }
+    amp.store(voices_, &Voice::amp);
+    filter.store(voices_, &Voice::filter);
+    biquad.store(voices_, &Voice::biquad);
+    main_biquad.store(voices_, &Voice::main_biquad);
 }
 
 MacroKnobs Waveloom::macro_knobs() const {
