@@ -172,7 +172,8 @@ void KeyForge::render_frames(const Block& k, float* left, float* right, std::siz
                 continue;
             }
             const float* buf = p.buf;
-            const std::size_t i0 = std::size_t(v.position);
+            // The position lies in [0, length - 1), so the signed conversions give the same index.
+            const std::int64_t i0 = std::int64_t(v.position);
             const float frac = float(v.position - double(i0));
             const float x = buf[i0] + (buf[i0 + 1] - buf[i0]) * frac;
             v.position += k.ratio;
