@@ -3,6 +3,7 @@
 // render_frame calls. Each voice's bore line stays its own; the lanes read and write them one by one.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "audio/clarinet_model.h"
 #include "audio/dsp/voice_lanes.h"
@@ -28,6 +29,37 @@ using dsp::kLanes;
 
 // dsp::select for masks made by comparisons (every lane all ones or all zeros), as one blend.
 [[gnu::always_inline]] inline Float8 blend(const Int8& mask, const Float8& a, const Float8& b) { return mask ? a : b; }
+
+// Each sounding lane's value stored in its own line at its position. While every lane sounds (the usual
+// case) the stores go without a test a lane.
+[[gnu::always_inline]] inline void write_lanes(float* const (&lines)[kLanes], const Int8& pos, const Float8& v,
+                                               const Int8& run) {
+  std::int32_t all = -1;
+  for (std::size_t l = 0; l < kLanes; ++l) all &= run[l];
+  if (all == -1) {
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < kLanes; ++l) lines[l][pos[l]] = v[l];
+  } else {
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < kLanes; ++l)
+      if (run[l]) lines[l][pos[l]] = v[l];
+  }
+}
+
+// Lanes where `reed + chatter * exp(-age / 0.015)` is certainly `reed` again, so the exp can be skipped:
+// the chatter term is bounded by |chatter| * 2^-k (k two below the exponent's binary order) and stays
+// under half the gap to `reed`'s neighbours (a quarter of its ulp, for a `reed` on a binade's edge).
+// Zero, subnormal and NaN bounds never pass; an infinite or NaN `reed` stays itself either way.
+[[gnu::always_inline]] inline Int8 chatter_vanishes(const Float8& reed, const Float8& chatter, const Float8& age) {
+  // exp(-age / 0.015) = 2^(-age * 96.18...): 96 and the 2 taken off keep the bound above it.
+  const Float8 a = blend(age < 1.0f, age, dsp::float8(0.0f));  // chattering lanes are under a second old
+  Int8 k = __builtin_convertvector(a * 96.0f, Int8) - 2;
+  k = k < 0 ? 0 : k;
+  const Float8 scale = reinterpret_cast<Float8>((127 - k) << 23);
+  const Float8 bound = dsp::abs(chatter) * scale;
+  const Float8 order = reinterpret_cast<Float8>(reinterpret_cast<Int8>(reed) & 0x7f800000);  // 2^e of |reed|
+  return bound < order * 0x1p-25f;
+}
 
 }  // namespace
 
@@ -254,26 +286,23 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
 
     // Reed chatter at the attack, died away far below a float's resolution after a second.
     seed = (lcg2(seed) & reinterpret_cast<UInt8>(run)) | (seed & ~reinterpret_cast<UInt8>(run));
+    // Reed table: reflection falls as the pressure difference closes the reed.
+    const Float8 reed = (reed_slope - 0.06f * (stiffness - 1.0f)) * delta + reed_offset + 0.04f * (stiffness - 1.0f);
     Float8 ch = float8(0.0f);
-    const Int8 chattering = run & (age < 1.0f);
+    Int8 chattering = run & (age < 1.0f);
     if (any_lane(chattering)) {
       const Float8 chatter = s.attack_chatter * 0.06f * unit_noise(seed);
+      chattering &= ~chatter_vanishes(reed, chatter, age);
       for (std::size_t l = 0; l < kLanes; ++l)
         if (chattering[l]) ch[l] = chatter[l] * std::exp(-age[l] / 0.015f);
     }
-
-    // Reed table: reflection falls as the pressure difference closes the reed.
-    const Float8 r = dsp::clamp((reed_slope - 0.06f * (stiffness - 1.0f)) * delta + reed_offset +
-                                    0.04f * (stiffness - 1.0f) + ch,
-                                -1.0f, 1.0f);
+    const Float8 r = dsp::clamp(reed + ch, -1.0f, 1.0f);
     const Float8 into_bore = dsp::clamp(mouth + delta * r, -2.5f, 2.5f);
     const Int8 bad_bore = run & ~finite_mask(into_bore);
     if (any_lane(bad_bore))
       for (std::size_t l = 0; l < kLanes; ++l)
         if (bad_bore[l]) silence(l);
-#pragma GCC unroll 8
-    for (std::size_t l = 0; l < kLanes; ++l)
-      if (run[l]) lines[l][index[l]] = into_bore[l];
+    write_lanes(lines, index, into_bore, run);
     index = ((index + 1 >= len ? 0 : index + 1) & run) | (index & ~run);
 
     // Radiation from the bell: a first-order high shelf.

@@ -3,6 +3,7 @@
 // calls. Each voice's jet and bore lines stay its own; the lanes read and write them one by one.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "audio/dsp/voice_lanes.h"
 #include "audio/flute_model.h"
@@ -30,6 +31,30 @@ using dsp::kLanes;
 }
 [[gnu::always_inline]] inline UInt8 select_u(const Int8& mask, const UInt8& a, const UInt8& b) {
   return (a & reinterpret_cast<UInt8>(mask)) | (b & ~reinterpret_cast<UInt8>(mask));
+}
+
+// How many lanes of a comparison mask are on, summed in the vector (each on lane is -1).
+[[gnu::always_inline]] inline int lanes_on(const Int8& mask) {
+  Int8 t = mask + __builtin_shufflevector(mask, mask, 4, 5, 6, 7, 0, 1, 2, 3);
+  t += __builtin_shufflevector(t, t, 2, 3, 0, 1, 2, 3, 0, 1);
+  t += __builtin_shufflevector(t, t, 1, 0, 1, 0, 1, 0, 1, 0);
+  return -t[0];
+}
+
+// Each sounding lane's value stored in its own line at its position. While every lane sounds (the usual
+// case) the stores go without a test a lane.
+[[gnu::always_inline]] inline void write_lanes(float* const (&lines)[kLanes], const Int8& pos, const Float8& v,
+                                               const Int8& run) {
+  std::int32_t all = -1;
+  for (std::size_t l = 0; l < kLanes; ++l) all &= run[l];
+  if (all == -1) {
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < kLanes; ++l) lines[l][pos[l]] = v[l];
+  } else {
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < kLanes; ++l)
+      if (run[l]) lines[l][pos[l]] = v[l];
+  }
 }
 
 // read_behind of flute_model.cpp in each lane, the same steps lane by lane: `n` is the lane's line length, `dist` its
@@ -175,8 +200,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
   Float8 lane_out[kChunk];
   int sounding[kChunk];
   for (std::size_t i = 0; i < frames; ++i) {
-    sounding[i] = 0;
-    for (std::size_t l = 0; l < kLanes; ++l) sounding[i] += run[l] ? 1 : 0;
+    sounding[i] = lanes_on(run);
     age = blend(run, age + dt, age);
 
     // Breath envelope.
@@ -308,9 +332,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     // Jet: the returning wave deflects it across the labium.
     const Float8 lossg = loss * loss_gain;
     const Float8 u = -lossg * k1 * k2 + fr.jet_bias;
-#pragma GCC unroll 8
-    for (std::size_t l = 0; l < kLanes; ++l)
-      if (run[l]) jet_lines[l][jet_pos[l]] = u[l];
+    write_lanes(jet_lines, jet_pos, u, run);
     jet_pos = select_i(run, jet_pos + 1 >= jet_n ? 0 : jet_pos + 1, jet_pos);
     const Float8 j = read_behind_lanes(jet_lines, dsp::int8(jet_n), jet_pos, jet_len, run);
 
@@ -331,9 +353,7 @@ LYRABOX_AVX2_CLONES void FluteModel::render_lanes(float* out, std::size_t frames
     if (any_lane(bad_bore))
       for (std::size_t l = 0; l < kLanes; ++l)
         if (bad_bore[l]) silence(l);
-#pragma GCC unroll 8
-    for (std::size_t l = 0; l < kLanes; ++l)
-      if (run[l]) bore_lines[l][bore_pos[l]] = into_bore[l];
+    write_lanes(bore_lines, bore_pos, into_bore, run);
     bore_pos = select_i(run, bore_pos + 1 >= bore_n ? 0 : bore_pos + 1, bore_pos);
 
     // Output tap.
