@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "audio/dsp/adsr_hold.h"
+#include "audio/dsp/idle_lanes.h"
 #include "audio/dsp/lane_list.h"
 #include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
@@ -157,18 +158,24 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
             if (!std::isfinite(vo.delay[(vo.write_pos + delay_size - 1) % delay_size])) still_finite[sounding.lane[k]] = 0;
         }
 
+    // While no running lane stops, every lane takes the steps unmasked; the lanes idle at the
+    // start get their state back before the store.
+    const Int8 ran = run;
+    const Float8 age0 = age, table_phase0 = table_phase, fm_phase0 = fm_phase, sub_phase0 = sub_phase;
+    const AdsrLanes amp0 = amp, filter0 = filter;
+    const BiquadLanes lowpass0 = lowpass;
+
     Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN());
     Float8 out_left[kChunk], out_right[kChunk];
-    for (std::size_t i = 0; i < frames; ++i) {
-        age = select(run, age + dt, age);
-        const Float8 level = step_or_hold(amp, run, amp_held);
-        run &= ~(level <= 0.0f);
-        const Float8 e = step_or_hold(filter, run, filter_held);
+    // The rest of frame i once the amp envelope has stepped; false when a lane went bad.
+    auto rest = [&]<bool All>(std::size_t i, const Float8& level) __attribute__((always_inline)) {
+        const Int8 step = step_mask<All>(run);
+        const Float8 e = step_or_hold(filter, step, filter_held);
 
         Float8 a = (1.0f - morph) * read_lanes(ta, table_phase, low_half) + morph * read_lanes(tb, table_phase, low_half);
         auto advance = [&](Float8& phase, const Float8& by) __attribute__((always_inline)) {
             const Float8 p = phase + by;
-            phase = select(run, select(p >= 1.0f, p - 1.0f, p), phase);
+            phase = select(step, select(p >= 1.0f, p - 1.0f, p), phase);
         };
         advance(table_phase, table_step);
         advance(fm_phase, fm_step);
@@ -185,7 +192,7 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
         // Cookbook lowpass; its coefficients follow the cutoff, and where it has not moved (a held
         // envelope stage) they are already the ones it gives.
         const Float8 fc = dsp::clamped(cutoff * (1.0f + env_amount * e), 60.0f, fc_max);
-        const Int8 moved = run & (fc != last_fc);
+        const Int8 moved = step & (fc != last_fc);
         if (any_lane(moved)) {
             last_fc = select(moved, fc, last_fc);
             const Float8 w = kTwoPi * fc * inv_sr;
@@ -196,7 +203,7 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
             const Float8 b1 = (1.0f - cw) * inv_a0;
             lowpass.set(moved, 0.5f * b1, b1, 0.5f * b1, -2.0f * cw * inv_a0, (1.0f - alpha) * inv_a0);
         }
-        Float8 y = lowpass.process(run, a);
+        Float8 y = lowpass.process(step, a);
         if (crush > 0.001f) y = round_fast(y * steps) / steps;
         if (drive > 0.001f) y = tanh_fast(y * drive_in) * drive_out;
 
@@ -224,7 +231,8 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
         // A bad parameter value reached a voice: reset it, its echoes included.
         const Int8 bad = run & ~(finite_mask(out_l) & finite_mask(out_r) & echo_finite &
                                  finite_mask(table_phase + fm_phase + sub_phase));
-        if (any_lane(bad)) {
+        const bool any_bad = any_lane(bad);
+        if (any_bad) {
             amp.silence(bad);
             filter.silence(bad);
             lowpass.clear(bad);
@@ -237,7 +245,26 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
         }
         out_left[i] = masked(run, out_l);
         out_right[i] = masked(run, out_r);
+        return !any_bad;
+    };
+    bool fast = true;
+    for (std::size_t i = 0; i < frames; ++i) {
+        Float8 level;
+        if (fast) {
+            age = age + dt;
+            level = step_or_hold(amp, int8(-1), amp_held);
+            fast = !any_lane(run & (level <= 0.0f));
+        } else {
+            age = select(run, age + dt, age);
+            level = step_or_hold(amp, run, amp_held);
+        }
+        run &= ~(level <= 0.0f);
+        if (fast) fast = rest.template operator()<true>(i, level);
+        else rest.template operator()<false>(i, level);
     }
+    keep_idle(ran, age, age0), keep_idle(ran, table_phase, table_phase0);
+    keep_idle(ran, fm_phase, fm_phase0), keep_idle(ran, sub_phase, sub_phase0);
+    keep_idle(ran, amp, amp0), keep_idle(ran, filter, filter0), keep_idle(ran, lowpass, lowpass0);
 
     for (std::size_t l = 0; l < kLanes; ++l) {
         Voice& vo = voices_[l];

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "audio/dsp/adsr_hold.h"
+#include "audio/dsp/idle_lanes.h"
 #include "audio/dsp/lane_list.h"
 #include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
@@ -131,31 +132,37 @@ LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, flo
     auto key_factor = [&]() __attribute__((always_inline)) { return 1.0f + tracking * (current_hz / 261.6f - 1.0f); };
     Float8 key = key_factor();
 
+    // While no running lane stops, every lane takes the steps unmasked; the lanes idle at the
+    // start get their state back before the store.
+    const Int8 ran = run;
+    const Float8 age0 = age, current_hz0 = current_hz, phase10 = phase1, phase20 = phase2, sub_phase0 = sub_phase;
+    const Float8 s10 = s1, s20 = s2, s30 = s3, s40 = s4;
+    const AdsrLanes amp0 = amp, filter0 = filter;
+
     Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN()), a = float8(0.0f);
     Float8 out[kChunk];
-    for (std::size_t i = 0; i < frames; ++i) {
-        age = select(run, age + dt, age);
-        const Float8 level = step_or_hold(amp, run, amp_held);
-        run &= ~(level <= 0.0f);
+    // The rest of frame i once the amp envelope has stepped; false when a lane went bad.
+    auto rest = [&]<bool All>(std::size_t i, const Float8& level) __attribute__((always_inline)) {
+        const Int8 steps = step_mask<All>(run);
         if (gliding) {
-            const Int8 moving = run & (dsp::abs(current_hz - target_hz) > 0.01f);
+            const Int8 moving = steps & (dsp::abs(current_hz - target_hz) > 0.01f);
             if (any_lane(moving)) {
                 current_hz = select(moving, current_hz + (target_hz - current_hz) * g, current_hz);
                 key = key_factor();
             }
         }
-        const Float8 e = step_or_hold(filter, run, filter_held);
+        const Float8 e = step_or_hold(filter, steps, filter_held);
 
         Float8 fc = cutoff * (1.0f + env_amount * e) * lfo_filter[i] * key;
         fc = dsp::clamped(fc, 40.0f, fc_max) * (1.0f + leak * dsp::sin_turns(13.7f * age * 0.15915494309189533577f));
 
         const Float8 step = current_hz * vib[i] * dt;
         Float8 p = phase1 + step;
-        phase1 = select(run, select(p >= 1.0f, p - 1.0f, p), phase1);
+        phase1 = select(steps, select(p >= 1.0f, p - 1.0f, p), phase1);
         p = phase2 + step * osc2_ratio;
-        phase2 = select(run, select(p >= 1.0f, p - 1.0f, p), phase2);
+        phase2 = select(steps, select(p >= 1.0f, p - 1.0f, p), phase2);
         p = sub_phase + 0.5f * step;
-        sub_phase = select(run, select(p >= 1.0f, p - 1.0f, p), sub_phase);
+        sub_phase = select(steps, select(p >= 1.0f, p - 1.0f, p), sub_phase);
 
         Float8 noise = float8(0.0f);
         for (std::size_t k = 0; k < sounding.count; ++k)
@@ -169,17 +176,18 @@ LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, flo
             a = select(moved, dsp::clamped(dsp::exp(-kTwoPi * fc / sr), 0.02f, 0.98f), a);
             last_fc = select(moved, fc, last_fc);
         }
-        s1 = select(run, stage_limit(s1 + (x - k * s4 - s1) * a), s1);
-        s2 = select(run, stage_limit(s2 + (s1 - s2) * a), s2);
-        s3 = select(run, stage_limit(s3 + (s2 - s3) * a), s3);
-        s4 = select(run, stage_limit(s4 + (s3 - s4) * a), s4);
+        s1 = select(steps, stage_limit(s1 + (x - k * s4 - s1) * a), s1);
+        s2 = select(steps, stage_limit(s2 + (s1 - s2) * a), s2);
+        s3 = select(steps, stage_limit(s3 + (s2 - s3) * a), s3);
+        s4 = select(steps, stage_limit(s4 + (s3 - s4) * a), s4);
 
         Float8 y = s4 * tone;
         if (overdrive > 0.001f) y = tanh_fast(y * drive_in) * drive_out;
         const Float8 o = level * y * velocity_gain;
         // A bad parameter value reached a voice: reset it and let it go silent.
         const Int8 bad = run & ~(finite_mask(o) & finite_mask(phase1 + phase2 + sub_phase));
-        if (any_lane(bad)) {
+        const bool any_bad = any_lane(bad);
+        if (any_bad) {
             amp.silence(bad);
             filter.silence(bad);
             s1 = masked(~bad, s1), s2 = masked(~bad, s2), s3 = masked(~bad, s3), s4 = masked(~bad, s4);
@@ -189,7 +197,27 @@ LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, flo
             run &= ~bad;
         }
         out[i] = masked(run, o);
+        return !any_bad;
+    };
+    bool fast = true;
+    for (std::size_t i = 0; i < frames; ++i) {
+        Float8 level;
+        if (fast) {
+            age = age + dt;
+            level = step_or_hold(amp, int8(-1), amp_held);
+            fast = !any_lane(run & (level <= 0.0f));
+        } else {
+            age = select(run, age + dt, age);
+            level = step_or_hold(amp, run, amp_held);
+        }
+        run &= ~(level <= 0.0f);
+        if (fast) fast = rest.template operator()<true>(i, level);
+        else rest.template operator()<false>(i, level);
     }
+    keep_idle(ran, age, age0), keep_idle(ran, current_hz, current_hz0);
+    keep_idle(ran, phase1, phase10), keep_idle(ran, phase2, phase20), keep_idle(ran, sub_phase, sub_phase0);
+    keep_idle(ran, s1, s10), keep_idle(ran, s2, s20), keep_idle(ran, s3, s30), keep_idle(ran, s4, s40);
+    keep_idle(ran, amp, amp0), keep_idle(ran, filter, filter0);
 
     for (std::size_t l = 0; l < kLanes; ++l) {
         Voice& vo = voices_[l];

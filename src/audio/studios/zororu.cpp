@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "audio/dsp/adsr_hold.h"
+#include "audio/dsp/idle_lanes.h"
 #include "audio/dsp/lane_list.h"
 #include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
@@ -161,20 +162,26 @@ LYRABOX_AVX2_CLONES void Zororu::render_chunk(float sample_rate, float* left, fl
     lowpass.load(voices_, &Voice::lowpass);
     const LaneList sounding(run);  // idle lanes add nothing to the sums
 
+    // While no running lane stops, every lane takes the steps unmasked; the lanes idle at the
+    // start get their state back before the store.
+    const Int8 ran = run;
+    const Float8 age0 = age, phase0 = phase, sub_phase0 = sub_phase, chorus_left0 = chorus_left, chorus_right0 = chorus_right;
+    const AdsrLanes amp0 = amp, filter0 = filter;
+    const BiquadLanes highpass0 = highpass, lowpass0 = lowpass;
+
     Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN());
     Float8 out_left[kChunk], out_right[kChunk];
-    for (std::size_t i = 0; i < frames; ++i) {
-        age = select(run, age + dt, age);
-        const Float8 level = step_or_hold(amp, run, amp_held);
-        run &= ~(level <= 0.0f);
-        const Float8 fenv = step_or_hold(filter, run, filter_held);
+    // The rest of frame i once the amp envelope has stepped; false when a lane went bad.
+    auto rest = [&]<bool All>(std::size_t i, const Float8& level) __attribute__((always_inline)) {
+        const Int8 step = step_mask<All>(run);
+        const Float8 fenv = step_or_hold(filter, step, filter_held);
 
         Float8 p = phase + frequency * vib[i] * dt;
         Float8 ps = sub_phase + 0.5f * frequency * vib[i] * dt;
         p = select(p >= 1.0f, p - 1.0f, p);
         ps = select(ps >= 1.0f, ps - 1.0f, ps);
-        phase = select(run, p, phase);
-        sub_phase = select(run, ps, sub_phase);
+        phase = select(step, p, phase);
+        sub_phase = select(step, ps, sub_phase);
         const Float8 pulse = select(phase < width, float8(0.85f), float8(-0.85f));
         const Float8 saw = 2.0f * phase - 1.0f;
         const Float8 sub = select(sub_phase < 0.5f, float8(0.75f), float8(-0.75f));
@@ -182,13 +189,13 @@ LYRABOX_AVX2_CLONES void Zororu::render_chunk(float sample_rate, float* left, fl
 
         // The highpass coefficients hold for the pass; the voices still running took them at its
         // first frame.
-        if (i == 0) highpass.copy(run, hp);
-        Float8 y = highpass.process(run, x);
+        if (i == 0) highpass.copy(step, hp);
+        Float8 y = highpass.process(step, x);
 
         // The coefficients follow the cutoff; where it has not moved (a held envelope stage) they
         // are already the ones it gives.
         const Float8 fc = dsp::clamped(cutoff * (1.0f + 4.0f * env_amount * fenv), 80.0f, cutoff_hi);
-        const Int8 moved = run & (fc != last_fc);
+        const Int8 moved = step & (fc != last_fc);
         if (any_lane(moved)) {
             last_fc = select(moved, fc, last_fc);
             const Float8 w = kTwoPi * fc / sr;
@@ -199,15 +206,15 @@ LYRABOX_AVX2_CLONES void Zororu::render_chunk(float sample_rate, float* left, fl
             const Float8 alpha = sw / q, a0 = 1.0f + alpha, b1 = (1.0f - cw) / a0, b0 = 0.5f * b1;
             lowpass.set(moved, b0, b1, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
         }
-        y = lowpass.process(run, y);
+        y = lowpass.process(step, y);
 
         if (drive > 0.001f) y = dsp::tanh(y * drive_in) * drive_out;
 
         const Float8 g = level * velocity_gain;
         Float8 l, r;
         if (mix > 0.001f) {
-            chorus_left = select(run, chorus_left + (y - chorus_left) * chorus_l[i], chorus_left);
-            chorus_right = select(run, chorus_right + (y - chorus_right) * chorus_r[i], chorus_right);
+            chorus_left = select(step, chorus_left + (y - chorus_left) * chorus_l[i], chorus_left);
+            chorus_right = select(step, chorus_right + (y - chorus_right) * chorus_r[i], chorus_right);
             l = g * (direct * y + mix * chorus_left);
             r = g * (direct * y + mix * chorus_right);
         } else {
@@ -216,7 +223,8 @@ LYRABOX_AVX2_CLONES void Zororu::render_chunk(float sample_rate, float* left, fl
         }
         // A bad value silences this voice only.
         const Int8 bad = run & ~(finite_mask(l) & finite_mask(r) & finite_mask(phase) & finite_mask(sub_phase));
-        if (any_lane(bad)) {
+        const bool any_bad = any_lane(bad);
+        if (any_bad) {
             amp.silence(bad);
             phase = masked(~bad, phase), sub_phase = masked(~bad, sub_phase);
             chorus_left = masked(~bad, chorus_left), chorus_right = masked(~bad, chorus_right);
@@ -226,7 +234,27 @@ LYRABOX_AVX2_CLONES void Zororu::render_chunk(float sample_rate, float* left, fl
         }
         out_left[i] = masked(run, l);
         out_right[i] = masked(run, r);
+        return !any_bad;
+    };
+    bool fast = true;
+    for (std::size_t i = 0; i < frames; ++i) {
+        Float8 level;
+        if (fast) {
+            age = age + dt;
+            level = step_or_hold(amp, int8(-1), amp_held);
+            fast = !any_lane(run & (level <= 0.0f));
+        } else {
+            age = select(run, age + dt, age);
+            level = step_or_hold(amp, run, amp_held);
+        }
+        run &= ~(level <= 0.0f);
+        if (fast) fast = rest.template operator()<true>(i, level);
+        else rest.template operator()<false>(i, level);
     }
+    keep_idle(ran, age, age0), keep_idle(ran, phase, phase0), keep_idle(ran, sub_phase, sub_phase0);
+    keep_idle(ran, chorus_left, chorus_left0), keep_idle(ran, chorus_right, chorus_right0);
+    keep_idle(ran, amp, amp0), keep_idle(ran, filter, filter0);
+    keep_idle(ran, highpass, highpass0), keep_idle(ran, lowpass, lowpass0);
 
     for (std::size_t l = 0; l < kLanes; ++l) {
         Voice& vo = voices_[l];
