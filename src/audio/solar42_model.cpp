@@ -592,7 +592,7 @@ struct BankLanes {
                 wrapped |= wrap;
                 a[g] = blend(m.run[g], x, a[g]);
             }
-        if (dsp::any_lane(wrapped)) {
+        if (solar42_lanes::any8(wrapped)) {
             for (std::size_t i = 0; i < n; ++i) drift_frame(m, dst + i * stride);
             return;
         }
@@ -625,7 +625,7 @@ struct BankLanes {
             // the wrap, so the quotients are only worked out when a running lane is near it.
             const Int8 near_end = q > 1.0f - dt, near_start = q < dt;
             Float8 blep = dsp::float8(0.0f);
-            if (dsp::any_lane(m.run[g] & (near_end | near_start))) {
+            if (solar42_lanes::any8(m.run[g] & (near_end | near_start))) {
                 const Float8 t0 = q / dt, t1 = (q - 1.0f) / dt;
                 blep = dsp::masked(near_end, t1 * t1 + 2.0f * t1 + 1.0f);
                 blep = blend(near_start, 2.0f * t0 - t0 * t0 - 1.0f, blep);
@@ -671,7 +671,9 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
     constexpr std::size_t kChunk = 64, kStride = kFloatGroups * 8;
     Float8 envs[kChunk];
     unsigned keys[kChunk];
-    alignas(32) float drift[kChunk][kStride] = {};
+    alignas(32) float drift[kChunk][kStride];
+    for (auto& d : drift) d[20] = d[21] = d[22] = d[23] = 0.0f;  // the lanes past the twenty
+    static_assert(kStride == 24 && kOscs == 20);
     Float8 drift_factor[kChunk][kFloatGroups];
 
     struct Units {
