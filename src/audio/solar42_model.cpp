@@ -348,6 +348,10 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
             const float u3 = m.banks[3].step_factor(P, up);
             return Float4{u0, u1, u2, u3};
         }
+        void lfos(float& o1, float& o2) {
+            o1 = m.lfo1.step();
+            o2 = m.lfo2.step();
+        }
         void drone_envs(bool& run0, bool& run1) {
             run0 = m.drones[0].advance_env();
             run1 = m.drones[1].advance_env();
@@ -382,7 +386,8 @@ template <class Units>
     }
     const float v = steps[step_index % kSolar42StepCount];
 
-    const float o1 = lfo1.step(), o2 = lfo2.step();
+    float o1, o2;
+    units.lfos(o1, o2);
     const float jx = joystick_x, jy = joystick_y;
     const float e1 = env1.step(sr), e2 = env2.step(sr);
 
@@ -675,12 +680,14 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
     for (auto& d : drift) d[20] = d[21] = d[22] = d[23] = 0.0f;  // the lanes past the twenty
     static_assert(kStride == 24 && kOscs == 20);
     Float8 drift_factor[kChunk][kFloatGroups];
+    Float4 lfo_values[kChunk];  // {lfo1, lfo2}
 
     struct Units {
         float plate_level;  // the plates hold over the block
         const Float8* envs;
         const unsigned* keys;
         const Float8 (*drift_factor)[kFloatGroups];
+        const Float4* lfo_values;
         std::size_t i;  // the frame of the chunk
         Float8 env;
         Int8 sounds;
@@ -742,6 +749,11 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
             const Int4 on = __builtin_shufflevector(sounds, sounds, 0, 1, 2, 3);
             return dsp::masked(on, bank_env * 0.22f * sum * level);
         }
+        // The LFOs' steps of this frame, taken ahead with the envelopes'.
+        void lfos(float& o1, float& o2) {
+            o1 = lfo_values[i][0];
+            o2 = lfo_values[i][1];
+        }
         // The drones' envelopes took their step with the banks'.
         void drone_envs(bool& run0, bool& run1) {
             drones[0].env = env[4];
@@ -749,7 +761,7 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
             run0 = sounds[4] != 0;
             run1 = sounds[5] != 0;
         }
-    } units{held_plate_level(), envs, keys, drift_factor, 0, env, Int8{0, 0, 0, 0, 0, 0, 0, 0}, banks, drones,
+    } units{held_plate_level(), envs, keys, drift_factor, lfo_values, 0, env, Int8{0, 0, 0, 0, 0, 0, 0, 0}, banks, drones,
             lanes, masks, masks_key, modulated, inv_sr, sample_rate};
 
     for (std::size_t start = 0; start < frames; start += kChunk) {
@@ -774,6 +786,16 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
         }
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t g = 0; g < kFloatGroups; ++g) drift_factor[i][g] = BankLanes::drift_factor_of(drift[i] + 8 * g);
+        // The two LFOs side by side: Solar42Lfo::step, lane by lane.
+        Float4 lfo_phase = {lfo1.phase, lfo2.phase, 0.0f, 0.0f};
+        const Float4 lfo_step = Float4{lfo1.rate, lfo2.rate, 0.0f, 0.0f} / Float4{lfo1.sample_rate, lfo2.sample_rate, 1.0f, 1.0f};
+        for (std::size_t i = 0; i < n; ++i) {
+            lfo_phase += lfo_step;
+            lfo_phase = select4(lfo_phase >= 1.0f, lfo_phase - 1.0f, lfo_phase);
+            lfo_values[i] = 2.0f * abs4(2.0f * lfo_phase - 1.0f) - 1.0f;
+        }
+        lfo1.phase = lfo_phase[0];
+        lfo2.phase = lfo_phase[1];
         units.i = 0;
         for (std::size_t i = 0; i < n; ++i)
             if (frame(units, left[start + i], right[start + i])) lanes.reset_phases();
