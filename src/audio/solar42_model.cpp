@@ -84,35 +84,54 @@ inline float sane_rate(float sr) { return (std::isfinite(sr) && sr > 1000.0f) ? 
     out_r = pick(fr.mode, 1);
 }
 
+// What the drones' step takes from their settings, which hold over a block: lanes 0 and 1.
+struct DroneSetup {
+    Float4 sr, depth, lfo_step, clock_step, top, f0;
+};
+[[gnu::always_inline]] inline DroneSetup drone_setup(const std::array<Solar42DroneVoice, 2>& d) {
+    const Solar42DroneVoice &a = d[0], &b = d[1];
+    DroneSetup s;
+    s.sr = Float4{a.sample_rate, b.sample_rate, a.sample_rate, b.sample_rate};
+    const Float4 g = {a.fast ? 10.0f : 1.0f, b.fast ? 10.0f : 1.0f, 1.0f, 1.0f};
+    const Float4 mod = {a.mod_rate, b.mod_rate, 0.0f, 0.0f};
+    s.depth = Float4{a.depth, b.depth, 0.0f, 0.0f};
+    s.lfo_step = g * mod / s.sr;
+    s.clock_step = mod / s.sr;
+    s.top = 0.45f * s.sr;
+    s.f0 = clamp4(g * Float4{a.freq, b.freq}, dsp::float4(0.5f), s.top);
+    return s;
+}
+
 // Solar42DroneVoice::step of both drone voices side by side, lanes 0 and 1 (modulated by m0 and
 // m1): the same float operations in each lane, so the same results.
 // Their envelopes have taken this frame's step already; run0 and run1 say which sound.
-[[gnu::always_inline]] inline void step_drones(std::array<Solar42DroneVoice, 2>& d, float m0, float m1, bool trigger,
-                                               bool run0, bool run1, float& out0, float& out1) {
+[[gnu::always_inline]] inline void step_drones(std::array<Solar42DroneVoice, 2>& d, const DroneSetup& s, float m0,
+                                               float m1, bool trigger, bool run0, bool run1, float& out0, float& out1) {
     Solar42DroneVoice &a = d[0], &b = d[1];
     out0 = out1 = 0.0f;
     if (!run0 && !run1) return;
     const Int4 run = {run0 ? -1 : 0, run1 ? -1 : 0, 0, 0};
-    const Float4 sr = {a.sample_rate, b.sample_rate, a.sample_rate, b.sample_rate};
-    const Float4 g = {a.fast ? 10.0f : 1.0f, b.fast ? 10.0f : 1.0f, 1.0f, 1.0f};
-    const Float4 mod = {a.mod_rate, b.mod_rate, 0.0f, 0.0f};
-    const Float4 depth = {a.depth, b.depth, 0.0f, 0.0f};
+    const Float4 sr = s.sr, depth = s.depth;
 
-    Float4 lfo = Float4{a.lfo_phase, b.lfo_phase} + g * mod / sr;
+    Float4 lfo = Float4{a.lfo_phase, b.lfo_phase} + s.lfo_step;
     lfo = select4(lfo >= 1.0f, lfo - 1.0f, lfo);
     const Float4 tri = 2.0f * abs4(2.0f * lfo - 1.0f) - 1.0f;
 
     // Sample-and-hold clocked at the modulation rate or by a sequencer step.
-    Float4 clock = Float4{a.clock_phase, b.clock_phase} + mod / sr;
+    Float4 clock = Float4{a.clock_phase, b.clock_phase} + s.clock_step;
     const Int4 clocked = clock >= 1.0f;
     clock = select4(clocked, clock - 1.0f, clock);
     const Int4 hit = trigger ? Int4{-1, -1, -1, -1} : clocked;
     const UInt4 seed0 = {a.seed, b.seed, 0u, 0u};
-    const UInt4 seed1 = select4(hit, seed0 * 1664525u + 1013904223u, seed0);
-    const Float4 held = select4(hit, held_values(seed1), Float4{a.held, b.held});
+    UInt4 seed1 = seed0;
+    Float4 held = {a.held, b.held, 0.0f, 0.0f};
+    if (hit[0] | hit[1]) {  // a new value held only at a clock or a step
+        seed1 = select4(hit, seed0 * 1664525u + 1013904223u, seed0);
+        held = select4(hit, held_values(seed1), held);
+    }
 
-    const Float4 top = 0.45f * sr;
-    Float4 f = clamp4(g * Float4{a.freq, b.freq}, dsp::float4(0.5f), top);
+    const Float4 top = s.top;
+    Float4 f = s.f0;
     f = clamp4(f * (1.0f + 2.5f * depth * (Float4{m0, m1} + 0.7f * tri + 0.3f * held)), dsp::float4(1.0f), top);
     const Float4 dt = f / sr;
     Float4 p = Float4{a.phase, b.phase} + dt;
@@ -340,6 +359,7 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
     struct Units {
         Solar42Model& m;
         float plate_level;
+        DroneSetup drones_setup;
         // The four banks one after another; with the third switch unit 0 modulates unit 2's pitch.
         Float4 banks(float P, float up) {
             const float u0 = m.banks[0].step_factor(P, up);
@@ -356,7 +376,7 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
             run0 = m.drones[0].advance_env();
             run1 = m.drones[1].advance_env();
         }
-    } units{*this, held_plate_level()};
+    } units{*this, held_plate_level(), drone_setup(drones)};
     frame(units, out_left, out_right);
 }
 
@@ -401,7 +421,7 @@ template <class Units>
     float u4, u5;
     bool run4, run5;
     units.drone_envs(run4, run5);
-    step_drones(drones, o2, o1, trigger, run4, run5, u4, u5);
+    step_drones(drones, units.drones_setup, o2, o1, trigger, run4, run5, u4, u5);
 
     // Footage oscillators; A hard-syncs B.
     float a, b;
@@ -698,6 +718,7 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
         unsigned& masks_key;
         bool modulated;
         float inv_sr, sample_rate;
+        DroneSetup drones_setup;  // the drones' settings hold over the block
 
         // The four banks at once; with the third switch unit 2's first oscillator follows unit 0's
         // output of the same frame, so it takes its step after the others.
@@ -762,7 +783,7 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
             run1 = sounds[5] != 0;
         }
     } units{held_plate_level(), envs, keys, drift_factor, lfo_values, 0, env, Int8{0, 0, 0, 0, 0, 0, 0, 0}, banks, drones,
-            lanes, masks, masks_key, modulated, inv_sr, sample_rate};
+            lanes, masks, masks_key, modulated, inv_sr, sample_rate, drone_setup(drones)};
 
     for (std::size_t start = 0; start < frames; start += kChunk) {
         const std::size_t n = std::min(kChunk, frames - start);
