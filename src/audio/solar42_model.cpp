@@ -586,7 +586,7 @@ struct BankLanes {
     // drift_frame over frames [0, n) of a run whose masks hold throughout, dst of frame i at
     // dst + i * stride. The angles go first; a run in which one wraps takes its frames one by one,
     // the others take each double group's phasors through all the frames in registers.
-    template <std::size_t G0, std::size_t G1>
+    template <std::size_t G0, std::size_t G1, bool kAll>
     [[gnu::always_inline]] void rotate_run(const Masks& m, std::size_t n, float* dst, std::size_t stride) {
         constexpr std::size_t G = G1 - G0;
         Double4 a1[G], b1[G], a27[G], b27[G];
@@ -597,10 +597,14 @@ struct BankLanes {
                 const std::size_t g = G0 + k;
                 const Double4 a = a1[k] * rc1[g] - b1[k] * rs1[g], b = b1[k] * rc1[g] + a1[k] * rs1[g];
                 const Double4 c = a27[k] * rc27[g] - b27[k] * rs27[g], d = b27[k] * rc27[g] + a27[k] * rs27[g];
-                a1[k] = blend(m.run_d[g], a, a1[k]);
-                b1[k] = blend(m.run_d[g], b, b1[k]);
-                a27[k] = blend(m.run_d[g], c, a27[k]);
-                b27[k] = blend(m.run_d[g], d, b27[k]);
+                if constexpr (kAll) {  // every lane runs
+                    a1[k] = a, b1[k] = b, a27[k] = c, b27[k] = d;
+                } else {
+                    a1[k] = blend(m.run_d[g], a, a1[k]);
+                    b1[k] = blend(m.run_d[g], b, b1[k]);
+                    a27[k] = blend(m.run_d[g], c, a27[k]);
+                    b27[k] = blend(m.run_d[g], d, b27[k]);
+                }
                 const dsp::Float4 v = __builtin_convertvector(0.04 * a27[k] + 0.08 * b1[k], dsp::Float4);
                 __builtin_memcpy(dst + i * stride + 4 * g, &v, sizeof v);
             }
@@ -622,8 +626,15 @@ struct BankLanes {
             return;
         }
         for (std::size_t g = 0; g < kFloatGroups; ++g) angle[g] = a[g];
-        rotate_run<0, 3>(m, n, dst, stride);
-        rotate_run<3, kDoubleGroups>(m, n, dst, stride);
+        Long4 all = m.run_d[0];
+        for (std::size_t g = 1; g < kDoubleGroups; ++g) all &= m.run_d[g];
+        if ((all[0] & all[1] & all[2] & all[3]) != 0) {
+            rotate_run<0, 3, true>(m, n, dst, stride);
+            rotate_run<3, kDoubleGroups, true>(m, n, dst, stride);
+        } else {
+            rotate_run<0, 3, false>(m, n, dst, stride);
+            rotate_run<3, kDoubleGroups, false>(m, n, dst, stride);
+        }
     }
 
     // 2^(drift / 12) for a drift of at most 0.12 semitones, by its series to the third power.
