@@ -57,41 +57,36 @@ void order_equal_starts(Note* begin, Note* end) {
     }
 }
 
-// Merges the ordered runs of `notes` (run r is [bounds[r], bounds[r + 1])) in one pass into one
-// ordered list, through a tournament of losers over the runs' heads. A head's key is its start and
-// pitch with its run below, so at equal start and pitch the earlier run's note (its track came
-// earlier, so its ids are lower) wins.
-void merge_track_runs(const std::vector<Note>& notes, const std::vector<std::size_t>& bounds,
-                      std::vector<Note>& merged) {
-    if (bounds.size() <= 2) {
-        merged.assign(notes.begin(), notes.end());
-        return;
-    }
+constexpr int kRunBits = 24;  // runs are tracks: a file names at most 65535
+constexpr std::uint64_t kRunMask = (std::uint64_t(1) << kRunBits) - 1;
+constexpr std::uint64_t kDone = ~std::uint64_t(0);  // an exhausted run's key, above every note's
+
+// Merges many runs through a tournament of losers over the runs' heads (`head` and `tail` hold a
+// leaf each, a power of two of them; `losers` as many keys). A head's key is its start and pitch
+// with its run below, so at equal start and pitch the earlier run's note wins.
+void merge_runs_through_tournament(const Note* notes, const std::vector<std::size_t>& bounds,
+                                   std::vector<const Note*>& head, std::vector<const Note*>& tail,
+                                   std::uint64_t* losers, std::vector<Note>& merged) {
     const std::size_t runs = bounds.size() - 1;
-    constexpr int kRunBits = 24;  // a track chunk takes at least 8 bytes of a file of at most 64 MiB
-    constexpr std::uint64_t kRunMask = (std::uint64_t(1) << kRunBits) - 1;
-    constexpr std::uint64_t kDone = ~std::uint64_t(0);  // an exhausted run's key, above every note's
-    std::size_t leaves = 1;
-    while (leaves < runs) leaves *= 2;
-    std::vector<const Note*> head(runs), tail(runs);
+    const std::size_t leaves = head.size();
     auto key_of = [&](std::size_t r) {
         return head[r] != tail[r] ? (start_and_pitch(*head[r]) << kRunBits) | r : kDone;
     };
-    // winners[n]: the least key below node n; losers[n]: the key that lost there.
-    std::vector<std::uint64_t> winners(2 * leaves, kDone), losers(leaves, kDone);
+    std::vector<std::uint64_t> winners(2 * leaves, kDone);  // winners[n]: the least key below node n
     for (std::size_t r = 0; r < runs; ++r) {
-        head[r] = notes.data() + bounds[r];
-        tail[r] = notes.data() + bounds[r + 1];
+        head[r] = notes + bounds[r];
+        tail[r] = notes + bounds[r + 1];
         winners[leaves + r] = key_of(r);
     }
     for (std::size_t n = leaves - 1; n >= 1; --n) {
         winners[n] = std::min(winners[2 * n], winners[2 * n + 1]);
-        losers[n] = std::max(winners[2 * n], winners[2 * n + 1]);
+        losers[n] = std::max(winners[2 * n], winners[2 * n + 1]);  // the key that lost at node n
     }
     std::uint64_t winner = winners[1];
+    const std::size_t total = bounds.back();
     merged.clear();
-    merged.reserve(notes.size());
-    for (std::size_t left = notes.size(); left != 0; --left) {
+    merged.reserve(total);
+    for (std::size_t left = total; left != 0; --left) {
         const std::size_t r = std::size_t(winner & kRunMask);
         merged.push_back(*head[r]++);
         std::uint64_t k = key_of(r);
@@ -102,6 +97,63 @@ void merge_track_runs(const std::vector<Note>& notes, const std::vector<std::siz
         }
         winner = k;
     }
+}
+
+// Merges up to `Max` ordered runs tick by tick: each step takes the earliest start among the runs'
+// heads, appends every run's notes that start then (run by run, each already ordered by pitch and
+// id) and orders those by pitch, keeping the runs' order at equal pitch. A few runs are scanned in
+// a few instructions a tick, and notes that start together (a chord, tracks in unison) cost no
+// comparison each.
+template <std::size_t Max>
+void merge_runs_by_tick(const Note* notes, const std::vector<std::size_t>& bounds, std::vector<Note>& merged) {
+    std::array<const Note*, Max> head{}, tail{};
+    std::size_t active = 0;
+    for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
+        if (bounds[r] == bounds[r + 1]) continue;
+        head[active] = notes + bounds[r];
+        tail[active] = notes + bounds[r + 1];
+        ++active;
+    }
+    merged.clear();
+    merged.reserve(bounds.back());
+    auto by_pitch = [](const Note& a, const Note& b) { return a.pitch < b.pitch; };
+    while (active != 0) {
+        std::uint32_t tick = head[0]->start_tick;
+        for (std::size_t i = 1; i < active; ++i) tick = std::min(tick, head[i]->start_tick);
+        const std::size_t from = merged.size();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < active; ++i) {
+            const Note* h = head[i];
+            const Note* const t = tail[i];
+            while (h != t && h->start_tick == tick) merged.push_back(*h++);
+            if (h == t) continue;  // an exhausted run leaves the list; the others keep their order
+            head[kept] = h;
+            tail[kept] = t;
+            ++kept;
+        }
+        active = kept;
+        Note* const span = merged.data() + from;
+        Note* const end = merged.data() + merged.size();
+        if (end - span > 1 && !std::is_sorted(span, end, by_pitch)) std::stable_sort(span, end, by_pitch);
+    }
+}
+
+// Merges the ordered runs of `notes` (run r is [bounds[r], bounds[r + 1])) in one pass into one
+// ordered list: by start, then pitch; at equal start and pitch the earlier run's note (its track
+// came earlier, so its ids are lower) comes first. More than 16 runs go through a tournament.
+void merge_track_runs(const Note* notes, const std::vector<std::size_t>& bounds, std::vector<Note>& merged) {
+    const std::size_t total = bounds.back();
+    if (bounds.size() <= 2) {
+        merged.assign(notes, notes + total);
+        return;
+    }
+    const std::size_t runs = bounds.size() - 1;
+    if (runs <= 16) return merge_runs_by_tick<16>(notes, bounds, merged);
+    std::size_t leaves = 1;
+    while (leaves < runs) leaves *= 2;
+    std::vector<const Note*> head(leaves), tail(leaves);
+    std::vector<std::uint64_t> losers(leaves, kDone);
+    merge_runs_through_tournament(notes, bounds, head, tail, losers.data(), merged);
 }
 
 // The tempo of a tempo event in BPM, rounded to a tenth, when it lies in 20..400.
@@ -125,66 +177,93 @@ struct FirstTempo {
     }
 };
 
-// Pairs note-ons with their note-offs, one track at a time. A note is appended to `notes` when it
-// starts and completed when it ends (a note-off, velocity 0, the same key struck again, or the end
-// of the track), taking the next id then: ids follow the order in which notes close.
-class NotePairing {
-public:
-    explicit NotePairing(std::vector<Note>& notes) : notes_(notes) {}
+// Pairs the note-ons of one track with their note-offs into `list` from `count` on. Its size is the
+// room it has: with `Grow` it grows as notes come (so a long track of other events takes no memory
+// for notes), else the caller has made room for a note per three event bytes of the track (a
+// note-on takes at least a delta, a key and a velocity). A note is placed when it starts and completed when it ends (a note-off, velocity 0, the same key
+// struck again, or the end of the track), taking the next id then: ids follow the order in which
+// notes close. The track's notes are then ordered at equal starts, by pitch and id. `tempo(sum, ev)`
+// sees every meta and sysex event at its time in file ticks. The walk keeps its state in locals.
+// The most notes the thread keeps room for between imports (6 MiB); a larger list is let go.
+constexpr std::size_t kKeptStaged = std::size_t(1) << 18;
 
-    [[gnu::always_inline]] void note_on(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity, std::uint32_t tick) {
-        std::uint32_t& slot = open_[channel][key];
+struct PairingState {
+    std::array<std::array<std::uint32_t, 128>, 16> open{};  // 1 + index in the notes of the sounding note; 0: none
+    std::uint64_t next_id = 1;
+};
+
+template <bool Grow, class ToTick, class Tempo>
+[[gnu::always_inline]] inline void pair_track(SmfTrackCursor& cursor, PairingState& state, std::vector<Note>& list,
+                                              std::size_t& count, ToTick to_tick, Tempo tempo) {
+    // The list's size is its room (it is only ever grown); the pairing writes through a local.
+    Note* notes = list.data();
+    std::size_t room = list.size();
+    constexpr std::uint64_t kNoStart = ~std::uint64_t(0);
+    auto& open = state.open;
+    const std::size_t begin = count;
+    std::size_t n = count;
+    std::uint64_t next_id = state.next_id;
+    std::size_t open_count = 0;
+    std::uint64_t last_start = kNoStart;
+    bool chord = false;  // two notes of this track start at one tick
+    std::uint64_t sum = 0;
+    auto close = [&](std::uint32_t& slot, std::uint32_t tick, std::uint32_t min_len) __attribute__((always_inline)) {
+        Note& note = notes[slot - 1];
+        note.id = next_id++;
+        note.duration_tick = std::max(tick > note.start_tick ? tick - note.start_tick : 0u, min_len);
+        slot = 0;
+        --open_count;
+    };
+    auto channel = [&](std::uint32_t delta, std::uint8_t status, std::uint8_t key,
+                       std::uint8_t velocity) __attribute__((always_inline)) {
+        sum += delta;
+        const std::uint8_t command = status & 0xF0;
+        if (command != 0x80 && command != 0x90) return;
+        std::uint32_t& slot = open[status & 0x0F][key];
+        const std::uint32_t tick = to_tick(sum);
         if (slot != 0) close(slot, tick, 30);
-        chord_ = chord_ || tick == last_start_;
-        last_start_ = tick;
-        Note n;
-        n.pitch = clamp_key(key);
-        n.start_tick = tick;
-        n.duration_tick = 0;
-        n.velocity = clamp_velocity(velocity);
-        notes_.push_back(n);
-        slot = std::uint32_t(notes_.size());
-        ++open_count_;
-    }
-    [[gnu::always_inline]] void note_off(std::uint8_t channel, std::uint8_t key, std::uint32_t tick) {
-        std::uint32_t& slot = open_[channel][key];
-        if (slot != 0) close(slot, tick, 30);
-    }
-    // Closes what still sounds at the track's end, by channel then key, and orders the track's
-    // notes at equal starts.
-    void end_track(std::uint32_t tick) {
-        if (open_count_ != 0) {
-            for (auto& channel : open_) {
-                for (std::uint32_t& slot : channel) {
-                    if (slot != 0) close(slot, tick, 60);
-                }
+        if (command == 0x80 || velocity == 0) return;
+        chord = chord || tick == last_start;
+        last_start = tick;
+        if (Grow && n == room) [[unlikely]] {
+            std::size_t grown = std::max(room + room / 2, room + 4096);
+            if (room < kKeptStaged) grown = std::min(grown, kKeptStaged);  // a list that is kept stays within it
+            list.reserve(grown);  // exactly: a resize alone may double the capacity
+            list.resize(grown);
+            notes = list.data();
+            room = list.size();
+        }
+        Note& note = notes[n++];
+        note.id = 0;
+        note.pitch = clamp_key(key);
+        note.start_tick = tick;
+        note.duration_tick = 0;
+        note.velocity = clamp_velocity(velocity);
+        note.selected = false;
+        slot = std::uint32_t(n);
+        ++open_count;
+    };
+    cursor.for_each(channel, [&](const SmfEvent& ev) {
+        if (ev.kind == SmfEventKind::Channel) {
+            channel(ev.delta, ev.status, ev.data1, ev.data2);
+        } else {
+            sum += ev.delta;
+            tempo(sum, ev);
+        }
+    });
+    // What still sounds at the track's end closes by channel then key.
+    if (open_count != 0) {
+        const std::uint32_t end = to_tick(sum);
+        for (auto& keys : open) {
+            for (std::uint32_t& slot : keys) {
+                if (slot != 0) close(slot, end, 60);
             }
         }
-        if (chord_) order_equal_starts(notes_.data() + track_begin_, notes_.data() + notes_.size());
-        track_begin_ = notes_.size();
-        chord_ = false;
-        last_start_ = kNoStart;
     }
-
-private:
-    static constexpr std::uint64_t kNoStart = ~std::uint64_t(0);
-
-    void close(std::uint32_t& slot, std::uint32_t tick, std::uint32_t min_len) {
-        Note& n = notes_[slot - 1];
-        n.id = next_id_++;
-        n.duration_tick = std::max(tick > n.start_tick ? tick - n.start_tick : 0u, min_len);
-        slot = 0;
-        --open_count_;
-    }
-
-    std::vector<Note>& notes_;
-    std::array<std::array<std::uint32_t, 128>, 16> open_{};  // 1 + index in notes_ of the sounding note; 0: none
-    std::size_t open_count_ = 0;
-    std::size_t track_begin_ = 0;
-    std::uint64_t last_start_ = kNoStart;
-    bool chord_ = false;  // two notes of this track start at one tick
-    std::uint64_t next_id_ = 1;
-};
+    if (chord) order_equal_starts(notes + begin, notes + n);
+    count = n;
+    state.next_id = next_id;
+}
 
 }  // namespace
 
@@ -262,91 +341,70 @@ float file_tempo_bpm(const SmfFile& file) {
     return tempo.bpm;
 }
 
-ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, std::string name) {
-    ImportedClip clip;
-    clip.name = std::move(name);
+namespace {
 
+// Reads the notes and tempo of `file` into `clip`. Every track is walked, read for notes or not, so
+// a malformed track (in a file whose events read_smf has not checked) stops the import with
+// read_smf's error for it; empty text otherwise.
+std::string import_tracks(const SmfFile& file, const MidiImportOptions& options, ImportedClip& clip) {
     const double scale = file.is_time_code() ? 1.0 : 480.0 / double(std::max<int>(file.ticks_per_quarter(), 1));
     // When the scale is a whole number the product is exact in integers (and equal to the rounded
     // 64-bit float product while it stays below 2^53).
     const std::uint64_t whole = scale == std::floor(scale) ? std::uint64_t(scale) : 0;
-    auto to_tick = [&](std::uint64_t sum) -> std::uint32_t {
+    // Taken by value: a note's byte fields may alias anything in memory, so a scale read through a
+    // reference would be read again after every note written.
+    auto to_tick = [whole, scale](std::uint64_t sum) -> std::uint32_t {
         if (whole != 0 && sum < (std::uint64_t(1) << 40)) return saturate_u32(sum * whole);
         return tick_of(scale, sum);
     };
 
-    std::vector<std::size_t> tracks;
-    if (options.track) {
-        if (*options.track < file.tracks.size()) tracks.push_back(*options.track);
-    } else {
-        if (options.merge_note_tracks) {
-            for (std::size_t t = 0; t < file.tracks.size(); ++t) {
-                if (file.tracks[t].note_ons > 0) tracks.push_back(t);
-            }
-        }
-        if (tracks.empty()) {
-            for (std::size_t t = 0; t < file.tracks.size(); ++t) tracks.push_back(t);
-        }
-    }
+    // With no track chosen every track is read: one without note-ons gives no notes and takes no
+    // ids, so reading it or not (merge_note_tracks, and the fallback to every track when none
+    // sounds a note) gives the same notes.
+    auto is_read = [&](std::size_t t) { return !options.track || *options.track == t; };
 
     // The tempo comes from the first tempo event of any track, read for notes or not (a format-1
     // tempo track without notes counts).
     FirstTempo tempo;
-    std::size_t expected_notes = 0;
-    for (std::size_t t : tracks) expected_notes += file.tracks[t].note_ons;
     // Each track's notes are paired into a scratch list kept by the thread (a fresh one costs as
     // much in page faults as the pairing), then merged into the clip's list.
     static thread_local std::vector<Note> staged;
-    staged.clear();
-    staged.reserve(expected_notes);
-    NotePairing pairing(staged);
+    PairingState pairing;
+    std::size_t count = 0;
     std::vector<std::size_t> runs{0};  // each track's notes are ordered on their own
-    for (std::size_t t : tracks) {
-        std::uint64_t sum = 0;
-        auto channel = [&](std::uint32_t delta, std::uint8_t status, std::uint8_t key,
-                           std::uint8_t velocity) __attribute__((always_inline)) {
-            sum += delta;
-            const std::uint8_t command = status & 0xF0;
-            if (command == 0x90 && velocity > 0) {
-                pairing.note_on(status & 0x0F, key, velocity, to_tick(sum));
-            } else if (command == 0x80 || command == 0x90) {
-                pairing.note_off(status & 0x0F, key, to_tick(sum));
-            }
+    std::string error;
+    for (std::size_t t = 0; t < file.tracks.size() && error.empty(); ++t) {
+        SmfTrackCursor cursor(file, t);
+        auto tempo_event = [&](std::uint64_t sum, const SmfEvent& ev) {
+            if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) tempo.offer(sum, t, *b);
         };
-        SmfTrackCursor cursor(file, t);
-        cursor.for_each(channel, [&](const SmfEvent& ev) {
-            if (ev.kind == SmfEventKind::Channel) {
-                channel(ev.delta, ev.status, ev.data1, ev.data2);
+        if (is_read(t)) {
+            // Room for every note the track can hold is made at once when the kept list has it.
+            const std::size_t most = count + file.tracks[t].length / 3;
+            if (most <= std::max(staged.size(), kKeptStaged)) {
+                if (staged.size() < most) {
+                    staged.reserve(std::max(most, std::min(staged.size() + staged.size() / 2, kKeptStaged)));
+                    staged.resize(most);
+                }
+                pair_track<false>(cursor, pairing, staged, count, to_tick, tempo_event);
             } else {
-                sum += ev.delta;
-                if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) tempo.offer(sum, t, *b);
+                pair_track<true>(cursor, pairing, staged, count, to_tick, tempo_event);
             }
-        });
-        pairing.end_track(to_tick(sum));
-        if (staged.size() != runs.back()) runs.push_back(staged.size());
-    }
-
-    std::vector<bool> read(file.tracks.size(), false);
-    for (std::size_t t : tracks) read[t] = true;
-    for (std::size_t t = 0; t < file.tracks.size(); ++t) {
-        if (read[t]) continue;
-        std::uint64_t sum = 0;
-        SmfTrackCursor cursor(file, t);
-        SmfEvent ev;
-        while (cursor.next(ev)) {
-            sum += ev.delta;
-            if (tempo.at && sum > *tempo.at) break;  // nothing later can come first
-            if (ev.kind == SmfEventKind::Channel) continue;
-            if (const std::optional<float> b = accepted_bpm(ev.tempo_us())) {
-                tempo.offer(sum, t, *b);
-                break;
-            }
+            if (count != runs.back()) runs.push_back(count);
+        } else {
+            std::uint64_t sum = 0;
+            cursor.for_each([&](std::uint32_t delta, std::uint8_t, std::uint8_t, std::uint8_t) { sum += delta; },
+                            [&](const SmfEvent& ev) {
+                                sum += ev.delta;
+                                if (ev.kind != SmfEventKind::Channel) tempo_event(sum, ev);
+                            });
         }
+        if (!cursor.error().empty()) error = "track " + std::to_string(t) + ": " + cursor.error();
     }
 
-    merge_track_runs(staged, runs, clip.notes);
-    constexpr std::size_t kKeptScratch = std::size_t(1) << 18;  // notes (6 MiB); a larger list is let go
-    if (staged.capacity() > kKeptScratch) std::vector<Note>().swap(staged);
+    if (error.empty()) merge_track_runs(staged.data(), runs, clip.notes);
+    if (staged.capacity() > kKeptStaged) std::vector<Note>().swap(staged);
+    if (!error.empty()) return error;
 
     if (options.transpose != 0) {
         for (Note& n : clip.notes) n.pitch = clamp_key(int(n.pitch) + options.transpose);
@@ -369,23 +427,42 @@ ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, s
     } else {
         clip.bpm = options.apply_tempo ? tempo.bpm : 120.0f;
     }
+    return {};
+}
+
+}  // namespace
+
+ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, std::string name) {
+    ImportedClip clip;
+    clip.name = std::move(name);
+    import_tracks(file, options, clip);  // read_smf has checked every event
     return clip;
 }
 
-MidiImportResult import_midi_file(const std::string& path, const MidiImportOptions& options) {
+MidiImportResult import_midi_bytes(std::vector<std::uint8_t> bytes, const MidiImportOptions& options,
+                                   std::string name) {
     MidiImportResult result;
-    std::vector<std::uint8_t> bytes;
-    if (std::string err = read_midi_file_bytes(path, bytes); !err.empty()) {
-        result.error = "Failed to read file: " + err;
-        return result;
-    }
-    SmfReadResult parsed = read_smf(std::move(bytes));
+    // The events are checked as they are imported, in one walk.
+    SmfReadResult parsed = read_smf_layout(std::move(bytes));
+    ImportedClip clip;
+    if (parsed.ok()) parsed.error = import_tracks(parsed.file, options, clip);
     if (!parsed.ok()) {
         result.error = "Failed to parse MIDI SMF: " + parsed.error;
         return result;
     }
-    result.clip = import_smf(parsed.file, options, imported_clip_name(path));
+    clip.name = std::move(name);
+    result.clip = std::move(clip);
     return result;
+}
+
+MidiImportResult import_midi_file(const std::string& path, const MidiImportOptions& options) {
+    std::vector<std::uint8_t> bytes;
+    if (std::string err = read_midi_file_bytes(path, bytes); !err.empty()) {
+        MidiImportResult result;
+        result.error = "Failed to read file: " + err;
+        return result;
+    }
+    return import_midi_bytes(std::move(bytes), options, imported_clip_name(path));
 }
 
 }  // namespace lyrabox

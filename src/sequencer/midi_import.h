@@ -44,6 +44,11 @@ float file_tempo_bpm(const SmfFile& file);
 // (file_tempo_bpm), whichever tracks are read.
 ImportedClip import_smf(const SmfFile& file, const MidiImportOptions& options, std::string name);
 
+// Parses and converts a whole file held in memory, checking its events as it reads them: the same
+// clip as read_smf then import_smf, or "Failed to parse MIDI SMF: {}" with read_smf's error.
+MidiImportResult import_midi_bytes(std::vector<std::uint8_t> bytes, const MidiImportOptions& options,
+                                   std::string name);
+
 // Reads, parses and converts a file. Errors: "Failed to read file: {}", "Failed to parse MIDI SMF: {}".
 MidiImportResult import_midi_file(const std::string& path, const MidiImportOptions& options = {});
 

@@ -114,7 +114,7 @@ bool SmfTrackCursor::next_checked(SmfEvent& ev) {
     return true;
 }
 
-SmfReadResult read_smf(std::vector<std::uint8_t> bytes) {
+SmfReadResult read_smf_layout(std::vector<std::uint8_t> bytes) {
     SmfReadResult r;
     SmfFile& f = r.file;
     f.bytes = std::move(bytes);
@@ -164,7 +164,13 @@ SmfReadResult read_smf(std::vector<std::uint8_t> bytes) {
         if (is_track) f.tracks.push_back({pos + 8, len});  // chunks of other types are skipped
         pos += 8 + std::size_t(len);
     }
+    return r;
+}
 
+SmfReadResult read_smf(std::vector<std::uint8_t> bytes) {
+    SmfReadResult r = read_smf_layout(std::move(bytes));
+    if (!r.ok()) return r;
+    SmfFile& f = r.file;
     for (std::size_t t = 0; t < f.tracks.size(); ++t) {
         SmfTrackCursor cursor(f, t);
         std::size_t note_ons = 0;

@@ -50,7 +50,7 @@ struct SmfFile {
     std::uint16_t ticks_per_quarter() const { return division & 0x7FFF; }
 };
 
-// Walks the events of one track that read_smf has already checked. Still bounds-checked.
+// Walks the events of one track, checking each: malformed data stops it with read_smf's error.
 class SmfTrackCursor {
 public:
     SmfTrackCursor(const SmfFile& file, std::size_t track);
@@ -137,6 +137,11 @@ struct SmfReadResult {
 
 // Parses a whole file held in memory. Checks the header, every chunk length and every event.
 SmfReadResult read_smf(std::vector<std::uint8_t> bytes);
+
+// The header and the chunk layout only, as read_smf checks them: the tracks' events are not walked
+// (note_ons stay 0), so a caller that walks them anyway checks them on its way (an SmfTrackCursor
+// stops at malformed data with the error read_smf would give after "track N: ").
+SmfReadResult read_smf_layout(std::vector<std::uint8_t> bytes);
 
 // Every event of one checked track, for callers that want them as a list.
 std::vector<SmfEvent> smf_track_events(const SmfFile& file, std::size_t track);

@@ -429,3 +429,84 @@ TEST(MidiImport, MatchesThePlainReferenceOnRandomFiles) {
         }
     }
 }
+
+// Files of many tracks (more than the tick-by-tick merge takes, and just below it) merge as the
+// reference does, copies of one track included (equal starts and pitches in many tracks).
+TEST(MidiImport, ManyTracksMergeLikeThePlainReference) {
+    std::mt19937 rng(31);
+    for (const int track_count : {9, 16, 17, 40}) {
+        for (int file_no = 0; file_no < 6; ++file_no) {
+            std::vector<Bytes> tracks;
+            for (int t = 0; t < track_count; ++t) tracks.push_back(random_track(rng, int(rng() % 60)));
+            if (file_no % 2 == 0) tracks[track_count / 2] = tracks[1];
+            const SmfReadResult r = read_smf(smf(1, file_no % 3 == 0 ? 96 : 7, tracks));
+            ASSERT_TRUE(r.ok()) << r.error;
+            MidiImportOptions all;
+            all.merge_note_tracks = false;
+            for (const MidiImportOptions& o : {MidiImportOptions{}, all}) {
+                ASSERT_EQ(import_smf(r.file, o, "clip").notes, reference_notes(r.file, o))
+                    << track_count << " tracks, file " << file_no;
+            }
+        }
+    }
+}
+
+// The import from bytes checks each event as it pairs it: on damaged files (cut short, a byte
+// changed, a length or delta made absurd) it fails exactly when the checking reader does, with its
+// message, also when the damage is in a track it does not read for notes; otherwise it gives the
+// clip import_smf gives.
+TEST(MidiImport, ImportFromBytesAgreesWithTheCheckingReaderOnDamagedFiles) {
+    std::mt19937 rng(7);
+    int failures = 0, clips = 0;
+    for (int file_no = 0; file_no < 400; ++file_no) {
+        std::vector<Bytes> tracks;
+        const int track_count = 1 + int(rng() % 4);
+        for (int t = 0; t < track_count; ++t) tracks.push_back(random_track(rng, int(rng() % 40)));
+        Bytes bytes = smf(1, 96, tracks);
+        const std::size_t at = 14 + rng() % (bytes.size() - 14);
+        switch (file_no % 4) {
+            case 0: bytes.resize(at); break;
+            case 1: bytes[at] = std::uint8_t(rng()); break;
+            case 2: bytes[at] = 0xFF; break;
+            default: break;  // undamaged
+        }
+        const SmfReadResult checked = read_smf(bytes);
+        MidiImportOptions last;
+        last.track = std::size_t(track_count - 1);
+        MidiImportOptions first;
+        first.track = 0;
+        first.quantize = 24;
+        for (const MidiImportOptions& o : {MidiImportOptions{}, first, last}) {
+            const MidiImportResult r = import_midi_bytes(bytes, o, "clip");
+            ASSERT_EQ(r.ok(), checked.ok()) << "file " << file_no << ": " << r.error << " / " << checked.error;
+            if (!checked.ok()) {
+                EXPECT_EQ(r.error, "Failed to parse MIDI SMF: " + checked.error) << "file " << file_no;
+                ++failures;
+            } else {
+                EXPECT_EQ(*r.clip, import_smf(checked.file, o, "clip")) << "file " << file_no;
+                ++clips;
+            }
+        }
+    }
+    // Both kinds of outcome were met, or the comparison above proves little.
+    EXPECT_GT(failures, 100);
+    EXPECT_GT(clips, 100);
+}
+
+// Tracks long enough that room for every note they could hold is not made at once (a long text
+// event pads them): the list grows while notes sound, and the notes still match the reference.
+TEST(MidiImport, LongTracksGrowTheirRoomAsNotesCome) {
+    std::mt19937 rng(5);
+    Bytes text = {0x00, 0xFF, 0x01};
+    put_vlq(text, 900000);
+    text.resize(text.size() + 900000, 'x');
+    for (const int events : {0, 10, 30000}) {
+        Bytes notes = random_track(rng, events);
+        notes.resize(notes.size() - kEnd.size());
+        const std::vector<Bytes> tracks = {cat({notes, text, kEnd}), cat({text, notes, kEnd}), random_track(rng, 50)};
+        const SmfReadResult r = read_smf(smf(1, 96, tracks));
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(import_smf(r.file, {}, "clip").notes, reference_notes(r.file, {})) << events << " events";
+        EXPECT_EQ(*import_midi_bytes(smf(1, 96, tracks), {}, "clip").clip, import_smf(r.file, {}, "clip"));
+    }
+}

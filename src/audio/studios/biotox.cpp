@@ -1,8 +1,12 @@
 #include "audio/studios/biotox.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "audio/dsp/adsr_hold.h"
+#include "audio/dsp/lane_list.h"
 #include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
@@ -25,6 +29,10 @@ Biotox::Biotox() : PresetTableEngine(kBiotoxParamSpecs, kBiotoxPresets) {
     tables_[3].fill_harmonics(16, [](int h) { return std::pow(double(h), -1.4); }, 0.25);
     tables_[4].fill([](std::size_t i) { return i < table_size / 2 ? 0.85 : -0.85; });
     tables_[5].fill([](std::size_t i) { return std::sin(two_pi * double(i) / n); });
+    for (std::size_t w = 0; w < wave_count; ++w) {
+        std::copy(tables_[w].data.begin(), tables_[w].data.end(), wrapped_[w].begin());
+        wrapped_[w][table_size] = tables_[w].data[0];
+    }
 }
 
 void Biotox::note_on(std::uint8_t note, std::uint8_t velocity) {
@@ -53,20 +61,26 @@ std::size_t Biotox::render_block(float sample_rate, float* left, float* right, s
 
 namespace {
 
-// Biotox::read lane by lane.
-[[gnu::always_inline]] inline dsp::Float8 read_lanes(const float* t, const dsp::Float8& x) {
+// Biotox::read lane by lane from a wrapped table (see Biotox::wrapped_): each lane's sample and the
+// next one come in one 8-byte load. With `low_half` only lanes 0..3 read; the others give 0.
+[[gnu::always_inline]] inline dsp::Float8 read_lanes(const float* wrapped, const dsp::Float8& x, bool low_half) {
     using namespace dsp;
     const Float8 f = x - trunc_fast(x);
     const Float8 s = f * float(Biotox::table_size);
     const Float8 ts = trunc_fast(s);
     const Int8 i = (__builtin_convertvector(ts, Int8) & std::int32_t(Biotox::table_size - 1)) & (ts > 0.0f);
-    const Int8 i1 = (i + 1) & std::int32_t(Biotox::table_size - 1);
     const Float8 w = s - ts;
-    Float8 a, b;
-    for (std::size_t l = 0; l < kLanes; ++l) {
-        a[l] = t[i[l]];
-        b[l] = t[i1[l]];
-    }
+    auto pair = [&](std::size_t l) __attribute__((always_inline)) {
+        double d;
+        std::memcpy(&d, wrapped + i[l], sizeof d);
+        return d;
+    };
+    const Double4 lo = {pair(0), pair(1), pair(2), pair(3)};
+    const Double4 hi = low_half ? Double4{0.0, 0.0, 0.0, 0.0} : Double4{pair(4), pair(5), pair(6), pair(7)};
+    // {a0, b0, a1, b1, ...}: the samples at i and at i + 1 of each lane.
+    const Float8 p0 = reinterpret_cast<Float8>(lo), p1 = reinterpret_cast<Float8>(hi);
+    const Float8 a = __builtin_shufflevector(p0, p1, 0, 2, 4, 6, 8, 10, 12, 14);
+    const Float8 b = __builtin_shufflevector(p0, p1, 1, 3, 5, 7, 9, 11, 13, 15);
     return (1.0f - w) * a + w * b;
 }
 
@@ -89,8 +103,8 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
     const float dt = 1.0f / sr;
     const unsigned table_a = voicekit::choice_index(v(Wave), wave_count);
     const unsigned table_b = (table_a + 1) % wave_count;
-    const float* ta = tables_[table_a].data.data();
-    const float* tb = tables_[table_b].data.data();
+    const float* ta = wrapped_[table_a].data();
+    const float* tb = wrapped_[table_b].data();
     const unsigned unison = voicekit::choice_index(v(Unison), 1u << 30);  // 0 off, 1 two copies, 2+ three
     const float d1 = 0.006f * v(SuperSpread), d2 = 0.003f * v(SuperSpread);
     float delay_len = std::trunc(v(DelayTime) * sr);
@@ -127,18 +141,31 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
     AdsrLanes amp, filter;
     amp.load(voices_, &Voice::amp, dt);
     filter.load(voices_, &Voice::filter, dt);
+    // A running lane that holds its sustain level holds it for the whole pass.
+    const bool amp_held = all_held(amp, run), filter_held = all_held(filter, run);
     BiquadLanes lowpass;
     lowpass.load(voices_, &Voice::lowpass);
+    // Only the voices sounding now can sound in this pass: idle lanes read no tables and add nothing.
+    const LaneList sounding(run);
+    const bool low_half = sounding.low_half;
+    // Without the echo the delay lines stand still, so whether their last sample is finite holds
+    // for the whole pass.
+    Int8 still_finite = int8(-1);
+    if (!delaying)
+        for (std::size_t k = 0; k < sounding.count; ++k) {
+            const Voice& vo = voices_[sounding.lane[k]];
+            if (!std::isfinite(vo.delay[(vo.write_pos + delay_size - 1) % delay_size])) still_finite[sounding.lane[k]] = 0;
+        }
 
     Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN());
     Float8 out_left[kChunk], out_right[kChunk];
     for (std::size_t i = 0; i < frames; ++i) {
         age = select(run, age + dt, age);
-        const Float8 level = amp.step(run);
+        const Float8 level = step_or_hold(amp, run, amp_held);
         run &= ~(level <= 0.0f);
-        const Float8 e = filter.step(run);
+        const Float8 e = step_or_hold(filter, run, filter_held);
 
-        Float8 a = (1.0f - morph) * read_lanes(ta, table_phase) + morph * read_lanes(tb, table_phase);
+        Float8 a = (1.0f - morph) * read_lanes(ta, table_phase, low_half) + morph * read_lanes(tb, table_phase, low_half);
         auto advance = [&](Float8& phase, const Float8& by) __attribute__((always_inline)) {
             const Float8 p = phase + by;
             phase = select(run, select(p >= 1.0f, p - 1.0f, p), phase);
@@ -149,9 +176,9 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
         const Float8 phi = table_phase;
 
         // The modulator's phase is taken in radians.
-        a += 0.5f * fm_depth * read_lanes(ta, phi + 0.4f * fm_depth * dsp::sin_turns(fm_phase * 0.15915494309189533577f));
-        if (unison >= 1) a = 0.7f * a + 0.5f * read_lanes(ta, phi + d1);
-        if (unison >= 2) a = 0.55f * a + 0.4f * read_lanes(ta, phi - d1) + 0.3f * read_lanes(ta, phi + d2);
+        a += 0.5f * fm_depth * read_lanes(ta, phi + 0.4f * fm_depth * dsp::sin_turns(fm_phase * 0.15915494309189533577f), low_half);
+        if (unison >= 1) a = 0.7f * a + 0.5f * read_lanes(ta, phi + d1, low_half);
+        if (unison >= 2) a = 0.55f * a + 0.4f * read_lanes(ta, phi - d1, low_half) + 0.3f * read_lanes(ta, phi + d2, low_half);
         const Float8 sub = select(sub_phase < 0.5f, float8(0.8f), float8(-0.8f));
         a += sub_level * sub + noise_level * (2.0f * frac_fast(1999.0f * age) - 1.0f);
 
@@ -175,15 +202,13 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
 
         const Float8 gain = level * velocity_gain;
         Float8 out_l, out_r;
-        Int8 echo_finite = int8(-1);
+        Int8 echo_finite = still_finite;
         if (delaying) {
-            Float8 r;
-            for (std::size_t l = 0; l < kLanes; ++l) {
+            Float8 r = float8(0.0f);
+            for (std::size_t k = 0; k < sounding.count; ++k) {
+                const std::size_t l = sounding.lane[k];
                 Voice& vo = voices_[l];
-                if (!run[l]) {
-                    r[l] = 0.0f;
-                    continue;
-                }
+                if (!run[l]) continue;
                 r[l] = vo.delay[(vo.write_pos + delay_size - length) % delay_size];
                 const float written = (feedback * r[l] * 0.85f + y[l]) * 0.9f;
                 vo.delay[vo.write_pos] = written;
@@ -195,10 +220,6 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
         } else {
             out_l = (1.0f - 0.1f * width) * gain * y;
             out_r = gain * y;
-            for (std::size_t l = 0; l < kLanes; ++l) {
-                const Voice& vo = voices_[l];
-                if (run[l] && !std::isfinite(vo.delay[(vo.write_pos + delay_size - 1) % delay_size])) echo_finite[l] = 0;
-            }
         }
         // A bad parameter value reached a voice: reset it, its echoes included.
         const Int8 bad = run & ~(finite_mask(out_l) & finite_mask(out_r) & echo_finite &
@@ -231,7 +252,7 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
     lowpass.store(voices_, &Voice::lowpass);
 
     for (std::size_t i = 0; i < frames; ++i) {
-        const StereoFrame f = finish_finite_frame(sum_in_order(out_left[i]), sum_in_order(out_right[i])) * 0.4f;
+        const StereoFrame f = finish_finite_frame(sounding.sum_in_order(out_left[i]), sounding.sum_in_order(out_right[i])) * 0.4f;
         left[i] = f.left;
         right[i] = f.right;
     }

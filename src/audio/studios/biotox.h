@@ -74,6 +74,8 @@ private:
     void render_chunk(float sample_rate, float* left, float* right, std::size_t frames);
 
     std::array<dsp::SingleCycleTable<table_size>, wave_count> tables_;
+    // Each table followed by its first sample again, so a sample and the next one sit side by side.
+    std::array<std::array<float, table_size + 1>, wave_count> wrapped_{};
     Voice voices_[voice_count];
 };
 

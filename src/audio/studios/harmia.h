@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/dsp/linear_adsr.h"
+#include "audio/dsp/safe_biquad.h"
 #include "audio/studios/midi_note_range.h"
 #include "audio/studios/preset_table_engine.h"
 #include "audio/studios/voice_kit.h"
@@ -62,8 +63,21 @@ private:
     void release_note(std::uint8_t note) override;
     void render_chunk(float sample_rate, float* left, float* right, std::size_t frames);
 
+    // What the parameters and the rate alone decide: the partial gains, the formant sections and the
+    // noise bed's coefficient. Worked out again only when one of them changes.
+    struct Spectrum {
+        std::array<float, 22> values{};
+        float rate = 0.0f;
+        bool valid = false;
+        float gains[max_partials] = {};
+        dsp::SafeBiquad formant1, formant2;
+        float bed_alpha = 0.0f;
+    };
+    const Spectrum& spectrum(float sample_rate);
+
     Voice voices_[voice_count];
     voicekit::Lcg noise_{424242u};
+    Spectrum spectrum_;
 };
 
 }  // namespace lyrabox

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/dsp/adsr_hold.h"
+#include "audio/dsp/lane_list.h"
 #include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
@@ -122,20 +124,29 @@ LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, flo
     AdsrLanes amp, filter;
     amp.load(voices_, &Voice::amp, dt);
     filter.load(voices_, &Voice::filter, dt);
+    // A running lane that holds its sustain level holds it for the whole pass.
+    const bool amp_held = all_held(amp, run), filter_held = all_held(filter, run);
+    const LaneList sounding(run);  // only these draw noise and add to the sum
+    // The key tracking factor follows the pitch, which moves only while it glides.
+    auto key_factor = [&]() __attribute__((always_inline)) { return 1.0f + tracking * (current_hz / 261.6f - 1.0f); };
+    Float8 key = key_factor();
 
     Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN()), a = float8(0.0f);
     Float8 out[kChunk];
     for (std::size_t i = 0; i < frames; ++i) {
         age = select(run, age + dt, age);
-        const Float8 level = amp.step(run);
+        const Float8 level = step_or_hold(amp, run, amp_held);
         run &= ~(level <= 0.0f);
         if (gliding) {
             const Int8 moving = run & (dsp::abs(current_hz - target_hz) > 0.01f);
-            current_hz = select(moving, current_hz + (target_hz - current_hz) * g, current_hz);
+            if (any_lane(moving)) {
+                current_hz = select(moving, current_hz + (target_hz - current_hz) * g, current_hz);
+                key = key_factor();
+            }
         }
-        const Float8 e = filter.step(run);
+        const Float8 e = step_or_hold(filter, run, filter_held);
 
-        Float8 fc = cutoff * (1.0f + env_amount * e) * lfo_filter[i] * (1.0f + tracking * (current_hz / 261.6f - 1.0f));
+        Float8 fc = cutoff * (1.0f + env_amount * e) * lfo_filter[i] * key;
         fc = dsp::clamped(fc, 40.0f, fc_max) * (1.0f + leak * dsp::sin_turns(13.7f * age * 0.15915494309189533577f));
 
         const Float8 step = current_hz * vib[i] * dt;
@@ -147,8 +158,8 @@ LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, flo
         sub_phase = select(run, select(p >= 1.0f, p - 1.0f, p), sub_phase);
 
         Float8 noise = float8(0.0f);
-        for (std::size_t l = 0; l < kLanes; ++l)
-            if (run[l]) noise[l] = noise_.next();
+        for (std::size_t k = 0; k < sounding.count; ++k)
+            if (run[sounding.lane[k]]) noise[sounding.lane[k]] = noise_.next();
         const Float8 sub = select(sub_phase < 0.5f, float8(0.8f), float8(-0.8f));
         const Float8 x = level1 * wave(wave1, phase1) + level2 * wave(wave2, phase2) + sub_level * sub + noise_level * noise;
 
@@ -195,7 +206,7 @@ LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, flo
     filter.store(voices_, &Voice::filter);
 
     for (std::size_t i = 0; i < frames; ++i) {
-        float sum = sum_in_order(out[i]);
+        float sum = sounding.sum_in_order(out[i]);
         if (!std::isfinite(sum)) sum = 0.0f;
         const StereoFrame f = finish_frame(sum, sum) * 0.42f;
         left[i] = f.left;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/dsp/adsr_hold.h"
+#include "audio/dsp/lane_list.h"
 #include "audio/dsp/voice_lanes.h"
 #include "audio/studios/voice_kit.h"
 
@@ -152,17 +154,20 @@ LYRABOX_AVX2_CLONES void Zororu::render_chunk(float sample_rate, float* left, fl
     AdsrLanes amp, filter;
     amp.load(voices_, &Voice::amp, dt);
     filter.load(voices_, &Voice::filter, dt);
+    // A running lane that holds its sustain level holds it for the whole pass.
+    const bool amp_held = all_held(amp, run), filter_held = all_held(filter, run);
     BiquadLanes highpass, lowpass;
     highpass.load(voices_, &Voice::highpass);
     lowpass.load(voices_, &Voice::lowpass);
+    const LaneList sounding(run);  // idle lanes add nothing to the sums
 
     Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN());
     Float8 out_left[kChunk], out_right[kChunk];
     for (std::size_t i = 0; i < frames; ++i) {
         age = select(run, age + dt, age);
-        const Float8 level = amp.step(run);
+        const Float8 level = step_or_hold(amp, run, amp_held);
         run &= ~(level <= 0.0f);
-        const Float8 fenv = filter.step(run);
+        const Float8 fenv = step_or_hold(filter, run, filter_held);
 
         Float8 p = phase + frequency * vib[i] * dt;
         Float8 ps = sub_phase + 0.5f * frequency * vib[i] * dt;
@@ -175,7 +180,9 @@ LYRABOX_AVX2_CLONES void Zororu::render_chunk(float sample_rate, float* left, fl
         const Float8 sub = select(sub_phase < 0.5f, float8(0.75f), float8(-0.75f));
         const Float8 x = blend * pulse + (1.0f - blend) * saw_level * saw + 0.7f * sub_level * sub;
 
-        highpass.copy(run, hp);
+        // The highpass coefficients hold for the pass; the voices still running took them at its
+        // first frame.
+        if (i == 0) highpass.copy(run, hp);
         Float8 y = highpass.process(run, x);
 
         // The coefficients follow the cutoff; where it has not moved (a held envelope stage) they
@@ -187,8 +194,10 @@ LYRABOX_AVX2_CLONES void Zororu::render_chunk(float sample_rate, float* left, fl
             const Float8 w = kTwoPi * fc / sr;
             Float8 sw, cw;
             sin_cos(w, sw, cw);
-            const Float8 alpha = sw / q, a0 = 1.0f + alpha, b0 = (1.0f - cw) / 2.0f / a0;
-            lowpass.set(moved, b0, (1.0f - cw) / a0, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
+            // (1 - cw) / 2 / a0 is exactly half of (1 - cw) / a0: 1 - cw is 0 or above 2^-25 and
+            // |a0| at most 6, so neither quotient is subnormal and halving is exact.
+            const Float8 alpha = sw / q, a0 = 1.0f + alpha, b1 = (1.0f - cw) / a0, b0 = 0.5f * b1;
+            lowpass.set(moved, b0, b1, b0, -2.0f * cw / a0, (1.0f - alpha) / a0);
         }
         y = lowpass.process(run, y);
 
@@ -234,7 +243,7 @@ LYRABOX_AVX2_CLONES void Zororu::render_chunk(float sample_rate, float* left, fl
     lowpass.store(voices_, &Voice::lowpass);
 
     for (std::size_t i = 0; i < frames; ++i) {
-        const StereoFrame f = finish_finite_frame(sum_in_order(out_left[i]), sum_in_order(out_right[i])) * kOutputGain;
+        const StereoFrame f = finish_finite_frame(sounding.sum_in_order(out_left[i]), sounding.sum_in_order(out_right[i])) * kOutputGain;
         left[i] = f.left;
         right[i] = f.right;
     }
