@@ -26,6 +26,16 @@ typedef std::uint32_t UInt4 __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline dsp::Double4 blend(const dsp::Long4& m, const dsp::Double4& a, const dsp::Double4& b) {
     return m ? a : b;
 }
+// Whether any lane of a comparison mask is set: the two halves joined and their sign bits read.
+[[gnu::always_inline]] inline bool any8(const dsp::Int8& m) {
+    const Int4 lo = __builtin_shufflevector(m, m, 0, 1, 2, 3), hi = __builtin_shufflevector(m, m, 4, 5, 6, 7);
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(lo | hi)) != 0;
+#else
+    const Int4 x = lo | hi;
+    return (x[0] | x[1] | x[2] | x[3]) != 0;
+#endif
+}
 [[gnu::always_inline]] inline Float4 abs4(const Float4& x) {
     return reinterpret_cast<Float4>(reinterpret_cast<Int4>(x) & Int4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});
 }

@@ -84,35 +84,54 @@ inline float sane_rate(float sr) { return (std::isfinite(sr) && sr > 1000.0f) ? 
     out_r = pick(fr.mode, 1);
 }
 
+// What the drones' step takes from their settings, which hold over a block: lanes 0 and 1.
+struct DroneSetup {
+    Float4 sr, depth, lfo_step, clock_step, top, f0;
+};
+[[gnu::always_inline]] inline DroneSetup drone_setup(const std::array<Solar42DroneVoice, 2>& d) {
+    const Solar42DroneVoice &a = d[0], &b = d[1];
+    DroneSetup s;
+    s.sr = Float4{a.sample_rate, b.sample_rate, a.sample_rate, b.sample_rate};
+    const Float4 g = {a.fast ? 10.0f : 1.0f, b.fast ? 10.0f : 1.0f, 1.0f, 1.0f};
+    const Float4 mod = {a.mod_rate, b.mod_rate, 0.0f, 0.0f};
+    s.depth = Float4{a.depth, b.depth, 0.0f, 0.0f};
+    s.lfo_step = g * mod / s.sr;
+    s.clock_step = mod / s.sr;
+    s.top = 0.45f * s.sr;
+    s.f0 = clamp4(g * Float4{a.freq, b.freq}, dsp::float4(0.5f), s.top);
+    return s;
+}
+
 // Solar42DroneVoice::step of both drone voices side by side, lanes 0 and 1 (modulated by m0 and
 // m1): the same float operations in each lane, so the same results.
 // Their envelopes have taken this frame's step already; run0 and run1 say which sound.
-[[gnu::always_inline]] inline void step_drones(std::array<Solar42DroneVoice, 2>& d, float m0, float m1, bool trigger,
-                                               bool run0, bool run1, float& out0, float& out1) {
+[[gnu::always_inline]] inline void step_drones(std::array<Solar42DroneVoice, 2>& d, const DroneSetup& s, float m0,
+                                               float m1, bool trigger, bool run0, bool run1, float& out0, float& out1) {
     Solar42DroneVoice &a = d[0], &b = d[1];
     out0 = out1 = 0.0f;
     if (!run0 && !run1) return;
     const Int4 run = {run0 ? -1 : 0, run1 ? -1 : 0, 0, 0};
-    const Float4 sr = {a.sample_rate, b.sample_rate, a.sample_rate, b.sample_rate};
-    const Float4 g = {a.fast ? 10.0f : 1.0f, b.fast ? 10.0f : 1.0f, 1.0f, 1.0f};
-    const Float4 mod = {a.mod_rate, b.mod_rate, 0.0f, 0.0f};
-    const Float4 depth = {a.depth, b.depth, 0.0f, 0.0f};
+    const Float4 sr = s.sr, depth = s.depth;
 
-    Float4 lfo = Float4{a.lfo_phase, b.lfo_phase} + g * mod / sr;
+    Float4 lfo = Float4{a.lfo_phase, b.lfo_phase} + s.lfo_step;
     lfo = select4(lfo >= 1.0f, lfo - 1.0f, lfo);
     const Float4 tri = 2.0f * abs4(2.0f * lfo - 1.0f) - 1.0f;
 
     // Sample-and-hold clocked at the modulation rate or by a sequencer step.
-    Float4 clock = Float4{a.clock_phase, b.clock_phase} + mod / sr;
+    Float4 clock = Float4{a.clock_phase, b.clock_phase} + s.clock_step;
     const Int4 clocked = clock >= 1.0f;
     clock = select4(clocked, clock - 1.0f, clock);
     const Int4 hit = trigger ? Int4{-1, -1, -1, -1} : clocked;
     const UInt4 seed0 = {a.seed, b.seed, 0u, 0u};
-    const UInt4 seed1 = select4(hit, seed0 * 1664525u + 1013904223u, seed0);
-    const Float4 held = select4(hit, held_values(seed1), Float4{a.held, b.held});
+    UInt4 seed1 = seed0;
+    Float4 held = {a.held, b.held, 0.0f, 0.0f};
+    if (hit[0] | hit[1]) {  // a new value held only at a clock or a step
+        seed1 = select4(hit, seed0 * 1664525u + 1013904223u, seed0);
+        held = select4(hit, held_values(seed1), held);
+    }
 
-    const Float4 top = 0.45f * sr;
-    Float4 f = clamp4(g * Float4{a.freq, b.freq}, dsp::float4(0.5f), top);
+    const Float4 top = s.top;
+    Float4 f = s.f0;
     f = clamp4(f * (1.0f + 2.5f * depth * (Float4{m0, m1} + 0.7f * tri + 0.3f * held)), dsp::float4(1.0f), top);
     const Float4 dt = f / sr;
     Float4 p = Float4{a.phase, b.phase} + dt;
@@ -340,6 +359,7 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
     struct Units {
         Solar42Model& m;
         float plate_level;
+        DroneSetup drones_setup;
         // The four banks one after another; with the third switch unit 0 modulates unit 2's pitch.
         Float4 banks(float P, float up) {
             const float u0 = m.banks[0].step_factor(P, up);
@@ -348,11 +368,15 @@ void Solar42Model::render_frame(float& out_left, float& out_right) {
             const float u3 = m.banks[3].step_factor(P, up);
             return Float4{u0, u1, u2, u3};
         }
+        void lfos(float& o1, float& o2) {
+            o1 = m.lfo1.step();
+            o2 = m.lfo2.step();
+        }
         void drone_envs(bool& run0, bool& run1) {
             run0 = m.drones[0].advance_env();
             run1 = m.drones[1].advance_env();
         }
-    } units{*this, held_plate_level()};
+    } units{*this, held_plate_level(), drone_setup(drones)};
     frame(units, out_left, out_right);
 }
 
@@ -382,7 +406,8 @@ template <class Units>
     }
     const float v = steps[step_index % kSolar42StepCount];
 
-    const float o1 = lfo1.step(), o2 = lfo2.step();
+    float o1, o2;
+    units.lfos(o1, o2);
     const float jx = joystick_x, jy = joystick_y;
     const float e1 = env1.step(sr), e2 = env2.step(sr);
 
@@ -396,7 +421,7 @@ template <class Units>
     float u4, u5;
     bool run4, run5;
     units.drone_envs(run4, run5);
-    step_drones(drones, o2, o1, trigger, run4, run5, u4, u5);
+    step_drones(drones, units.drones_setup, o2, o1, trigger, run4, run5, u4, u5);
 
     // Footage oscillators; A hard-syncs B.
     float a, b;
@@ -523,14 +548,10 @@ struct BankLanes {
         return m;
     }
 
-    // One frame of the lanes in `m`: their outputs, and the drift factor of each. The held lane
-    // takes its drift step only: its pitch factor is known afterwards.
-    [[gnu::always_inline]] void step(const Masks& m, const Float8 (&factor)[kFloatGroups], Float8 (&out)[kFloatGroups],
-                                     Float8 (&drift_factor)[kFloatGroups]) {
-        const float sr = sample_rate, inv_sr = 1.0f / sr;
-
-        // The drift: the angle moves a fraction of a radian per second; the two sinusoids of it are
-        // rotated phasors, set again from the angle whenever it wraps (rarely: every half minute).
+    // The drift of one frame of the lanes in `m`, its values (as floats, lane j at dst[j]) written to
+    // dst. The angle moves a fraction of a radian per second; the two sinusoids of it are rotated
+    // phasors, set again from the angle whenever it wraps (rarely: every half minute).
+    [[gnu::always_inline]] void drift_frame(const Masks& m, float* dst) {
         Int8 wrap[kFloatGroups];
         for (std::size_t g = 0; g < kFloatGroups; ++g) {
             const Float8 a = angle[g] + angle_step[g];
@@ -556,16 +577,80 @@ struct BankLanes {
                 s27[g][l] = std::sin(2.7 * angle_d);
             }
         }
-        Double4 drift[kDoubleGroups];
-        for (std::size_t g = 0; g < kDoubleGroups; ++g) drift[g] = 0.04 * c27[g] + 0.08 * s1[g];
+        for (std::size_t g = 0; g < kDoubleGroups; ++g) {
+            const dsp::Float4 v = __builtin_convertvector(0.04 * c27[g] + 0.08 * s1[g], dsp::Float4);
+            __builtin_memcpy(dst + 4 * g, &v, sizeof v);
+        }
+    }
+
+    // drift_frame over frames [0, n) of a run whose masks hold throughout, dst of frame i at
+    // dst + i * stride. The angles go first; a run in which one wraps takes its frames one by one,
+    // the others take each double group's phasors through all the frames in registers.
+    template <std::size_t G0, std::size_t G1, bool kAll>
+    [[gnu::always_inline]] void rotate_run(const Masks& m, std::size_t n, float* dst, std::size_t stride) {
+        constexpr std::size_t G = G1 - G0;
+        Double4 a1[G], b1[G], a27[G], b27[G];
+        for (std::size_t k = 0; k < G; ++k) a1[k] = c1[G0 + k], b1[k] = s1[G0 + k], a27[k] = c27[G0 + k], b27[k] = s27[G0 + k];
+        for (std::size_t i = 0; i < n; ++i) {
+#pragma GCC unroll 3
+            for (std::size_t k = 0; k < G; ++k) {
+                const std::size_t g = G0 + k;
+                const Double4 a = a1[k] * rc1[g] - b1[k] * rs1[g], b = b1[k] * rc1[g] + a1[k] * rs1[g];
+                const Double4 c = a27[k] * rc27[g] - b27[k] * rs27[g], d = b27[k] * rc27[g] + a27[k] * rs27[g];
+                if constexpr (kAll) {  // every lane runs
+                    a1[k] = a, b1[k] = b, a27[k] = c, b27[k] = d;
+                } else {
+                    a1[k] = blend(m.run_d[g], a, a1[k]);
+                    b1[k] = blend(m.run_d[g], b, b1[k]);
+                    a27[k] = blend(m.run_d[g], c, a27[k]);
+                    b27[k] = blend(m.run_d[g], d, b27[k]);
+                }
+                const dsp::Float4 v = __builtin_convertvector(0.04 * a27[k] + 0.08 * b1[k], dsp::Float4);
+                __builtin_memcpy(dst + i * stride + 4 * g, &v, sizeof v);
+            }
+        }
+        for (std::size_t k = 0; k < G; ++k) c1[G0 + k] = a1[k], s1[G0 + k] = b1[k], c27[G0 + k] = a27[k], s27[G0 + k] = b27[k];
+    }
+    [[gnu::always_inline]] void drift_run(const Masks& m, std::size_t n, float* dst, std::size_t stride) {
+        Float8 a[kFloatGroups] = {angle[0], angle[1], angle[2]};
+        Int8 wrapped = Int8{0, 0, 0, 0, 0, 0, 0, 0};
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t g = 0; g < kFloatGroups; ++g) {
+                const Float8 x = a[g] + angle_step[g];
+                const Int8 wrap = m.run[g] & (x >= kTwoPi);
+                wrapped |= wrap;
+                a[g] = blend(m.run[g], x, a[g]);
+            }
+        if (solar42_lanes::any8(wrapped)) {
+            for (std::size_t i = 0; i < n; ++i) drift_frame(m, dst + i * stride);
+            return;
+        }
+        for (std::size_t g = 0; g < kFloatGroups; ++g) angle[g] = a[g];
+        Long4 all = m.run_d[0];
+        for (std::size_t g = 1; g < kDoubleGroups; ++g) all &= m.run_d[g];
+        if ((all[0] & all[1] & all[2] & all[3]) != 0) {
+            rotate_run<0, 3, true>(m, n, dst, stride);
+            rotate_run<3, kDoubleGroups, true>(m, n, dst, stride);
+        } else {
+            rotate_run<0, 3, false>(m, n, dst, stride);
+            rotate_run<3, kDoubleGroups, false>(m, n, dst, stride);
+        }
+    }
+
+    // 2^(drift / 12) for a drift of at most 0.12 semitones, by its series to the third power.
+    [[gnu::always_inline]] static Float8 drift_factor_of(const float* drift) {
+        Float8 dv;
+        __builtin_memcpy(&dv, drift, sizeof dv);
+        const Float8 a = dv * (0.69314718f / 12.0f);
+        return 1.0f + a * (1.0f + 0.5f * a * (1.0f + a / 3.0f));
+    }
+
+    // One frame of the lanes in `m` (their drift factors worked out already): their outputs. The
+    // held lane does not move: its pitch factor is known afterwards.
+    [[gnu::always_inline]] void step(const Masks& m, const Float8 (&factor)[kFloatGroups],
+                                     const Float8 (&drift_factor)[kFloatGroups], Float8 (&out)[kFloatGroups]) {
+        const float sr = sample_rate, inv_sr = 1.0f / sr;
         for (std::size_t g = 0; g < kFloatGroups; ++g) {
-            const dsp::Float4 lo = __builtin_convertvector(drift[2 * g], dsp::Float4);
-            const dsp::Float4 hi = 2 * g + 1 < kDoubleGroups ? __builtin_convertvector(drift[2 * g + 1], dsp::Float4)
-                                                             : dsp::Float4{0.0f, 0.0f, 0.0f, 0.0f};
-            const Float8 dv = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
-            // 2^(drift / 12) for a drift of at most 0.12 semitones, by its series to the third power.
-            const Float8 a = dv * (0.69314718f / 12.0f);
-            drift_factor[g] = 1.0f + a * (1.0f + 0.5f * a * (1.0f + a / 3.0f));
             const Float8 f = dsp::clamp(base[g] * drift_factor[g] * factor[g], 10.0f, 0.45f * sr);
             const Float8 dt = f * inv_sr;
             Float8 p = phase[g] + dt;
@@ -576,7 +661,7 @@ struct BankLanes {
             // the wrap, so the quotients are only worked out when a running lane is near it.
             const Int8 near_end = q > 1.0f - dt, near_start = q < dt;
             Float8 blep = dsp::float8(0.0f);
-            if (dsp::any_lane(m.run[g] & (near_end | near_start))) {
+            if (solar42_lanes::any8(m.run[g] & (near_end | near_start))) {
                 const Float8 t0 = q / dt, t1 = (q - 1.0f) / dt;
                 blep = dsp::masked(near_end, t1 * t1 + 2.0f * t1 + 1.0f);
                 blep = blend(near_start, 2.0f * t0 - t0 * t0 - 1.0f, blep);
@@ -615,12 +700,28 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
             coeff[u] = solar42_unit_env_coeff(on, d.attack, d.release, d.sample_rate, d.coeffs);
         }
     }
-    Int8 unit_sounds = Int8{0, 0, 0, 0, 0, 0, 0, 0};
+
+    // Per chunk of frames, ahead of them: the units' envelopes (they follow only their glide), the
+    // banks' sounding sets, and the drift factors of the frames' oscillators (the drift follows
+    // only the time and which banks sound).
+    constexpr std::size_t kChunk = 64, kStride = kFloatGroups * 8;
+    Float8 envs[kChunk];
+    unsigned keys[kChunk];
+    alignas(32) float drift[kChunk][kStride];
+    for (auto& d : drift) d[20] = d[21] = d[22] = d[23] = 0.0f;  // the lanes past the twenty
+    static_assert(kStride == 24 && kOscs == 20);
+    Float8 drift_factor[kChunk][kFloatGroups];
+    Float4 lfo_values[kChunk];  // {lfo1, lfo2}
 
     struct Units {
         float plate_level;  // the plates hold over the block
-        Float8 &env, &target, &coeff;
-        Int8& sounds;
+        const Float8* envs;
+        const unsigned* keys;
+        const Float8 (*drift_factor)[kFloatGroups];
+        const Float4* lfo_values;
+        std::size_t i;  // the frame of the chunk
+        Float8 env;
+        Int8 sounds;
         std::array<Solar42Bank, kSolar42BankCount>& bank_set;
         std::array<Solar42DroneVoice, 2>& drones;
         BankLanes& lanes;
@@ -628,36 +729,37 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
         unsigned& masks_key;
         bool modulated;
         float inv_sr, sample_rate;
+        DroneSetup drones_setup;  // the drones' settings hold over the block
 
         // The four banks at once; with the third switch unit 2's first oscillator follows unit 0's
         // output of the same frame, so it takes its step after the others.
         [[gnu::always_inline]] Float4 banks(float P, float up) {
-            env = target + (env - target) * coeff;  // Solar42Bank::advance_env, lane by lane
+            env = envs[i];  // Solar42Bank::advance_env, lane by lane
             sounds = ~(env < 0.0001f);
-            bool sounding[kSolar42BankCount];
-            unsigned key = modulated ? 16u : 0u;
-            for (std::size_t b = 0; b < kSolar42BankCount; ++b) {
-                sounding[b] = sounds[b] != 0;  // silent units do not advance
-                key |= sounding[b] ? 1u << b : 0u;
-            }
+            const unsigned key = keys[i];
             if (key != masks_key) {
+                bool sounding[kSolar42BankCount];
+                for (std::size_t b = 0; b < kSolar42BankCount; ++b) sounding[b] = (key >> b) & 1u;
                 masks = BankLanes::masks(sounding, modulated ? 10 : kOscs);
                 masks_key = key;
             }
+            const bool sounding2 = (key >> 2) & 1u, sounding0 = key & 1u;
             // The first oscillator of each bank (lanes 0, 5, 10 and 15) follows the pitch input.
             const Float8 factor[kFloatGroups] = {
                 blend(Int8{-1, 0, 0, 0, 0, -1, 0, 0}, dsp::float8(up), dsp::float8(1.0f)),
                 blend(Int8{0, 0, -1, 0, 0, 0, 0, -1}, dsp::float8(up), dsp::float8(1.0f)), dsp::float8(1.0f)};
             static_assert(kOscs == 20 && kFloatGroups == 3, "the lanes of the first oscillators");
-            Float8 out[kFloatGroups], drift_factor[kFloatGroups];
-            lanes.step(masks, factor, out, drift_factor);
-            if (modulated && sounding[2]) {
+            Float8 out[kFloatGroups];
+            const Float8(&df)[kFloatGroups] = drift_factor[i];
+            ++i;
+            lanes.step(masks, factor, df, out);
+            if (modulated && sounding2) {
                 // Unit 2's first oscillator: its drift advanced with the others; its pitch follows unit 0.
                 float sum0 = 0.0f;
-                for (std::size_t i = 0; i < 5; ++i) sum0 += out[i / 8][i % 8];
-                const float u0 = sounding[0] ? env[0] * 0.22f * sum0 * bank_set[0].level : 0.0f;
+                for (std::size_t k = 0; k < 5; ++k) sum0 += out[k / 8][k % 8];
+                const float u0 = sounding0 ? env[0] * 0.22f * sum0 * bank_set[0].level : 0.0f;
                 const float pitch_factor = std::exp2(P + 0.35f * u0);
-                const float f = std::clamp(bank_set[2].base_freq * drift_factor[1][2] * pitch_factor, 10.0f, 0.45f * sample_rate);
+                const float f = std::clamp(bank_set[2].base_freq * df[1][2] * pitch_factor, 10.0f, 0.45f * sample_rate);
                 const float dt = f * inv_sr;
                 float p = lanes.phase[1][2] + dt;
                 if (p >= 1.0f) p -= 1.0f;
@@ -679,6 +781,11 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
             const Int4 on = __builtin_shufflevector(sounds, sounds, 0, 1, 2, 3);
             return dsp::masked(on, bank_env * 0.22f * sum * level);
         }
+        // The LFOs' steps of this frame, taken ahead with the envelopes'.
+        void lfos(float& o1, float& o2) {
+            o1 = lfo_values[i][0];
+            o2 = lfo_values[i][1];
+        }
         // The drones' envelopes took their step with the banks'.
         void drone_envs(bool& run0, bool& run1) {
             drones[0].env = env[4];
@@ -686,9 +793,45 @@ LYRABOX_AVX2_CLONES void Solar42Model::render_block(float* left, float* right, s
             run0 = sounds[4] != 0;
             run1 = sounds[5] != 0;
         }
-    } units{held_plate_level(), env, target, coeff, unit_sounds, banks, drones, lanes, masks, masks_key, modulated, inv_sr, sample_rate};
-    for (std::size_t i = 0; i < frames; ++i)
-        if (frame(units, left[i], right[i])) lanes.reset_phases();
+    } units{held_plate_level(), envs, keys, drift_factor, lfo_values, 0, env, Int8{0, 0, 0, 0, 0, 0, 0, 0}, banks, drones,
+            lanes, masks, masks_key, modulated, inv_sr, sample_rate, drone_setup(drones)};
+
+    for (std::size_t start = 0; start < frames; start += kChunk) {
+        const std::size_t n = std::min(kChunk, frames - start);
+        for (std::size_t i = 0; i < n; ++i) {
+            env = target + (env - target) * coeff;
+            envs[i] = env;
+            const Int8 on = ~(env < 0.0001f);
+            unsigned key = modulated ? 16u : 0u;
+            for (std::size_t b = 0; b < kSolar42BankCount; ++b) key |= on[b] ? 1u << b : 0u;
+            keys[i] = key;
+        }
+        // The drift, in runs of frames with the same banks sounding.
+        for (std::size_t i = 0; i < n;) {
+            std::size_t e = i + 1;
+            while (e < n && keys[e] == keys[i]) ++e;
+            bool sounding[kSolar42BankCount];
+            for (std::size_t b = 0; b < kSolar42BankCount; ++b) sounding[b] = (keys[i] >> b) & 1u;
+            const BankLanes::Masks run_masks = BankLanes::masks(sounding, kOscs);
+            lanes.drift_run(run_masks, e - i, drift[i], kStride);
+            i = e;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t g = 0; g < kFloatGroups; ++g) drift_factor[i][g] = BankLanes::drift_factor_of(drift[i] + 8 * g);
+        // The two LFOs side by side: Solar42Lfo::step, lane by lane.
+        Float4 lfo_phase = {lfo1.phase, lfo2.phase, 0.0f, 0.0f};
+        const Float4 lfo_step = Float4{lfo1.rate, lfo2.rate, 0.0f, 0.0f} / Float4{lfo1.sample_rate, lfo2.sample_rate, 1.0f, 1.0f};
+        for (std::size_t i = 0; i < n; ++i) {
+            lfo_phase += lfo_step;
+            lfo_phase = select4(lfo_phase >= 1.0f, lfo_phase - 1.0f, lfo_phase);
+            lfo_values[i] = 2.0f * abs4(2.0f * lfo_phase - 1.0f) - 1.0f;
+        }
+        lfo1.phase = lfo_phase[0];
+        lfo2.phase = lfo_phase[1];
+        units.i = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (frame(units, left[start + i], right[start + i])) lanes.reset_phases();
+    }
     lanes.store(banks);
     for (std::size_t u = 0; u < kSolar42BankCount; ++u) banks[u].env = env[u];
 }

@@ -4,6 +4,7 @@
 // blocks give exactly the samples of the one-frame path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -196,6 +197,53 @@ TEST(SectionBlocks, Solar42UnitsAndFiltersGiveTheSamplesOfItsFrames) {
         };
         Solar42Mono by_frame, by_block;
         EXPECT_EQ(first_difference(by_frame, by_block, events), kSeconds * std::size_t(kRate));
+    }
+}
+
+// Blocks longer than the model's inner chunks, and oscillators whose drift angle wraps inside a
+// block (in some banks, in all, or while a bank fades out): the frames' samples still.
+TEST(SectionBlocks, Solar42LongBlocksAndDriftWrapsGiveTheSamplesOfItsFrames) {
+    struct Case {
+        std::size_t block;     // frames a block
+        std::size_t wrap_at;   // frames until the first wrapped oscillator's angle wraps
+        bool every_bank;       // one oscillator in each bank wraps, else only in bank 1
+        bool fade;             // bank 3 unlatched: it falls silent during the passage
+    };
+    const Case cases[] = {{1000, 700, true, false}, {65, 130, false, true}, {200, 3, true, true},
+                          {137, 2500, false, false}, {1, 40, true, false}, {64, 64, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "blocks of " << c.block << ", wrap at " << c.wrap_at);
+        lyrabox::Solar42Model by_frame(kRate), by_block(kRate);
+        for (lyrabox::Solar42Model* m : {&by_frame, &by_block}) {
+            for (std::size_t u = 0; u < lyrabox::kSolar42UnitCount; ++u) m->toggle_latch(u);
+            m->note_on(62, 100);
+            m->banks[3].release = 0.01f;  // silent within a tenth of a second once let go
+            for (std::size_t b = 0; b < lyrabox::kSolar42BankCount; ++b) {
+                if (!c.every_bank && b != 1) continue;
+                // Oscillator b of bank b: its angle reaches a turn after wrap_at steps (and b more).
+                lyrabox::Solar42DriftOsc& o = m->banks[b].oscs[b];
+                o.drift_angle = 6.28318530717958647692f - float(c.wrap_at + b) * o.angle_step;
+                o.resync();
+            }
+        }
+        const std::size_t total = std::size_t(kRate) / 2;
+        std::vector<float> al(total, 0.0f), ar(total, 0.0f), bl(total, 0.0f), br(total, 0.0f);
+        for (std::size_t start = 0; start < total; start += c.block) {
+            const std::size_t n = std::min(c.block, total - start);
+            if (c.fade && start <= total / 4 && total / 4 < start + n)
+                for (lyrabox::Solar42Model* m : {&by_frame, &by_block}) m->toggle_latch(3);
+            for (std::size_t i = start; i < start + n; ++i) by_frame.render_frame(al[i], ar[i]);
+            by_block.render_block(&bl[start], &br[start], n);
+        }
+        std::size_t first = total;
+        for (std::size_t i = 0; i < total && first == total; ++i)
+            if (!(al[i] == bl[i] && ar[i] == br[i])) first = i;
+        EXPECT_EQ(first, total);
+        for (std::size_t b = 0; b < lyrabox::kSolar42BankCount; ++b)
+            for (std::size_t k = 0; k < 5; ++k) {
+                EXPECT_EQ(by_frame.banks[b].oscs[k].drift_angle, by_block.banks[b].oscs[k].drift_angle);
+                EXPECT_EQ(by_frame.banks[b].oscs[k].s1, by_block.banks[b].oscs[k].s1);
+            }
     }
 }
 
