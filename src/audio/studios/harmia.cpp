@@ -132,8 +132,8 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
 
     const unsigned n = partial_count();
     const float nf = float(n);
-    const Spectrum& spec = spectrum(sr);
-    const float* gains = spec.gains;
+    const Spectrum& sp = spectrum(sr);
+    const float* gains = sp.gains;
     const float norm = 0.55f / std::sqrt(nf);
     const float limit = 0.45f * sr;
     const float stretch = 0.15f * v(SpectralStretch);
@@ -350,10 +350,10 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
 
     // The formant sections depend on the parameters only; both start from rest each frame.
     const float mix = v(FormantMix);
-    const dsp::SafeBiquad& s1 = spec.formant1;
-    const dsp::SafeBiquad& s2 = spec.formant2;
+    const dsp::SafeBiquad& s1 = sp.formant1;
+    const dsp::SafeBiquad& s2 = sp.formant2;
     const float bed = v(NoiseBed);
-    const float bed_alpha = spec.bed_alpha;
+    const float bed_alpha = sp.bed_alpha;
     auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
     for (std::size_t i = 0; i < frames; ++i) {
         if (!sounding[i]) {

@@ -49,8 +49,8 @@ TEST(IdleVoiceState, SilentVoicesKeepTheirStateWhileOthersSound) {
             SCOPED_TRACE(testing::Message() << c.name << " preset " << preset);
             auto e = c.make();
             e->load_preset(preset);
-            const auto spec = e->param_specs()[c.release_param];
-            e->set_param(c.release_param, spec.min);
+            const auto range = e->param_specs()[c.release_param];
+            e->set_param(c.release_param, range.min);
             // Voices 0..4 sound; 5..7 never do.
             for (std::uint8_t n : {48, 60, 64, 67, 72}) e->note_on(n, 100);
             std::vector<std::vector<unsigned char>> never;
