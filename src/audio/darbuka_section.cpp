@@ -187,9 +187,38 @@ struct DarbukaLanes {
   return dsp::select(phase > two_pi, phase - turns * kTwoPi, phase);
 }
 
+// wrap() where every phase is known to stay within [0, 2 pi] (see in_turn): the one subtraction.
+[[gnu::always_inline]] inline Float8 wrap_once(const Float8& next) {
+  const Float8 two_pi = dsp::float8(kTwoPi);
+  return next - dsp::masked(next > two_pi, two_pi);
+}
+
+// Whether wrap_once gives what wrap does for every frame of the running lanes: each phase starts in
+// [0, 2 pi] and every step it can take is below pi, so one subtraction (exact there) keeps it in
+// [0, 2 pi] and the reduction by turns is never taken. Partial 1's step glides between its
+// frequency and its target (the margin covers rounding); NaN fails every test.
+bool in_turn(const DarbukaLanes& L, unsigned groups, float two_pi_over_sr) {
+  constexpr float kPi = 3.14159265f;
+  for (std::size_t g = 0; g < kGroups; ++g) {
+    if (!(groups & (1u << g))) continue;
+    for (std::size_t l = 0; l < 8; ++l) {
+      if (!L.run[g][l]) continue;
+      const float top = std::max(L.freq[g][l], L.target[g][l]) * 1.001f * two_pi_over_sr;
+      const float low = std::min(L.freq[g][l], L.target[g][l]);
+      const bool ok = L.phase1[g][l] >= 0.0f && L.phase1[g][l] <= kTwoPi && L.phase2[g][l] >= 0.0f &&
+                      L.phase2[g][l] <= kTwoPi && L.phase3[g][l] >= 0.0f && L.phase3[g][l] <= kTwoPi &&
+                      L.step2[g][l] >= 0.0f && L.step2[g][l] < kPi && L.step3[g][l] >= 0.0f &&
+                      L.step3[g][l] < kPi && low >= 0.0f && top < kPi && L.glide_k[g][l] >= 0.0f &&
+                      L.glide_k[g][l] <= 1.0f;
+      if (!ok) return false;
+    }
+  }
+  return true;
+}
+
 // `frames` frames of every running lane, summed into out. A group with no lane running at the start
 // (bit g of `groups` clear) adds the +0 its silent lanes would and keeps its state as it is.
-template <unsigned groups>
+template <unsigned groups, bool within_turn>
 [[gnu::always_inline]] inline void render_lanes(DarbukaLanes& L, float two_pi_over_sr, float* out,
                                                 std::size_t frames) {
   for (std::size_t i = 0; i < frames; ++i) {
@@ -205,9 +234,15 @@ template <unsigned groups>
 
       // Partial 1 glides toward its target.
       L.freq[g] += (L.target[g] - L.freq[g]) * L.glide_k[g];
-      L.phase1[g] = wrap(L.phase1[g] + L.freq[g] * two_pi_over_sr);
-      L.phase2[g] = wrap(L.phase2[g] + L.step2[g]);
-      L.phase3[g] = wrap(L.phase3[g] + L.step3[g]);
+      if constexpr (within_turn) {
+        L.phase1[g] = wrap_once(L.phase1[g] + L.freq[g] * two_pi_over_sr);
+        L.phase2[g] = wrap_once(L.phase2[g] + L.step2[g]);
+        L.phase3[g] = wrap_once(L.phase3[g] + L.step3[g]);
+      } else {
+        L.phase1[g] = wrap(L.phase1[g] + L.freq[g] * two_pi_over_sr);
+        L.phase2[g] = wrap(L.phase2[g] + L.step2[g]);
+        L.phase3[g] = wrap(L.phase3[g] + L.step3[g]);
+      }
 
       // Noise from a hash of the two lower phases.
       const Float8 h = dsp::sine(17.3f * L.phase1[g] + 31.7f * L.phase2[g]) * 43758.547f;
@@ -264,10 +299,14 @@ LYRABOX_AVX2_CLONES void DarbukaSection::render_block(float* out, std::size_t fr
       if (dsp::any_lane(lanes.run[g])) groups |= 1u << g;
     static_assert(kGroups == 2, "three ways of two groups below");
     const float two_pi_over_sr = kTwoPi / sample_rate;
-    if (groups == 3) render_lanes<3>(lanes, two_pi_over_sr, out, stretch);
-    else if (groups == 1) render_lanes<1>(lanes, two_pi_over_sr, out, stretch);
-    else if (groups == 2) render_lanes<2>(lanes, two_pi_over_sr, out, stretch);
-    else render_lanes<0>(lanes, two_pi_over_sr, out, stretch);
+    const bool simple = in_turn(lanes, groups, two_pi_over_sr);
+    if (groups == 3 && simple) render_lanes<3, true>(lanes, two_pi_over_sr, out, stretch);
+    else if (groups == 3) render_lanes<3, false>(lanes, two_pi_over_sr, out, stretch);
+    else if (groups == 1 && simple) render_lanes<1, true>(lanes, two_pi_over_sr, out, stretch);
+    else if (groups == 1) render_lanes<1, false>(lanes, two_pi_over_sr, out, stretch);
+    else if (groups == 2 && simple) render_lanes<2, true>(lanes, two_pi_over_sr, out, stretch);
+    else if (groups == 2) render_lanes<2, false>(lanes, two_pi_over_sr, out, stretch);
+    else render_lanes<0, false>(lanes, two_pi_over_sr, out, stretch);
     scatter(lanes, stretch, darbuka_voices);
     out += stretch;
     frames -= stretch;

@@ -349,10 +349,47 @@ StereoFrame after_reset(EffectState& s, float l, float r) {
   return {};
 }
 
+// The filter slot over a block with its coefficients and memories in locals (the same steps as
+// slot_frame<Filter>): left and right are two chains side by side, never passing through memory.
+void run_filter_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p,
+                      float bpm) {
+  for (std::size_t i = 0; i < frames;) {
+    const SlotConstants c = slot_constants(s, p, bpm);
+    const EffectState::FilterCache& f = *c.filter;
+    const float b0 = f.b0, b1 = f.b1, b2 = f.b2, a0 = f.a0, a1 = f.a1, a2 = f.a2;
+    float lx1 = s.filter_history[0], lx2 = s.filter_history[1], ly1 = s.filter_history[2], ly2 = s.filter_history[3];
+    float rx1 = s.filter_history[4], rx2 = s.filter_history[5], ry1 = s.filter_history[6], ry2 = s.filter_history[7];
+    bool bad = false;
+    for (; i < frames; ++i) {
+      const float l = left[i], r = right[i];
+      const float yl = (b0 * l + b1 * lx1 + b2 * lx2 - a1 * ly1 - a2 * ly2) / a0;
+      const float yr = (b0 * r + b1 * rx1 + b2 * rx2 - a1 * ry1 - a2 * ry2) / a0;
+      const StereoFrame out{l * c.dry + c.m * yl, r * c.dry + c.m * yr};
+      if (!finite(out)) {
+        bad = true;
+        break;
+      }
+      lx2 = lx1, lx1 = l, ly2 = ly1, ly1 = yl;
+      rx2 = rx1, rx1 = r, ry2 = ry1, ry1 = yr;
+      left[i] = out.left;
+      right[i] = out.right;
+    }
+    if (!bad) {
+      s.filter_history = {lx1, lx2, ly1, ly2, rx1, rx2, ry1, ry2};
+      return;
+    }
+    const StereoFrame d = after_reset(s, left[i], right[i]);  // clears the memories
+    left[i] = d.left;
+    right[i] = d.right;
+    ++i;
+  }
+}
+
 // run_effect_slot over a block for a kind other than the reverb; the constants are taken again
 // after a reset (which empties the caches).
 template <FxKind K>
 void run_slot_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p, float bpm) {
+  if constexpr (K == FxKind::Filter) return run_filter_block(s, left, right, frames, p, bpm);
   SlotConstants c = slot_constants(s, p, bpm);
   for (std::size_t i = 0; i < frames; ++i) {
     StereoFrame f = slot_frame<K>(s, left[i], right[i], p, c);

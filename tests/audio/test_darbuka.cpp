@@ -467,3 +467,40 @@ TEST(DarbukaVoice, AStrokeSoundsTheSameInEveryVoice) {
 
 }  // namespace
 }  // namespace lyrabox
+
+namespace lyrabox {
+namespace {
+
+// Each partial's phase stays within one turn however large its step per frame: from a low note at
+// a high rate to partials that step more than half a turn (a low rate, a wide detune) or more than
+// a whole turn (an absurd detune). A phase let out of [0, 2 pi] would read the sine polynomial far
+// outside its range.
+TEST(DarbukaVoice, PhasesStayWithinATurnForEveryStep) {
+  struct Case {
+    float rate, cents;
+  };
+  const Case cases[] = {{192000.0f, 0.0f}, {48000.0f, 0.0f},  {8000.0f, 2400.0f},
+                        {8000.0f, 7200.0f}, {48000.0f, 9600.0f}, {48000.0f, 14400.0f}};
+  constexpr float kTwoPi = 6.283185307179586f;
+  for (const Case& c : cases) {
+    DarbukaSection d(c.rate);
+    const auto s = humanising(0.0f, 0.0f, c.cents);
+    std::vector<float> out(256, 0.0f);
+    for (int block = 0; block < 40; ++block) {
+      if (block % 4 == 0)
+        d.hit(s, 25.0f, 110, std::uint8_t(block / 4 % kDarbukaStrokeCount), std::uint8_t(block / 4 % 4));
+      d.render_block(out.data(), out.size());
+      ASSERT_TRUE(testkit::all_finite(out)) << c.rate << " Hz, " << c.cents << " cents";
+      for (const auto& v : d.darbuka_voices) {
+        if (!v.active || v.age == 0) continue;
+        for (float p : {v.phase1, v.phase2, v.phase3}) {
+          ASSERT_GE(p, 0.0f) << c.rate << " Hz, " << c.cents << " cents, block " << block;
+          ASSERT_LE(p, kTwoPi) << c.rate << " Hz, " << c.cents << " cents, block " << block;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lyrabox

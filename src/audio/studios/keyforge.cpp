@@ -116,60 +116,91 @@ std::size_t KeyForge::render_block(float sample_rate, float* left, float* right,
         k.pan_left[n] = p >= 0.0f ? 1.0f - 0.5f * p : 1.0f;
         k.pan_right[n] = p >= 0.0f ? 1.0f : 1.0f + 0.5f * p;
     }
-    for (std::size_t i = 0; i < frames; ++i) {
-        const StereoFrame f = frame(k);
-        left[i] = f.left;
-        right[i] = f.right;
-    }
+    render_frames(k, left, right, frames);
     return frames;  // every frame is finite
 }
 
-StereoFrame KeyForge::frame(const Block& k) {
-    if (!voicekit::any_active(voices_)) {
-        return finish_frame(0.0f, 0.0f);
-    }
-    if (hall_index_ >= k.hall_len) hall_index_ = 0;
-
-    float left = 0.0f, right = 0.0f;
+// The frames of a block with the body filter, the hall position and the meter held in locals, and
+// each sounding voice's render found once: the same steps, frame by frame and voice by voice.
+void KeyForge::render_frames(const Block& k, float* left, float* right, std::size_t frames) {
+    struct Playing {
+        Voice* v;
+        std::size_t n;
+        const float* buf;
+        double last;  // the render's length - 1
+        bool ready;
+    };
+    Playing playing[voice_count];
+    std::size_t count = 0, live = 0;
     for (std::size_t n = 0; n < voice_count; ++n) {
         Voice& v = voices_[n];
         if (!v.active) continue;
-        if (!cache_.ready(v.slot)) continue;  // its render is still being made
-        if (v.released) {
-            v.damper -= k.damper_step;
-            if (!(v.damper > 0.0f)) {
-                drop_voice(v);
+        ++live;
+        playing[count++] = {&v, n, nullptr, 0.0, false};
+    }
+    dsp::SafeBiquad body = body_;
+    std::size_t hall_index = hall_index_;
+    float meter = meter_;
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (live == 0) {
+            meter = next_activity_meter(meter, {0.0f, 0.0f});
+            left[i] = right[i] = 0.0f;
+            continue;
+        }
+        if (hall_index >= k.hall_len) hall_index = 0;
+        float l = 0.0f, r = 0.0f;
+        for (std::size_t j = 0; j < count; ++j) {
+            Playing& p = playing[j];
+            Voice& v = *p.v;
+            if (!v.active) continue;
+            if (!p.ready) {
+                if (!cache_.ready(v.slot)) continue;  // its render is still being made
+                const std::size_t length = cache_.length(v.slot);
+                p.ready = true;
+                p.buf = cache_.samples(v.slot);
+                p.last = length < 2 ? -1.0 : double(length - 1);
+            }
+            if (v.released) {
+                v.damper -= k.damper_step;
+                if (!(v.damper > 0.0f)) {
+                    drop_voice(v), --live;
+                    continue;
+                }
+            }
+            if (!(v.position < p.last)) {  // also a render shorter than two samples
+                drop_voice(v), --live;
                 continue;
             }
-        }
-        const std::size_t length = cache_.length(v.slot);
-        if (length < 2 || v.position >= double(length - 1)) {
-            drop_voice(v);
-            continue;
-        }
-        const float* buf = cache_.samples(v.slot);
-        const std::size_t i0 = std::size_t(v.position);
-        const float frac = float(v.position - double(i0));
-        const float x = buf[i0] + (buf[i0 + 1] - buf[i0]) * frac;
-        v.position += k.ratio;
+            const float* buf = p.buf;
+            // The position lies in [0, length - 1), so the signed conversions give the same index.
+            const std::int64_t i0 = std::int64_t(v.position);
+            const float frac = float(v.position - double(i0));
+            const float x = buf[i0] + (buf[i0 + 1] - buf[i0]) * frac;
+            v.position += k.ratio;
 
-        const float y = body_.process(x);
-        const float r = hall_[hall_index_];
-        hall_[hall_index_] = std::isfinite(k.h * y * v.damper) ? k.h * y * v.damper : 0.0f;
-        hall_index_ = hall_index_ + 1 == k.hall_len ? 0 : hall_index_ + 1;
-        const float o = 0.5f * k.hall_send * r + k.g * y * v.damper;
+            const float y = body.process(x);
+            const float h = hall_[hall_index];
+            hall_[hall_index] = std::isfinite(k.h * y * v.damper) ? k.h * y * v.damper : 0.0f;
+            hall_index = hall_index + 1 == k.hall_len ? 0 : hall_index + 1;
+            const float o = 0.5f * k.hall_send * h + k.g * y * v.damper;
 
-        const float pl = k.pan_left[n], pr = k.pan_right[n];
-        const float out = v.gain * o * k.level;
-        if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
-            drop_voice(v);
-            continue;
+            const float pl = k.pan_left[p.n], pr = k.pan_right[p.n];
+            const float out = v.gain * o * k.level;
+            if (!std::isfinite(out * pl) || !std::isfinite(out * pr)) {
+                drop_voice(v), --live;
+                continue;
+            }
+            l += out * pl;
+            r += out * pr;
         }
-        left += out * pl;
-        right += out * pr;
+        if (!std::isfinite(l) || !std::isfinite(r)) l = r = 0.0f;
+        meter = next_activity_meter(meter, {l, r});
+        left[i] = clamped(l, -1.0f, 1.0f);
+        right[i] = clamped(r, -1.0f, 1.0f);
     }
-    const StereoFrame out = finish_finite_frame(left, right);
-    return {clamped(out.left, -1.0f, 1.0f), clamped(out.right, -1.0f, 1.0f)};
+    body_ = body;
+    hall_index_ = hall_index;
+    meter_ = meter;
 }
 
 MacroKnobs KeyForge::macro_knobs() const {

@@ -74,7 +74,7 @@ private:
     void release_note(std::uint8_t note) override;
     void drop_voice(Voice& v);
     struct Block;  // what a block's frames share: the values that follow from the parameters
-    StereoFrame frame(const Block& b);
+    void render_frames(const Block& b, float* left, float* right, std::size_t frames);
 
     KeyForgeCache cache_;
     Voice voices_[voice_count];
