@@ -203,7 +203,7 @@ template <bool Grow, class ToTick, class Tempo>
     const std::size_t begin = count;
     std::size_t n = count;
     std::uint64_t next_id = state.next_id;
-    std::size_t open_count = 0;
+    const std::uint64_t first_id = next_id;
     std::uint64_t last_start = kNoStart;
     bool chord = false;  // two notes of this track start at one tick
     std::uint64_t sum = 0;
@@ -212,7 +212,6 @@ template <bool Grow, class ToTick, class Tempo>
         note.id = next_id++;
         note.duration_tick = std::max(tick > note.start_tick ? tick - note.start_tick : 0u, min_len);
         slot = 0;
-        --open_count;
     };
     auto channel = [&](std::uint32_t delta, std::uint8_t status, std::uint8_t key,
                        std::uint8_t velocity) __attribute__((always_inline)) {
@@ -241,7 +240,6 @@ template <bool Grow, class ToTick, class Tempo>
         note.velocity = clamp_velocity(velocity);
         note.selected = false;
         slot = std::uint32_t(n);
-        ++open_count;
     };
     cursor.for_each(channel, [&](const SmfEvent& ev) {
         if (ev.kind == SmfEventKind::Channel) {
@@ -251,8 +249,9 @@ template <bool Grow, class ToTick, class Tempo>
             tempo(sum, ev);
         }
     });
-    // What still sounds at the track's end closes by channel then key.
-    if (open_count != 0) {
+    // What still sounds at the track's end (a note opened and not yet given an id) closes by
+    // channel then key.
+    if (n - begin != next_id - first_id) {
         const std::uint32_t end = to_tick(sum);
         for (auto& keys : open) {
             for (std::uint32_t& slot : keys) {
