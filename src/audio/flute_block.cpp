@@ -19,13 +19,13 @@ using dsp::Float8;
 using dsp::Int8;
 using dsp::UInt8;
 using dsp::kLanes;
+using dsp::blend;
+using dsp::write_lanes;
 
 [[gnu::always_inline]] inline UInt8 lcg(const UInt8& s) { return s * 1664525u + 1013904223u; }
 [[gnu::always_inline]] inline Float8 unit_noise(const UInt8& s) {
   return __builtin_convertvector(s >> 16, Float8) / 32768.0f - 1.0f;
 }
-// dsp::select for masks made by comparisons (every lane all ones or all zeros), as one blend.
-[[gnu::always_inline]] inline Float8 blend(const Int8& mask, const Float8& a, const Float8& b) { return mask ? a : b; }
 [[gnu::always_inline]] inline Int8 select_i(const Int8& mask, const Int8& a, const Int8& b) {
   return (a & mask) | (b & ~mask);
 }
@@ -39,22 +39,6 @@ using dsp::kLanes;
   t += __builtin_shufflevector(t, t, 2, 3, 0, 1, 2, 3, 0, 1);
   t += __builtin_shufflevector(t, t, 1, 0, 1, 0, 1, 0, 1, 0);
   return -t[0];
-}
-
-// Each sounding lane's value stored in its own line at its position. While every lane sounds (the usual
-// case) the stores go without a test a lane.
-[[gnu::always_inline]] inline void write_lanes(float* const (&lines)[kLanes], const Int8& pos, const Float8& v,
-                                               const Int8& run) {
-  std::int32_t all = -1;
-  for (std::size_t l = 0; l < kLanes; ++l) all &= run[l];
-  if (all == -1) {
-#pragma GCC unroll 8
-    for (std::size_t l = 0; l < kLanes; ++l) lines[l][pos[l]] = v[l];
-  } else {
-#pragma GCC unroll 8
-    for (std::size_t l = 0; l < kLanes; ++l)
-      if (run[l]) lines[l][pos[l]] = v[l];
-  }
 }
 
 // read_behind of flute_model.cpp in each lane, the same steps lane by lane: `n` is the lane's line length, `dist` its

@@ -20,9 +20,7 @@ typedef std::uint32_t UInt4 __attribute__((vector_size(16)));
 // dsp::select for masks made by comparisons (every lane all ones or all zeros), as one blend.
 [[gnu::always_inline]] inline Float4 select4(const Int4& m, const Float4& a, const Float4& b) { return m ? a : b; }
 [[gnu::always_inline]] inline UInt4 select4(const Int4& m, const UInt4& a, const UInt4& b) { return m ? a : b; }
-[[gnu::always_inline]] inline dsp::Float8 blend(const dsp::Int8& m, const dsp::Float8& a, const dsp::Float8& b) {
-    return m ? a : b;
-}
+using dsp::blend;
 [[gnu::always_inline]] inline dsp::Double4 blend(const dsp::Long4& m, const dsp::Double4& a, const dsp::Double4& b) {
     return m ? a : b;
 }

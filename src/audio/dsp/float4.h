@@ -53,6 +53,9 @@ inline Float4 masked(Int4 mask, Float4 v) {
   return reinterpret_cast<Float8>((reinterpret_cast<Int8>(a) & mask) | (reinterpret_cast<Int8>(b) & ~mask));
 }
 
+// select() for masks made by comparisons (every lane all ones or all zeros), as one blend.
+[[gnu::always_inline]] inline Float8 blend(const Int8& mask, const Float8& a, const Float8& b) { return mask ? a : b; }
+
 [[gnu::always_inline]] inline Float8 float8(float v) { return Float8{v, v, v, v, v, v, v, v}; }
 
 [[gnu::always_inline]] inline float horizontal_sum(const Float8& v) {

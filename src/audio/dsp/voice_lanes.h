@@ -400,4 +400,20 @@ struct BiquadLanes {
   }
 };
 
+// Each sounding lane's value stored in its own line at its position. While every lane sounds (the usual
+// case) the stores skip the per-lane test.
+[[gnu::always_inline]] inline void write_lanes(float* const (&lines)[kLanes], const Int8& pos, const Float8& v,
+                                               const Int8& run) {
+  std::int32_t all = -1;
+  for (std::size_t l = 0; l < kLanes; ++l) all &= run[l];
+  if (all == -1) {
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < kLanes; ++l) lines[l][pos[l]] = v[l];
+  } else {
+#pragma GCC unroll 8
+    for (std::size_t l = 0; l < kLanes; ++l)
+      if (run[l]) lines[l][pos[l]] = v[l];
+  }
+}
+
 }  // namespace lyrabox::dsp

@@ -247,21 +247,7 @@ LYRABOX_AVX2_CLONES void Biotox::render_chunk(float sample_rate, float* left, fl
         out_right[i] = masked(run, out_r);
         return !any_bad;
     };
-    bool fast = true;
-    for (std::size_t i = 0; i < frames; ++i) {
-        Float8 level;
-        if (fast) {
-            age = age + dt;
-            level = step_or_hold(amp, int8(-1), amp_held);
-            fast = !any_lane(run & (level <= 0.0f));
-        } else {
-            age = select(run, age + dt, age);
-            level = step_or_hold(amp, run, amp_held);
-        }
-        run &= ~(level <= 0.0f);
-        if (fast) fast = rest.template operator()<true>(i, level);
-        else rest.template operator()<false>(i, level);
-    }
+    run_pass_frames(frames, dt, age, amp, amp_held, run, rest);
     keep_idle(ran, age, age0), keep_idle(ran, table_phase, table_phase0);
     keep_idle(ran, fm_phase, fm_phase0), keep_idle(ran, sub_phase, sub_phase0);
     keep_idle(ran, amp, amp0), keep_idle(ran, filter, filter0), keep_idle(ran, lowpass, lowpass0);

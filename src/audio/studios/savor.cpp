@@ -199,21 +199,7 @@ LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, flo
         out[i] = masked(run, o);
         return !any_bad;
     };
-    bool fast = true;
-    for (std::size_t i = 0; i < frames; ++i) {
-        Float8 level;
-        if (fast) {
-            age = age + dt;
-            level = step_or_hold(amp, int8(-1), amp_held);
-            fast = !any_lane(run & (level <= 0.0f));
-        } else {
-            age = select(run, age + dt, age);
-            level = step_or_hold(amp, run, amp_held);
-        }
-        run &= ~(level <= 0.0f);
-        if (fast) fast = rest.template operator()<true>(i, level);
-        else rest.template operator()<false>(i, level);
-    }
+    run_pass_frames(frames, dt, age, amp, amp_held, run, rest);
     keep_idle(ran, age, age0), keep_idle(ran, current_hz, current_hz0);
     keep_idle(ran, phase1, phase10), keep_idle(ran, phase2, phase20), keep_idle(ran, sub_phase, sub_phase0);
     keep_idle(ran, s1, s10), keep_idle(ran, s2, s20), keep_idle(ran, s3, s30), keep_idle(ran, s4, s40);
