@@ -114,27 +114,28 @@ void merge_runs_by_tick(const Note* notes, const std::vector<std::size_t>& bound
         tail[active] = notes + bounds[r + 1];
         ++active;
     }
+    // Sized once and written through a local pointer: a note's byte fields may alias anything,
+    // so stores through push_back would make the vector's own fields reload after each note.
     merged.clear();
-    merged.reserve(bounds.back());
+    merged.resize(bounds.back());
+    Note* out = merged.data();
     auto by_pitch = [](const Note& a, const Note& b) { return a.pitch < b.pitch; };
     while (active != 0) {
         std::uint32_t tick = head[0]->start_tick;
         for (std::size_t i = 1; i < active; ++i) tick = std::min(tick, head[i]->start_tick);
-        const std::size_t from = merged.size();
+        Note* const span = out;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < active; ++i) {
             const Note* h = head[i];
             const Note* const t = tail[i];
-            while (h != t && h->start_tick == tick) merged.push_back(*h++);
+            while (h != t && h->start_tick == tick) *out++ = *h++;
             if (h == t) continue;  // an exhausted run leaves the list; the others keep their order
             head[kept] = h;
             tail[kept] = t;
             ++kept;
         }
         active = kept;
-        Note* const span = merged.data() + from;
-        Note* const end = merged.data() + merged.size();
-        if (end - span > 1 && !std::is_sorted(span, end, by_pitch)) std::stable_sort(span, end, by_pitch);
+        if (out - span > 1 && !std::is_sorted(span, out, by_pitch)) std::stable_sort(span, out, by_pitch);
     }
 }
 
@@ -177,36 +178,39 @@ struct FirstTempo {
     }
 };
 
-// Pairs the note-ons of one track with their note-offs into `list` from `count` on. Its size is the
-// room it has: with `Grow` it grows as notes come (so a long track of other events takes no memory
-// for notes), else the caller has made room for a note per three event bytes of the track (a
-// note-on takes at least a delta, a key and a velocity). A note is placed when it starts and completed when it ends (a note-off, velocity 0, the same key
-// struck again, or the end of the track), taking the next id then: ids follow the order in which
-// notes close. The track's notes are then ordered at equal starts, by pitch and id. `tempo(sum, ev)`
-// sees every meta and sysex event at its time in file ticks. The walk keeps its state in locals.
 // The most notes the thread keeps room for between imports (6 MiB); a larger list is let go.
 constexpr std::size_t kKeptStaged = std::size_t(1) << 18;
 
+// The notes sounding while a track is paired, by channel and key: 1 + the note's index in the
+// list, 0 for none. Every slot is 0 again at each track's end.
 struct PairingState {
-    std::array<std::array<std::uint32_t, 128>, 16> open{};  // 1 + index in the notes of the sounding note; 0: none
+    std::array<std::uint32_t, 16 * 128> open{};
     std::uint64_t next_id = 1;
 };
 
+// Pairs the note-ons of one track with their note-offs into `list` from `count` on. Its size is the
+// room it has: with `Grow` it grows as notes come (so a long track of other events takes no memory
+// for notes), else the caller has made room for a note per three event bytes of the track (a
+// note-on takes at least a delta, a key and a velocity). A note is placed when it starts and
+// completed when it ends (a note-off, velocity 0, the same key struck again, or the end of the
+// track), taking the next id then: ids follow the order in which notes close. The track's notes are
+// then ordered at equal starts, by pitch and id. `tempo(sum, ev)` sees every meta and sysex event
+// at its time in file ticks. The walk keeps its state in locals.
 template <bool Grow, class ToTick, class Tempo>
 [[gnu::always_inline]] inline void pair_track(SmfTrackCursor& cursor, PairingState& state, std::vector<Note>& list,
                                               std::size_t& count, ToTick to_tick, Tempo tempo) {
     // The list's size is its room (it is only ever grown); the pairing writes through a local.
     Note* notes = list.data();
     std::size_t room = list.size();
-    constexpr std::uint64_t kNoStart = ~std::uint64_t(0);
-    auto& open = state.open;
+    std::uint32_t* const open = state.open.data();
     const std::size_t begin = count;
     std::size_t n = count;
     std::uint64_t next_id = state.next_id;
     const std::uint64_t first_id = next_id;
-    std::uint64_t last_start = kNoStart;
+    std::uint32_t last_start = 0;
     bool chord = false;  // two notes of this track start at one tick
     std::uint64_t sum = 0;
+    // A placed note's id and length are written when it closes (every placed note closes).
     auto close = [&](std::uint32_t& slot, std::uint32_t tick, std::uint32_t min_len) __attribute__((always_inline)) {
         Note& note = notes[slot - 1];
         note.id = next_id++;
@@ -218,11 +222,11 @@ template <bool Grow, class ToTick, class Tempo>
         sum += delta;
         const std::uint8_t command = status & 0xF0;
         if (command != 0x80 && command != 0x90) return;
-        std::uint32_t& slot = open[status & 0x0F][key];
+        std::uint32_t& slot = open[(std::size_t(status & 0x0F) << 7) | key];
         const std::uint32_t tick = to_tick(sum);
         if (slot != 0) close(slot, tick, 30);
         if (command == 0x80 || velocity == 0) return;
-        chord = chord || tick == last_start;
+        chord = chord || (n != begin && tick == last_start);
         last_start = tick;
         if (Grow && n == room) [[unlikely]] {
             std::size_t grown = std::max(room + room / 2, room + 4096);
@@ -233,10 +237,8 @@ template <bool Grow, class ToTick, class Tempo>
             room = list.size();
         }
         Note& note = notes[n++];
-        note.id = 0;
         note.pitch = clamp_key(key);
         note.start_tick = tick;
-        note.duration_tick = 0;
         note.velocity = clamp_velocity(velocity);
         note.selected = false;
         slot = std::uint32_t(n);
@@ -253,10 +255,8 @@ template <bool Grow, class ToTick, class Tempo>
     // channel then key.
     if (n - begin != next_id - first_id) {
         const std::uint32_t end = to_tick(sum);
-        for (auto& keys : open) {
-            for (std::uint32_t& slot : keys) {
-                if (slot != 0) close(slot, end, 60);
-            }
+        for (std::uint32_t& slot : state.open) {
+            if (slot != 0) close(slot, end, 60);
         }
     }
     if (chord) order_equal_starts(notes + begin, notes + n);

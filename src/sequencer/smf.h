@@ -86,32 +86,38 @@ public:
         const std::uint8_t* const d = data_;
         const std::size_t size = size_;
         std::size_t pos = pos_;
-        std::uint8_t running = running_;
-        while (!stopped_) {
-            if (size - pos >= 4 && d[pos] < 0x80) {
+        // The running status while it is a channel message with two data bytes, else 0 (running_
+        // holds it then).
+        std::uint8_t fast = has_two_data_bytes(running_) ? running_ : 0;
+        bool stopped = stopped_;
+        while (!stopped) {
+            if (size - pos >= 4 && d[pos] < 0x80) {  // leaves room for a status and two data bytes
                 std::size_t p = pos + 1;
-                std::uint8_t status = running;
-                if (d[p] >= 0x80) status = d[p++];
-                if (status >= 0x80 && status < 0xF0 && (status & 0xE0) != 0xC0 && size - p >= 2 && d[p] < 0x80 &&
-                    d[p + 1] < 0x80) {
+                std::uint8_t status = fast;
+                if (d[p] >= 0x80) {
+                    status = d[p++];
+                    if (!has_two_data_bytes(status)) status = 0;
+                }
+                if (status != 0 && ((d[p] | d[p + 1]) & 0x80) == 0) {
                     const std::uint32_t delta = d[pos];
                     const std::uint8_t data1 = d[p], data2 = d[p + 1];
                     pos = p + 2;
-                    running = status;
+                    fast = status;
                     channel(delta, status, data1, data2);
                     continue;
                 }
             }
             pos_ = pos;
-            running_ = running;
+            if (fast != 0) running_ = fast;
             SmfEvent ev;
             if (!next_checked(ev)) break;
             other(ev);
             pos = pos_;
-            running = running_;
+            fast = has_two_data_bytes(running_) ? running_ : 0;
+            stopped = stopped_;
         }
         pos_ = pos;
-        running_ = running;
+        if (fast != 0) running_ = fast;
         return error_.empty();
     }
     // Empty unless next() stopped at malformed data.
@@ -119,6 +125,10 @@ public:
 
 private:
     bool next_checked(SmfEvent& ev);
+    // A channel status whose message has two data bytes (all but program change and channel pressure).
+    static bool has_two_data_bytes(std::uint8_t status) {
+        return status >= 0x80 && status < 0xF0 && (status & 0xE0) != 0xC0;
+    }
 
     const std::uint8_t* data_;
     std::size_t size_;
