@@ -43,12 +43,11 @@ std::uint32_t saturate_u32(std::uint64_t v) {
 // closed first (the lower id) comes first.
 std::uint64_t start_and_pitch(const Note& n) { return (std::uint64_t(n.start_tick) << 8) | n.pitch; }
 
+bool by_pitch_then_id(const Note& a, const Note& b) { return a.pitch != b.pitch ? a.pitch < b.pitch : a.id < b.id; }
+
 // Sorts the notes of one track, appended in the order they started, by pitch and id wherever
 // several start at the same tick.
 void order_equal_starts(Note* begin, Note* end) {
-    auto by_pitch_then_id = [](const Note& a, const Note& b) {
-        return a.pitch != b.pitch ? a.pitch < b.pitch : a.id < b.id;
-    };
     for (Note* g = begin; g != end;) {
         Note* h = g + 1;
         while (h != end && h->start_tick == g->start_tick) ++h;
@@ -99,19 +98,21 @@ void merge_runs_through_tournament(const Note* notes, const std::vector<std::siz
     }
 }
 
-// Merges up to `Max` ordered runs tick by tick: each step takes the earliest start among the runs'
-// heads, appends every run's notes that start then (run by run, each already ordered by pitch and
-// id) and orders those by pitch, keeping the runs' order at equal pitch. A few runs are scanned in
-// a few instructions a tick, and notes that start together (a chord, tracks in unison) cost no
-// comparison each.
+// Merges up to `Max` runs, each in start order, tick by tick: each step takes the earliest start
+// among the runs' heads, appends every run's notes that start then and orders those by pitch and
+// id. A few runs are scanned in a few instructions a tick, and notes that start together (a chord,
+// tracks in unison) are mostly in order already: within a run they came in order of their keys,
+// and a later run's ids are all higher.
 template <std::size_t Max>
 void merge_runs_by_tick(const Note* notes, const std::vector<std::size_t>& bounds, std::vector<Note>& merged) {
     std::array<const Note*, Max> head{}, tail{};
+    std::array<std::uint32_t, Max> at{};  // the start of each run's head
     std::size_t active = 0;
     for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
         if (bounds[r] == bounds[r + 1]) continue;
         head[active] = notes + bounds[r];
         tail[active] = notes + bounds[r + 1];
+        at[active] = head[active]->start_tick;
         ++active;
     }
     // Sized once and written through a local pointer: a note's byte fields may alias anything,
@@ -119,37 +120,46 @@ void merge_runs_by_tick(const Note* notes, const std::vector<std::size_t>& bound
     merged.clear();
     merged.resize(bounds.back());
     Note* out = merged.data();
-    auto by_pitch = [](const Note& a, const Note& b) { return a.pitch < b.pitch; };
     while (active != 0) {
-        std::uint32_t tick = head[0]->start_tick;
-        for (std::size_t i = 1; i < active; ++i) tick = std::min(tick, head[i]->start_tick);
+        std::uint32_t tick = at[0];
+        for (std::size_t i = 1; i < active; ++i) tick = std::min(tick, at[i]);
         Note* const span = out;
-        std::size_t kept = 0;
+        bool exhausted = false;
         for (std::size_t i = 0; i < active; ++i) {
+            if (at[i] != tick) continue;
             const Note* h = head[i];
             const Note* const t = tail[i];
-            while (h != t && h->start_tick == tick) *out++ = *h++;
-            if (h == t) continue;  // an exhausted run leaves the list; the others keep their order
-            head[kept] = h;
-            tail[kept] = t;
-            ++kept;
+            do *out++ = *h++;
+            while (h != t && h->start_tick == tick);
+            head[i] = h;
+            if (h != t) {
+                at[i] = h->start_tick;
+            } else {
+                exhausted = true;
+            }
         }
-        active = kept;
-        if (out - span > 1 && !std::is_sorted(span, out, by_pitch)) std::stable_sort(span, out, by_pitch);
+        if (exhausted) {  // an exhausted run leaves the list; the others keep their order
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < active; ++i) {
+                if (head[i] == tail[i]) continue;
+                head[kept] = head[i];
+                tail[kept] = tail[i];
+                at[kept] = at[i];
+                ++kept;
+            }
+            active = kept;
+        }
+        if (out - span > 1 && !std::is_sorted(span, out, by_pitch_then_id)) std::sort(span, out, by_pitch_then_id);
     }
 }
 
-// Merges the ordered runs of `notes` (run r is [bounds[r], bounds[r + 1])) in one pass into one
-// ordered list: by start, then pitch; at equal start and pitch the earlier run's note (its track
-// came earlier, so its ids are lower) comes first. More than 16 runs go through a tournament.
-void merge_track_runs(const Note* notes, const std::vector<std::size_t>& bounds, std::vector<Note>& merged) {
-    const std::size_t total = bounds.back();
-    if (bounds.size() <= 2) {
-        merged.assign(notes, notes + total);
-        return;
-    }
+// Merges the runs of `notes` (run r is [bounds[r], bounds[r + 1]), each in start order) in one pass
+// into one ordered list: by start, then pitch, then id (an earlier run's ids are lower). More than
+// 16 runs are each ordered at equal starts first, then merged through a tournament.
+void merge_track_runs(Note* notes, const std::vector<std::size_t>& bounds, std::vector<Note>& merged) {
     const std::size_t runs = bounds.size() - 1;
     if (runs <= 16) return merge_runs_by_tick<16>(notes, bounds, merged);
+    for (std::size_t r = 0; r < runs; ++r) order_equal_starts(notes + bounds[r], notes + bounds[r + 1]);
     std::size_t leaves = 1;
     while (leaves < runs) leaves *= 2;
     std::vector<const Note*> head(leaves), tail(leaves);
@@ -193,9 +203,9 @@ struct PairingState {
 // for notes), else the caller has made room for a note per three event bytes of the track (a
 // note-on takes at least a delta, a key and a velocity). A note is placed when it starts and
 // completed when it ends (a note-off, velocity 0, the same key struck again, or the end of the
-// track), taking the next id then: ids follow the order in which notes close. The track's notes are
-// then ordered at equal starts, by pitch and id. `tempo(sum, ev)` sees every meta and sysex event
-// at its time in file ticks. The walk keeps its state in locals.
+// track), taking the next id then: ids follow the order in which notes close. The notes stay in the
+// order they started (the merge orders them at equal starts). `tempo(sum, ev)` sees every meta and
+// sysex event at its time in file ticks. The walk keeps its state in locals.
 template <bool Grow, class ToTick, class Tempo>
 [[gnu::always_inline]] inline void pair_track(SmfTrackCursor& cursor, PairingState& state, std::vector<Note>& list,
                                               std::size_t& count, ToTick to_tick, Tempo tempo) {
@@ -207,8 +217,6 @@ template <bool Grow, class ToTick, class Tempo>
     std::size_t n = count;
     std::uint64_t next_id = state.next_id;
     const std::uint64_t first_id = next_id;
-    std::uint32_t last_start = 0;
-    bool chord = false;  // two notes of this track start at one tick
     std::uint64_t sum = 0;
     // A placed note's id and length are written when it closes (every placed note closes).
     auto close = [&](std::uint32_t& slot, std::uint32_t tick, std::uint32_t min_len) __attribute__((always_inline)) {
@@ -226,8 +234,6 @@ template <bool Grow, class ToTick, class Tempo>
         const std::uint32_t tick = to_tick(sum);
         if (slot != 0) close(slot, tick, 30);
         if (command == 0x80 || velocity == 0) return;
-        chord = chord || (n != begin && tick == last_start);
-        last_start = tick;
         if (Grow && n == room) [[unlikely]] {
             std::size_t grown = std::max(room + room / 2, room + 4096);
             if (room < kKeptStaged) grown = std::min(grown, kKeptStaged);  // a list that is kept stays within it
@@ -259,7 +265,6 @@ template <bool Grow, class ToTick, class Tempo>
             if (slot != 0) close(slot, end, 60);
         }
     }
-    if (chord) order_equal_starts(notes + begin, notes + n);
     count = n;
     state.next_id = next_id;
 }
@@ -370,7 +375,7 @@ std::string import_tracks(const SmfFile& file, const MidiImportOptions& options,
     static thread_local std::vector<Note> staged;
     PairingState pairing;
     std::size_t count = 0;
-    std::vector<std::size_t> runs{0};  // each track's notes are ordered on their own
+    std::vector<std::size_t> runs{0};  // each track's notes, in start order
     std::string error;
     for (std::size_t t = 0; t < file.tracks.size() && error.empty(); ++t) {
         SmfTrackCursor cursor(file, t);
