@@ -125,12 +125,20 @@ void merge_runs_by_tick(const Note* notes, const std::vector<std::size_t>& bound
         for (std::size_t i = 1; i < active; ++i) tick = std::min(tick, at[i]);
         Note* const span = out;
         bool exhausted = false;
+        // Whether the notes that start at `tick` came by pitch and id, checked as they are copied:
+        // the pitch above every id (ids stay far below 2^56).
+        bool ordered = true;
+        std::uint64_t last = 0;
         for (std::size_t i = 0; i < active; ++i) {
             if (at[i] != tick) continue;
             const Note* h = head[i];
             const Note* const t = tail[i];
-            do *out++ = *h++;
-            while (h != t && h->start_tick == tick);
+            do {
+                const std::uint64_t key = (std::uint64_t(h->pitch) << 56) | h->id;
+                ordered &= last < key;
+                last = key;
+                *out++ = *h++;
+            } while (h != t && h->start_tick == tick);
             head[i] = h;
             if (h != t) {
                 at[i] = h->start_tick;
@@ -149,7 +157,7 @@ void merge_runs_by_tick(const Note* notes, const std::vector<std::size_t>& bound
             }
             active = kept;
         }
-        if (out - span > 1 && !std::is_sorted(span, out, by_pitch_then_id)) std::sort(span, out, by_pitch_then_id);
+        if (!ordered) std::sort(span, out, by_pitch_then_id);
     }
 }
 
