@@ -133,6 +133,7 @@ void merge_runs_by_tick(const Note* notes, const std::vector<std::size_t>& bound
             if (at[i] != tick) continue;
             const Note* h = head[i];
             const Note* const t = tail[i];
+            __builtin_prefetch(h + 32);  // the runs are read in as many streams, too many to be guessed
             do {
                 const std::uint64_t key = (std::uint64_t(h->pitch) << 56) | h->id;
                 ordered &= last < key;
