@@ -300,16 +300,29 @@ LYRABOX_AVX2_CLONES void Harmia::render_chunk(float sample_rate, float* left, fl
                 sr_sum[active[a]] = across[a + kLanes / 2];
             }
         }
-        for (unsigned j = 0; j < (by_voice ? 0u : longest); ++j) {
-            const Int8 moves = run & on[j];
-            Float8 ph = phase[j] + step[j];
-            ph = select(ph >= 1.0f, ph - 1.0f, ph);
-            phase[j] = select(moves, ph, phase[j]);
-            Float8 a = masked(on[j], gains[j] * sin_turns_near(phase[j]));
-            if (shimmer_depth[j] != 0.0f) a *= 1.0f + shimmer_depth[j] * sin_turns_near(shimmer_rate[j] * age);
-            const Int8 summed = float8(float(j)) < count;
-            sl += masked(summed, a * weight_left[j]);
-            sr_sum += masked(summed, a * weight_right[j]);
+        if (!by_voice) {
+            // Partial j goes into part j % 8 and the parts are added pairwise: the by-voice form's order,
+            // so a pass gives the same samples whichever form the count of sounding voices picks.
+            Float8 part_l[kLanes], part_r[kLanes];
+            for (std::size_t q = 0; q < kLanes; ++q) part_l[q] = part_r[q] = float8(0.0f);
+            for (std::size_t g = 0; g < groups; ++g) {
+#pragma GCC unroll 8
+                for (std::size_t q = 0; q < kLanes; ++q) {
+                    const std::size_t j = g * kLanes + q;
+                    if (j >= longest) break;
+                    const Int8 moves = run & on[j];
+                    Float8 ph = phase[j] + step[j];
+                    ph = select(ph >= 1.0f, ph - 1.0f, ph);
+                    phase[j] = select(moves, ph, phase[j]);
+                    Float8 a = masked(on[j], gains[j] * sin_turns_near(phase[j]));
+                    if (shimmer_depth[j] != 0.0f) a *= 1.0f + shimmer_depth[j] * sin_turns_near(shimmer_rate[j] * age);
+                    const Int8 summed = float8(float(j)) < count;
+                    part_l[q] += masked(summed, a * weight_left[j]);
+                    part_r[q] += masked(summed, a * weight_right[j]);
+                }
+            }
+            sl = ((part_l[0] + part_l[1]) + (part_l[2] + part_l[3])) + ((part_l[4] + part_l[5]) + (part_l[6] + part_l[7]));
+            sr_sum = ((part_r[0] + part_r[1]) + (part_r[2] + part_r[3])) + ((part_r[4] + part_r[5]) + (part_r[6] + part_r[7]));
         }
         sl *= norm;
         sr_sum *= norm;

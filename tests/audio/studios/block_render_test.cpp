@@ -1,6 +1,7 @@
 // Every studio engine renders a block of frames to exactly the samples of as many single frames:
 // over a busy passage (a chord past the voice count, parameters moved while notes sound, sustain
-// held and let go, releases, a stop), rendered frame by frame and in blocks of odd sizes.
+// held and let go, releases, a stop) and over voices ending one after another, rendered frame by
+// frame and in blocks of odd sizes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,7 +70,21 @@ void render_span(StudioEngine& e, std::size_t span, float* left, float* right) {
     }
 }
 
-TEST(StudioBlocks, BlocksGiveTheSamplesOfSingleFrames) {
+// Eight notes let go one span after another, then six more: the count of sounding voices passes
+// through every value, most often inside a block.
+void play_releases(StudioEngine& e, std::size_t span, Draw&) {
+    if (span == 0)
+        for (std::uint8_t n = 0; n < 8; ++n) e.note_on(std::uint8_t(48 + 2 * n), 100);
+    if (span >= 10 && span < 18) e.note_off(std::uint8_t(48 + 2 * (span - 10)));
+    if (span == 80)
+        for (std::uint8_t n = 0; n < 6; ++n) e.note_on(std::uint8_t(60 + n), 90);
+    if (span >= 90 && span < 96) e.note_off(std::uint8_t(60 + (span - 90)));
+    e.finish_pending_work();
+}
+
+using Passage = void (*)(StudioEngine&, std::size_t, Draw&);
+
+void expect_blocks_match_frames(Passage passage) {
     for (lyrabox::StudioKind kind : lyrabox::kAllStudioKinds) {
         auto probe = lyrabox::new_studio_engine(kind);
         for (std::size_t preset = 0; preset < probe->preset_count(); preset += 2) {
@@ -81,8 +96,8 @@ TEST(StudioBlocks, BlocksGiveTheSamplesOfSingleFrames) {
             std::vector<float> l(kSpan), r(kSpan);
             bool sounded = false;
             for (std::size_t span = 0; span < kSpans; ++span) {
-                play(*by_frame, span, df);
-                play(*by_block, span, db);
+                passage(*by_frame, span, df);
+                passage(*by_block, span, db);
                 render_span(*by_block, span, l.data(), r.data());
                 for (std::size_t i = 0; i < kSpan; ++i) {
                     const lyrabox::StereoFrame f = by_frame->render_frame(kRate);
@@ -95,5 +110,9 @@ TEST(StudioBlocks, BlocksGiveTheSamplesOfSingleFrames) {
         }
     }
 }
+
+TEST(StudioBlocks, BlocksGiveTheSamplesOfSingleFrames) { expect_blocks_match_frames(play); }
+
+TEST(StudioBlocks, VoicesEndingInsideABlockGiveTheSamplesOfSingleFrames) { expect_blocks_match_frames(play_releases); }
 
 }  // namespace
