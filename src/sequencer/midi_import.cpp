@@ -200,10 +200,10 @@ struct FirstTempo {
 // The most notes the thread keeps room for between imports (6 MiB); a larger list is let go.
 constexpr std::size_t kKeptStaged = std::size_t(1) << 18;
 
-// The notes sounding while a track is paired, by channel and key: 1 + the note's index in the
-// list, 0 for none. Every slot is 0 again at each track's end.
+// The notes sounding while a track is paired, by channel and key (none: null). Every slot is null
+// again at each track's end.
 struct PairingState {
-    std::array<std::uint32_t, 16 * 128> open{};
+    std::array<Note*, 16 * 128> open{};
     std::uint64_t next_id = 1;
 };
 
@@ -220,43 +220,49 @@ template <bool Grow, class ToTick, class Tempo>
                                               std::size_t& count, ToTick to_tick, Tempo tempo) {
     // The list's size is its room (it is only ever grown); the pairing writes through a local.
     Note* notes = list.data();
-    std::size_t room = list.size();
-    std::uint32_t* const open = state.open.data();
-    const std::size_t begin = count;
-    std::size_t n = count;
+    Note* room = notes + list.size();
+    Note** const open = state.open.data();
+    Note* next = notes + count;  // where the next note is placed
     std::uint64_t next_id = state.next_id;
     const std::uint64_t first_id = next_id;
     std::uint64_t sum = 0;
     // A placed note's id and length are written when it closes (every placed note closes).
-    auto close = [&](std::uint32_t& slot, std::uint32_t tick, std::uint32_t min_len) __attribute__((always_inline)) {
-        Note& note = notes[slot - 1];
+    auto close = [&](Note*& slot, std::uint32_t tick, std::uint32_t min_len) __attribute__((always_inline)) {
+        Note& note = *slot;
         note.id = next_id++;
         note.duration_tick = std::max(tick > note.start_tick ? tick - note.start_tick : 0u, min_len);
-        slot = 0;
+        slot = nullptr;
+    };
+    // Moves the list to more room; the sounding notes move with it.
+    auto grow = [&]() {
+        std::array<std::size_t, 16 * 128> at{};  // 1 + the index of each sounding note
+        for (std::size_t i = 0; i < at.size(); ++i) at[i] = open[i] ? std::size_t(open[i] - notes) + 1 : 0;
+        const std::size_t placed = std::size_t(next - notes), had = list.size();
+        std::size_t grown = std::max(had + had / 2, had + 4096);
+        if (had < kKeptStaged) grown = std::min(grown, kKeptStaged);  // a list that is kept stays within it
+        list.reserve(grown);  // exactly: a resize alone may double the capacity
+        list.resize(grown);
+        notes = list.data();
+        room = notes + list.size();
+        next = notes + placed;
+        for (std::size_t i = 0; i < at.size(); ++i) open[i] = at[i] ? notes + (at[i] - 1) : nullptr;
     };
     auto channel = [&](std::uint32_t delta, std::uint8_t status, std::uint8_t key,
                        std::uint8_t velocity) __attribute__((always_inline)) {
         sum += delta;
         const std::uint8_t command = status & 0xF0;
         if (command != 0x80 && command != 0x90) return;
-        std::uint32_t& slot = open[(std::size_t(status & 0x0F) << 7) | key];
+        Note*& slot = open[(std::size_t(status & 0x0F) << 7) | key];
         const std::uint32_t tick = to_tick(sum);
-        if (slot != 0) close(slot, tick, 30);
+        if (slot != nullptr) close(slot, tick, 30);
         if (command == 0x80 || velocity == 0) return;
-        if (Grow && n == room) [[unlikely]] {
-            std::size_t grown = std::max(room + room / 2, room + 4096);
-            if (room < kKeptStaged) grown = std::min(grown, kKeptStaged);  // a list that is kept stays within it
-            list.reserve(grown);  // exactly: a resize alone may double the capacity
-            list.resize(grown);
-            notes = list.data();
-            room = list.size();
-        }
-        Note& note = notes[n++];
+        if (Grow && next == room) [[unlikely]] grow();
+        Note& note = *next;
         note.pitch = clamp_key(key);
         note.start_tick = tick;
         note.velocity = clamp_velocity(velocity);
         note.selected = false;
-        slot = std::uint32_t(n);
+        slot = next++;
     };
     cursor.for_each(channel, [&](const SmfEvent& ev) {
         if (ev.kind == SmfEventKind::Channel) {
@@ -268,13 +274,14 @@ template <bool Grow, class ToTick, class Tempo>
     });
     // What still sounds at the track's end (a note opened and not yet given an id) closes by
     // channel then key.
-    if (n - begin != next_id - first_id) {
+    const std::size_t placed = std::size_t(next - notes);
+    if (placed - count != next_id - first_id) {
         const std::uint32_t end = to_tick(sum);
-        for (std::uint32_t& slot : state.open) {
-            if (slot != 0) close(slot, end, 60);
+        for (Note*& slot : state.open) {
+            if (slot != nullptr) close(slot, end, 60);
         }
     }
-    count = n;
+    count = placed;
     state.next_id = next_id;
 }
 

@@ -83,40 +83,39 @@ public:
     // false when the track is malformed (error() says why).
     template <class Channel, class Other>
     bool for_each(Channel&& channel, Other&& other) {
-        const std::uint8_t* const d = data_;
-        const std::size_t size = size_;
-        std::size_t pos = pos_;
+        const std::uint8_t* q = data_ + pos_;
+        const std::uint8_t* const end = data_ + size_;
         // The running status while it is a channel message with two data bytes, else 0 (running_
         // holds it then).
         std::uint8_t fast = has_two_data_bytes(running_) ? running_ : 0;
         bool stopped = stopped_;
         while (!stopped) {
-            if (size - pos >= 4 && d[pos] < 0x80) {  // leaves room for a status and two data bytes
-                std::size_t p = pos + 1;
+            if (end - q >= 4 && q[0] < 0x80) {  // leaves room for a status and two data bytes
+                const std::uint8_t* p = q + 1;
                 std::uint8_t status = fast;
-                if (d[p] >= 0x80) {
-                    status = d[p++];
+                if (p[0] >= 0x80) {
+                    status = *p++;
                     if (!has_two_data_bytes(status)) status = 0;
                 }
-                if (status != 0 && ((d[p] | d[p + 1]) & 0x80) == 0) {
-                    const std::uint32_t delta = d[pos];
-                    const std::uint8_t data1 = d[p], data2 = d[p + 1];
-                    pos = p + 2;
+                if (status != 0 && ((p[0] | p[1]) & 0x80) == 0) {
+                    const std::uint32_t delta = q[0];
+                    const std::uint8_t data1 = p[0], data2 = p[1];
+                    q = p + 2;
                     fast = status;
                     channel(delta, status, data1, data2);
                     continue;
                 }
             }
-            pos_ = pos;
+            pos_ = std::size_t(q - data_);
             if (fast != 0) running_ = fast;
             SmfEvent ev;
             if (!next_checked(ev)) break;
             other(ev);
-            pos = pos_;
+            q = data_ + pos_;
             fast = has_two_data_bytes(running_) ? running_ : 0;
             stopped = stopped_;
         }
-        pos_ = pos;
+        pos_ = std::size_t(q - data_);
         if (fast != 0) running_ = fast;
         return error_.empty();
     }
