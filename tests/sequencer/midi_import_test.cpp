@@ -451,6 +451,27 @@ TEST(MidiImport, ManyTracksMergeLikeThePlainReference) {
     }
 }
 
+// Chords of more notes than the merge handles at a time (every key on every channel, struck from
+// the top down, at the start and after other notes) merge as the reference does.
+TEST(MidiImport, HugeChordsMergeLikeThePlainReference) {
+    std::mt19937 rng(11);
+    Bytes chords;
+    for (const std::uint32_t at : {0u, 700u}) {
+        for (int i = 0; i < 16 * 88; ++i) {
+            put_vlq(chords, i == 0 ? at : 0);
+            chords.insert(chords.end(), {std::uint8_t(0x90 | (i % 16)), std::uint8_t(108 - i / 16), 90});
+        }
+        for (int i = 0; i < 16 * 88; ++i) {
+            put_vlq(chords, i == 0 ? 100 : 0);
+            chords.insert(chords.end(), {std::uint8_t(0x80 | (i % 16)), std::uint8_t(108 - i / 16), 0});
+        }
+    }
+    const std::vector<Bytes> tracks = {random_track(rng, 400), cat({chords, kEnd}), cat({chords, kEnd})};
+    const SmfReadResult r = read_smf(smf(1, 96, tracks));
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(import_smf(r.file, {}, "clip").notes, reference_notes(r.file, {}));
+}
+
 // The import from bytes checks each event as it pairs it: on damaged files (cut short, a byte
 // changed, a length or delta made absurd) it fails exactly when the checking reader does, with its
 // message, also when the damage is in a track it does not read for notes; otherwise it gives the
