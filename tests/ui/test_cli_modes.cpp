@@ -146,7 +146,9 @@ TEST_F(ConsoleModes, SilentUpdateReplacesACopyOfTheProgramAndRelaunchesIt) {
     const fs::path app = dir.path / "lyrabox";
     fs::copy_file(LYRABOX_BIN, app);
     const fs::path marker = dir.path / "relaunched";
-    const std::string script = "#!/bin/sh\necho \"$@\" > '" + marker.string() + "'\n";
+    // Written whole under another name, then renamed: the test may look while the copy runs.
+    const std::string script =
+        "#!/bin/sh\necho \"$@\" > '" + marker.string() + ".part' && mv '" + marker.string() + ".part' '" + marker.string() + "'\n";
     const fs::path payload = dir.path / "payload.sh";
     std::ofstream(payload, std::ios::binary) << script;
     const std::string sha =
