@@ -102,6 +102,8 @@ void StudioApp::workspace_change_step() {
         auto previewing = [&](std::uint8_t kind) { return sequencer.is_previewing(kind); };
         switch (workspace_category(left)) {
         case WorkspaceCategory::Playlist:
+            playlist_screen.drag_payload.reset();  // a picker drag ends with its workspace
+            break;
         case WorkspaceCategory::Darbuka:
             break;
         case WorkspaceCategory::PianoRoll:

@@ -80,11 +80,6 @@ std::uint32_t drop_length(const Project& p, const PickerDragPayload& payload) {
     return kBar;
 }
 
-float placeholder_row_top(float pointer_y, float lanes_bottom, float base) {
-    const float k = std::floor(std::max(pointer_y - lanes_bottom, 0.0f) / (base + grid::kLaneGap));
-    return lanes_bottom + k * (base + grid::kLaneGap);
-}
-
 void paint_fx_lane_ghost(ShapeList& out, const PickerFxDrag& fx, float x, float lane_top, float lane_height,
                          float zoom) {
     const float y = lane_top + 3.0f;

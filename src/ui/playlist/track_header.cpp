@@ -134,6 +134,8 @@ void show_track_header(PlaylistFrame& f, PlaylistTrack& t, GridEdits& edits, con
             f.view.renaming_track_id = t.id;
             local.focus_rename = true;
         }
+        // A secondary click on the title opens the track menu, as the gear does.
+        if (ImGui::IsItemHovered() && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) ImGui::OpenPopup("##track_menu");
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const float fy = y + (kButton - ImGui::GetFontSize()) * 0.5f;
         dl->PushClipRect(ImVec2(name_x, y), ImVec2(name_x + w, y + kButton), true);
