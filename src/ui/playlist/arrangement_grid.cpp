@@ -389,10 +389,12 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
             // designed for reports both at that release).
             if (deactivated && !g.dragging && g.part == ClipGesture::Part::Body && io.MouseReleased[0]) {
                 clip_clicked(f, *clip, *track, pointer, known, lanes_left, edits);
-                if (g.double_press) clip_double_clicked(f, *clip, *track, edits);
-                // The Zoom tool zooms over a clip as over an empty lane and leaves the clip alone.
+                // The Zoom tool zooms over a clip as over an empty lane and leaves the clip alone:
+                // quick clicks zoom on, they open nothing.
                 if (v.tool == PlaylistTool::Zoom && !io.KeyCtrl)
                     zoom_to(io.KeyAlt ? grid::zoom_out(v.zoom, layout.fit_zoom) : grid::zoom_in(v.zoom));
+                else if (g.double_press)
+                    clip_double_clicked(f, *clip, *track, edits);
             }
             local.gesture.reset();
         }
@@ -439,7 +441,8 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
     // 14. The hint card beside the pointer, above every window.
     s.hint.clear();
     if (f.drag_payload && known) {
-        paint_hint_card(s.hint, pointer, *f.drag_payload, zone);
+        const ImVec2 display = io.DisplaySize;
+        paint_hint_card(s.hint, pointer, *f.drag_payload, zone, Rect2{0.0f, 0.0f, display.x, display.y});
         paint_shapes(s.hint, ImGui::GetForegroundDrawList(), fonts);
     }
 

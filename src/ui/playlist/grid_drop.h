@@ -45,8 +45,10 @@ void paint_clip_lane_ghost(ShapeList& out, const std::string& name, float x, flo
 // the placeholder row from `row_top`, `base` px tall (the first one, where the new track goes).
 void paint_new_lane_preview(ShapeList& out, TrackInstrument kind, const std::string& name, float grid_left,
                             float lanes_left, float row_top, float base, float x, std::uint32_t length, float zoom);
-// The card at pointer + (14, 14): what is dragged and what a release here does.
-void paint_hint_card(ShapeList& out, Point2 pointer, const PickerDragPayload& payload, DropZone zone);
+// The card at pointer + (14, 14): what is dragged and what a release here does. Given the screen,
+// a card that would leave it goes to the pointer's other side.
+void paint_hint_card(ShapeList& out, Point2 pointer, const PickerDragPayload& payload, DropZone zone,
+                     std::optional<Rect2> screen = std::nullopt);
 // The hint card's second line and its colour.
 std::pair<std::string, Rgba> hint_state(const PickerDragPayload& payload, DropZone zone);
 // The hint card's first line.

@@ -205,6 +205,23 @@ TEST(PickerDrops, HintCardLines) {
     paint_hint_card(card, {100.0f, 50.0f}, fx, DropZone::Lane);
     EXPECT_EQ(card.find("hint.card")->rect, (Rect2{114.0f, 64.0f, 324.0f, 106.0f}));
     EXPECT_EQ(card.find("hint.outline")->colour, rgb(90, 190, 255));
+    // Near the screen's right and bottom edges the card goes to the pointer's other side.
+    const Rect2 screen{0.0f, 0.0f, 1024.0f, 700.0f};
+    struct Edge {
+        Point2 pointer;
+        Rect2 card;
+    };
+    const Edge edges[] = {
+        {{100.0f, 50.0f}, {114.0f, 64.0f, 324.0f, 106.0f}},
+        {{900.0f, 50.0f}, {674.0f, 64.0f, 884.0f, 106.0f}},
+        {{100.0f, 680.0f}, {114.0f, 622.0f, 324.0f, 664.0f}},
+        {{1000.0f, 690.0f}, {774.0f, 632.0f, 984.0f, 674.0f}},
+    };
+    for (const Edge& e : edges) {
+        ShapeList c;
+        paint_hint_card(c, e.pointer, fx, DropZone::Lane, screen);
+        EXPECT_EQ(c.find("hint.card")->rect, e.card) << e.pointer.x << "," << e.pointer.y;
+    }
 }
 
 TEST(PickerDrops, ADeletedSampleLeavesItsClipsDrawnAndSkipped) {

@@ -189,11 +189,17 @@ TEST(PlaylistTools, ZoomZoomsAroundTheClickInAndOut) {
     EXPECT_FLOAT_EQ(t.v().zoom, 0.08f);
     EXPECT_EQ(t.p.clips[0], before);
     EXPECT_EQ(t.p.clips.size(), 1u);
+    // Two quick clicks zoom twice and open nothing.
+    t.pause();
+    t.h.double_click_at(t.on_lane(1, 4000));
+    t.h.frame();
+    EXPECT_EQ(t.a.workspace, Workspace::Playlist);
+    EXPECT_FLOAT_EQ(t.v().zoom, 0.125f);
     t.pause();
     t.h.click_at(t.on_lane(1, 4000), 1);
     t.h.frame();
     EXPECT_TRUE(t.h.probe("clip_menu.delete").has_value());
-    EXPECT_FLOAT_EQ(t.v().zoom, 0.08f);
+    EXPECT_FLOAT_EQ(t.v().zoom, 0.125f);
 }
 
 TEST(PlaylistTools, ASecondaryClickOnATracksTitleOpensItsMenu) {
