@@ -48,6 +48,7 @@ void FluteEditorState::flash(std::uint8_t key, Point2 at, double now) {
     flash_key = key;
     flash_time = now;
     flash_pos = at;
+    if (ripples.size() >= kRippleLimit) ripples.erase(ripples.begin());
     ripples.push_back(winds::new_ripple(at, flute::flute_ripple_colour(key)));
 }
 
