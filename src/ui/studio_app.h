@@ -31,6 +31,7 @@
 #include "ui/paint/shapes.h"
 #include "ui/pattern_preview.h"
 #include "ui/playlist/playlist_state.h"
+#include "ui/popup_rules.h"
 #include "ui/presence_link.h"
 #include "ui/settings.h"
 #include "ui/solar42_editor_state.h"
@@ -168,7 +169,10 @@ public:
     void darbuka_feedback_step(const std::vector<FiredHit>& hits);
     void editor_loops_step();
     void instrument_sections_step();
-    MenuAction top_panel_step(platform::ShellFrame& frame);
+    // What recording wrote this frame: the note editor's take becomes its undo step; when no
+    // recording runs, every editor's pass is over.
+    void recording_takes_step();
+    std::vector<MenuAction> top_panel_step(platform::ShellFrame& frame);
     void dispatch_menu_action(MenuAction action, platform::ShellFrame& frame);
     void central_panel_step();
 
@@ -202,6 +206,7 @@ private:
     float since_start_ = 0.0f;
     std::map<std::uint8_t, Workspace> midi_held_;  // live MIDI notes by key: where each started
     bool solar42_loop_ran_ = false;
+    PopupPress popup_press_;  // a press that closed popups, until its release
     bool has_textures_ = false;
 };
 
