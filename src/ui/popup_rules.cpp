@@ -41,8 +41,9 @@ bool settle_popups_before_views(PopupPress& press, bool escape_pressed) {
     if (button < 0) return false;
     std::vector<ImGuiID> before;
     for (const ImGuiPopupData& p : g.OpenPopupStack) before.push_back(p.PopupId);
-    // The toolkit would do this at the end of the frame, after the press was dropped.
-    ImGui::ClosePopupsOverWindow(g.HoveredWindow, true);
+    // What the toolkit does at the end of the frame, after the press was dropped: the window under
+    // the press takes the focus, which closes the popups above it.
+    ImGui::FocusWindow(g.HoveredWindow);
     std::vector<std::uint32_t> closed;
     for (ImGuiID id : before)
         if (!is_open(g, id)) closed.push_back(id);
