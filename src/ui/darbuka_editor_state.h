@@ -68,6 +68,10 @@ struct DarbukaEditorState {
     // Replaces the edited pattern; `key` is where it lives in the project (empty: nowhere). The
     // history is cleared, since its snapshots belong to the old pattern.
     void load_pattern(DarbukaPattern copy, std::string key = {});
+    // The recording pass that has written into the notes, until the pass ends or the history
+    // moves: the pass is one undo step, taken at its first note.
+    bool take_open = false;
+    void open_take();
     void push_undo();
     void undo(Project& project);
     void redo(Project& project);

@@ -85,6 +85,10 @@ struct ClarinetEditorState {
     // The editor's start values have reached the engine (sent once, when first shown).
     bool engine_started = false;
 
+    // The recording pass that has written into the notes, until the pass ends or the history
+    // moves: the pass is one undo step, taken at its first note.
+    bool take_open = false;
+    void open_take();
     void push_undo();
     void undo();
     void redo();

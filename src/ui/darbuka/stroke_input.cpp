@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/key_owner.h"
+
 namespace lyrabox::ui {
 
 std::optional<HeadStroke> head_stroke_at(Point2 p, Point2 head) {
@@ -36,7 +38,7 @@ std::uint8_t hotkey_stroke(const std::vector<platform::KeyEvent>& keys, bool key
     if (keys_blocked) return kNoStroke;
     std::uint8_t best = kNoStroke;
     for (const platform::KeyEvent& e : keys) {
-        if (!e.pressed || (e.mods & (KMOD_CTRL | KMOD_ALT))) continue;
+        if (!e.pressed || is_shortcut_press(e)) continue;
         best = std::min(best, stroke_of_key(e.keycode));
     }
     return best;

@@ -23,15 +23,24 @@ FluteEditorState new_flute_editor_state(double now) {
 void FluteEditorState::push_undo() {
     push_bounded(undo_stack, notes, kUndoLimit);
     redo_stack.clear();
+    take_open = false;
+}
+
+void FluteEditorState::open_take() {
+    if (take_open) return;
+    push_undo();
+    take_open = true;
 }
 
 void FluteEditorState::undo() {
+    take_open = false;
     if (undo_stack.empty()) return;
     swap_top(undo_stack, redo_stack, notes);
     status = {{"Undo applied", 2.0f}};
 }
 
 void FluteEditorState::redo() {
+    take_open = false;
     if (redo_stack.empty()) return;
     swap_top(redo_stack, undo_stack, notes);
     status = {{"Redo applied", 2.0f}};

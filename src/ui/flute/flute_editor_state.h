@@ -100,6 +100,10 @@ struct FluteEditorState {
     // Live keys held while recording, by key.
     std::map<std::uint8_t, FluteRecordingPress> recording_presses;
 
+    // The recording pass that has written into the notes, until the pass ends or the history
+    // moves: the pass is one undo step, taken at its first note.
+    bool take_open = false;
+    void open_take();
     void push_undo();
     void undo();
     void redo();
