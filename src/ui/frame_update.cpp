@@ -309,6 +309,11 @@ void StudioApp::instrument_sections_step() {
         clarinet = clarinet || instrument_clip_at(project, TrackInstrument::clarinet(), tick);
         flute = flute || instrument_clip_at(project, TrackInstrument::flute(), tick);
     }
+    // A pattern the picker previews sounds in either mode.
+    const std::uint8_t picked = pattern_preview ? pattern_preview->kind : 0;
+    solar = solar || picked == kSolar42;
+    clarinet = clarinet || picked == kClarinet;
+    flute = flute || picked == kFlute;
     sink->send(cmd::Solar42Enable{solar});
     sink->send(cmd::ClarinetEnable{clarinet});
     sink->send(cmd::FluteEnable{flute});

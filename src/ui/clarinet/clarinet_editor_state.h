@@ -92,6 +92,9 @@ struct ClarinetEditorState {
     void push_undo();
     void undo();
     void redo();
+    // Replaces the phrase with the notes of a pattern opened from the project: the history of the
+    // old phrase goes, and new notes take ids above every opened one.
+    void open_pattern(const std::vector<Note>& opened);
     static constexpr std::size_t kRippleLimit = 64;  // more rings than a view can show at once
     // A ring at `at` (screen points) in the colour of the key's register band; the oldest goes
     // beyond the limit.
