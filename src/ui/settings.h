@@ -73,7 +73,8 @@ struct SettingsLoad {
 // back at once (a failed write says so on standard error). An unreadable file (also a FIFO, a
 // device or a dangling link) is first renamed aside with one standard-error line; when it cannot
 // be renamed, the defaults are used without writing, so the file stays as it was, and the line
-// says why. Temporary files an interrupted save left are removed first.
+// says why. Temporary files an interrupted save left are removed first. A file read with an access
+// token in it is made readable by its owner only (standard error says so when it cannot be).
 SettingsLoad load_settings(const std::filesystem::path& file = kSettingsFileName,
                            const WallClock& clock = system_clock_unix_ms);
 
