@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/studio/faceplates/faceplate_layout.h"
+#include "ui/studio/faceplates/faceplate_painter.h"
 #include "ui/widget_probe.h"
 
 namespace {
@@ -40,8 +41,10 @@ std::function<void(StudioApp&, int, ImGuiIO&)> pointer_on(StudioKind kind, std::
     return [=](StudioApp&, int frame, ImGuiIO& io) {
         auto r = lyrabox::ui::WidgetProbe::instance().find("studio.faceplate");
         if (!r || frame < 4) return;
+        // The middle of where the control answers the pointer (for a string, the middle of its band).
         const auto& c = lyrabox::ui::faceplate_layout(kind)[index];
-        const lyrabox::ui::Point2 p = lyrabox::ui::control_centre({r->min.x, r->min.y, r->max.x, r->max.y}, c);
+        const lyrabox::ui::Rect2 hit = lyrabox::ui::faceplate_hit_box({r->min.x, r->min.y, r->max.x, r->max.y}, c);
+        const lyrabox::ui::Point2 p{(hit.x0 + hit.x1) * 0.5f, (hit.y0 + hit.y1) * 0.5f};
         const int moved = frame > press ? frame - press : 0;
         io.MousePos = ImVec2(p.x + drag.x * float(moved), p.y + drag.y * float(moved));
         io.MouseDown[0] = frame >= press;
