@@ -14,11 +14,12 @@ using lyrabox::StudioKind;
 using lyrabox::studio_workspace;
 using lyrabox::ui::StudioApp;
 
-std::function<void(StudioApp&)> open(StudioKind kind) {
+std::function<void(StudioApp&)> open(StudioKind kind, bool sidebar = false) {
     return [=](StudioApp& app) {
         app.workspace = studio_workspace(kind);
         app.song_mode = false;
         app.studio_panel.wait_for_pictures = true;
+        app.ai.sidebar_open = sidebar;
         lyrabox::ui::WidgetProbe::instance().enable(true);
     };
 }
@@ -58,11 +59,20 @@ struct Init {
             for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
             shots::Register{{.name = "faceplate." + name, .frames = 12, .setup = open(kind), .draw = faceplate(kind)}};
         }
-        for (StudioKind kind : {StudioKind::Harmia, StudioKind::Zororu, StudioKind::Sazra}) {
+        for (StudioKind kind : {StudioKind::Harmia, StudioKind::Zororu, StudioKind::Sazra, StudioKind::Biotox,
+                                StudioKind::KeyForge, StudioKind::Slicebox, StudioKind::Riffer}) {
             std::string name(lyrabox::variant_name(kind));
             for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
             shots::Register{{.name = "faceplate." + name + ".min", .width = 1024, .height = 700, .frames = 12,
                              .setup = open(kind), .draw = faceplate(kind)}};
+        }
+        // The narrowest faceplate: the minimum window with the co-producer's panel open.
+        for (StudioKind kind : {StudioKind::Sazra, StudioKind::Biotox, StudioKind::KeyForge, StudioKind::Slicebox,
+                                StudioKind::Riffer}) {
+            std::string name(lyrabox::variant_name(kind));
+            for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            shots::Register{{.name = "faceplate." + name + ".sidebar.min", .width = 1024, .height = 700, .frames = 12,
+                             .setup = open(kind, true), .draw = faceplate(kind)}};
         }
         // Fluxa's CUTOFF knob (row 8) turned up, its value shown.
         shots::Register{{.name = "faceplate.fluxa.knob_turned", .frames = 14, .setup = open(StudioKind::Fluxa),
@@ -73,6 +83,12 @@ struct Init {
         // A Sazra string held: it vibrates and shows its name.
         shots::Register{{.name = "faceplate.sazra.string_held", .frames = 14, .setup = open(StudioKind::Sazra),
                          .input = pointer_on(StudioKind::Sazra, 2, 8), .draw = faceplate(StudioKind::Sazra)}};
+        shots::Register{{.name = "faceplate.sazra.string_held.min", .width = 1024, .height = 700, .frames = 14,
+                         .setup = open(StudioKind::Sazra), .input = pointer_on(StudioKind::Sazra, 2, 8),
+                         .draw = faceplate(StudioKind::Sazra)}};
+        shots::Register{{.name = "faceplate.sazra.string_held.sidebar.min", .width = 1024, .height = 700, .frames = 14,
+                         .setup = open(StudioKind::Sazra, true), .input = pointer_on(StudioKind::Sazra, 5, 8),
+                         .draw = faceplate(StudioKind::Sazra)}};
     }
 } init;
 

@@ -163,7 +163,10 @@ void meter_face(Art& a, Rect2 r) {
     // The needle turns about a pivot just below the window, through 1.8151424 rad around the
     // vertical. The scale's arc is as wide as the window allows, its numbers just outside it.
     const Point2 pivot{(r.x0 + r.x1) * 0.5f, inner.y1 + 4.0f};
-    const float len = std::min(inner.height() * 0.72f, inner.width() * 0.47f);
+    const float px = a.s(10.0f);
+    const float label_w = a.cv.text_width("-20", px, false);
+    // The end numbers stand at 0.788 (the sine of half the sweep) of their radius from the middle.
+    const float len = std::min(inner.height() * 0.72f, (inner.width() * 0.5f - 3.0f - label_w * 0.5f) / 0.788f - px * 0.8f);
     auto at = [&](float g, float radius) {
         const float ang = g * 1.8151424f - 2.4783676f;
         return Point2{pivot.x + std::cos(ang) * radius, pivot.y + std::sin(ang) * radius};
@@ -181,10 +184,9 @@ void meter_face(Art& a, Rect2 r) {
     }
     // The numbers: every one where they stand apart, else every other one.
     static const char* const labels[5] = {"-20", "-7", "-3", "0", "+3"};
-    const float px = a.s(10.0f);
     const float label_r = len + px * 0.8f;
     const float spacing = 2.0f * label_r * std::sin(1.8151424f / 8.0f);
-    const int step = spacing >= 1.6f * a.cv.text_width("-20", px, false) ? 1 : 2;
+    const int step = spacing >= 2.0f * label_w ? 1 : 2;
     for (int k = 0; k < 5; k += step) {
         const float g = float(k) / 4.0f;
         a.cv.text(at(g, label_r), labels[k], px, g > 0.78f ? Col{200, 40, 30} : Col{40, 36, 30}, 1.0f, TextAlign::Centre,
