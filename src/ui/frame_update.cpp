@@ -1,6 +1,7 @@
 // One frame of the application: the splash phase, then the clock, live notes, workspace change,
 // the transport, the editors' own loops, the top bar, the central panel and the windows.
 #include <imgui.h>
+#include <SDL_keycode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -40,10 +41,17 @@ void StudioApp::update(platform::ShellFrame& frame) {
     dt_ = float(std::min(raw, 0.1));
     since_start_ = float(std::max(0.0, t - started));
 
+    // Escape and presses outside an open popup, before any view reads them.
+    const bool escape = std::any_of(frame.key_events.begin(), frame.key_events.end(),
+                                    [](const auto& e) { return e.pressed && e.keycode == SDLK_ESCAPE; }) ||
+                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    settle_popups_before_views(popup_press_, escape);
+
     trace("live midi");
     drain_live_midi();
     trace("pc keyboard");
     computer_keyboard_step(frame.key_events);
+    recording_takes_step();
     trace("workspace change");
     workspace_change_step();
     trace("transport");
@@ -60,8 +68,7 @@ void StudioApp::update(platform::ShellFrame& frame) {
     // The shell redraws every frame, so no repaint request is needed.
 
     trace("top panel");
-    const MenuAction action = top_panel_step(frame);
-    dispatch_menu_action(action, frame);
+    for (const MenuAction action : top_panel_step(frame)) dispatch_menu_action(action, frame);
     trace("presence");
     presence_step();
     trace("close request");
@@ -72,6 +79,8 @@ void StudioApp::update(platform::ShellFrame& frame) {
     central_panel_step();
     trace("windows");
     shell_windows();  // the update window is one of them, in its place
+    settle_popups_after_views(popup_press_);
+    recording_takes_step();
     updater.poll_relaunch([this] { save_now(); });
 }
 
@@ -107,6 +116,8 @@ void StudioApp::workspace_change_step() {
         // its kind is previewed (the preview's own notes play on).
         switch (workspace_category(left)) {
         case WorkspaceCategory::Playlist:
+            playlist_screen.drag_payload.reset();  // a picker drag ends with its workspace
+            break;
         case WorkspaceCategory::Darbuka:
             break;
         case WorkspaceCategory::PianoRoll:
@@ -298,6 +309,11 @@ void StudioApp::instrument_sections_step() {
         clarinet = clarinet || instrument_clip_at(project, TrackInstrument::clarinet(), tick);
         flute = flute || instrument_clip_at(project, TrackInstrument::flute(), tick);
     }
+    // A pattern the picker previews sounds in either mode.
+    const std::uint8_t picked = pattern_preview ? pattern_preview->kind : 0;
+    solar = solar || picked == kSolar42;
+    clarinet = clarinet || picked == kClarinet;
+    flute = flute || picked == kFlute;
     sink->send(cmd::Solar42Enable{solar});
     sink->send(cmd::ClarinetEnable{clarinet});
     sink->send(cmd::FluteEnable{flute});

@@ -121,6 +121,10 @@ struct Solar42EditorState {
     // The lit state of a unit: latched or held by its key (the pad lights itself while held).
     bool unit_lit(int j) const { return unit_latched[std::size_t(j)] || unit_keyed[std::size_t(j)]; }
 
+    // The recording pass that has written into the notes, until the pass ends or the history
+    // moves: the pass is one undo step, taken at its first note.
+    bool take_open = false;
+    void open_take();
     void push_undo();
     void undo();
     void redo();

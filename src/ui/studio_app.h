@@ -31,6 +31,7 @@
 #include "ui/paint/shapes.h"
 #include "ui/pattern_preview.h"
 #include "ui/playlist/playlist_state.h"
+#include "ui/popup_rules.h"
 #include "ui/presence_link.h"
 #include "ui/settings.h"
 #include "ui/solar42_editor_state.h"
@@ -169,7 +170,10 @@ public:
     void transport_stop_step();
     void editor_loops_step();
     void instrument_sections_step();
-    MenuAction top_panel_step(platform::ShellFrame& frame);
+    // What recording wrote this frame: the note editor's take becomes its undo step; when no
+    // recording runs, every editor's pass is over.
+    void recording_takes_step();
+    std::vector<MenuAction> top_panel_step(platform::ShellFrame& frame);
     void dispatch_menu_action(MenuAction action, platform::ShellFrame& frame);
     void central_panel_step();
 
@@ -203,6 +207,7 @@ private:
     float since_start_ = 0.0f;
     std::map<std::uint8_t, Workspace> midi_held_;  // live MIDI notes by key: where each started
     std::uint64_t stops_seen_ = 0;  // the transport's stop_count when last silenced
+    PopupPress popup_press_;  // a press that closed popups, until its release
     bool has_textures_ = false;
 };
 

@@ -85,9 +85,16 @@ struct ClarinetEditorState {
     // The editor's start values have reached the engine (sent once, when first shown).
     bool engine_started = false;
 
+    // The recording pass that has written into the notes, until the pass ends or the history
+    // moves: the pass is one undo step, taken at its first note.
+    bool take_open = false;
+    void open_take();
     void push_undo();
     void undo();
     void redo();
+    // Replaces the phrase with the notes of a pattern opened from the project: the history of the
+    // old phrase goes, and new notes take ids above every opened one.
+    void open_pattern(const std::vector<Note>& opened);
     static constexpr std::size_t kRippleLimit = 64;  // more rings than a view can show at once
     // A ring at `at` (screen points) in the colour of the key's register band; the oldest goes
     // beyond the limit.

@@ -100,9 +100,16 @@ struct FluteEditorState {
     // Live keys held while recording, by key.
     std::map<std::uint8_t, FluteRecordingPress> recording_presses;
 
+    // The recording pass that has written into the notes, until the pass ends or the history
+    // moves: the pass is one undo step, taken at its first note.
+    bool take_open = false;
+    void open_take();
     void push_undo();
     void undo();
     void redo();
+    // Replaces the phrase with the notes of a pattern opened from the project: the history of the
+    // old phrase goes, and new notes take ids above every opened one.
+    void open_pattern(const std::vector<Note>& opened);
     // Replaces the phrase by the opening phrase (no undo step of its own).
     void load_first_masterwork();
     static constexpr std::size_t kRippleLimit = 64;  // more rings than a view can show at once

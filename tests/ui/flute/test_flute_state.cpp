@@ -144,7 +144,7 @@ TEST(FluteRecording, LiveNotesLandInTheLoopWhereTheyWerePlayed) {
     };
     for (const Case& c : cases) {
         s.notes.clear();
-        flute_live_note_on(s, sink, 70, 0, true, c.press, 5.0);
+        flute_live_note_on(s, sink, 70, 0, true, c.press, 5.0, modified);
         flute_live_note_off(s, sink, 70, true, c.release, modified);
         ASSERT_EQ(s.notes.size(), 1u);
         EXPECT_EQ(s.notes[0].start_tick, c.start) << c.press;

@@ -27,7 +27,7 @@ TEST(FluteModel, MeshesFollowTheirPrimitives) {
         std::size_t vertices, triangles;
     } counts[] = {
         {&m.body, 8 * 18 + 2, 18 + 5 * 36 + 18},     // two tips, five bands
-        {&m.lip_plate, 3 * (24 + 2), 3 * 48},          // three capped copies of 12 segments
+        {&m.lip_plate, 32 + 2, 64},                    // one capped lathe of 16 segments
         {&m.bands, 4 * (32 + 2), 4 * 64},              // four capped rings of 16
         {&m.mechanism, 2 * 16 + 12 * 12 + 7 * 30 + 2 * 20, 2 * 16 + 12 * 12 + 7 * 56 + 2 * 20},
     };
