@@ -9,6 +9,8 @@
 #include <SDL_keycode.h>
 
 #include <algorithm>
+#include <iterator>
+#include <numeric>
 #include <random>
 #include <set>
 #include <sstream>
@@ -32,7 +34,7 @@ constexpr std::size_t kFastSamples = 128;  // audio per frame while the user act
 struct Section {
     const char* name;
     Workspace home;
-    double release_seconds;  // the longest release of what it plays, reverbs left out
+    double release_seconds;  // the longest release of what it plays, effect tails left out
 };
 
 bool matches(const std::string& name, const std::vector<std::string>& patterns) {
@@ -80,7 +82,7 @@ Controls controls_of(Workspace w) {
         c.holds = {"studio.pad.*", "studio.keys", "studio.faceplate", "studio.grid"};
         break;
     case WorkspaceCategory::Playlist:
-        c.clicks.insert(c.clicks.end(), {"pattern:*"});  // the picker's preview buttons among them
+        c.clicks.insert(c.clicks.end(), {"pattern:*.select"});  // the picker's previews have an action of their own
         break;
     }
     return c;
@@ -116,6 +118,7 @@ public:
         add_home_clip();
         a_.workspace = home_;
         frame();
+        shuffle_start();
     }
     ~Player() { WidgetProbe::instance().enable(false); }
 
@@ -158,15 +161,19 @@ public:
         frame();
     }
 
-    // Waits out the releases and listens; what sounds then was never released.
-    testing::AssertionResult silent(double release_seconds) {
+    // Waits out the releases and listens; what sounds then was never released. The effects' tails
+    // are emptied before each listen, so what is heard comes from the voices.
+    testing::AssertionResult silent(double longest_release_seconds) {
         s_.samples_per_frame.reset();
         s_.tap.hear_every_section = true;
-        const int frames = int(release_seconds * 30.0);
-        s_.listen(frames, 1.0 / 30.0);
-        s_.clear_effect_tails();
-        s_.listen(8, 1.0 / 30.0);
-        const double rms = s_.listen(8, 1.0 / 30.0);
+        s_.listen(30, 1.0 / 30.0);
+        double rms = 1.0, waited = 1.0;
+        while (waited < longest_release_seconds) {
+            s_.clear_effect_tails();
+            rms = s_.listen(8, 1.0 / 30.0);
+            waited += 8.0 / 30.0;
+            if (rms < kSilent) break;
+        }
         s_.tap.hear_every_section = false;
         const EngineState& e = *s_.engine.state;
         std::ostringstream why;
@@ -287,11 +294,32 @@ private:
         frame(keys);
     }
 
+    // The session's first view: a mode, a tab or section, a picture or the 3D view.
+    void shuffle_start() {
+        a_.song_mode = chance(0.5);
+        a_.flute_editor.view = static_cast<FluteEditorTab>(pick(3));
+        a_.flute_editor.show_faceplate = chance(0.3);
+        a_.clarinet_editor.view = static_cast<ClarinetEditorTab>(pick(3));
+        a_.clarinet_editor.show_faceplate = chance(0.3);
+        a_.solar42_editor.view = std::uint8_t(pick(3));
+        if (workspace_category(home_) == WorkspaceCategory::Studio) {
+            StudioState& st = studio_state(a_.studio_panel, *a_.sink, static_cast<StudioKind>(home_), a_.now());
+            st.section = std::uint8_t(pick(4));
+            st.view.faceplate_view = chance(0.4);
+        }
+        note(std::string(a_.song_mode ? "SONG" : "PAT") + " mode");
+        frame();
+    }
+
     void one_action() {
+        // Kinds of action and how often a user does them.
+        static constexpr int kWeights[] = {12, 9, 14, 4, 12, 6, 4, 3, 2, 2, 2, 2, 4, 4};
+        int roll = pick(std::accumulate(std::begin(kWeights), std::end(kWeights), 0));
+        int kind = 0;
+        while (roll >= kWeights[kind]) roll -= kWeights[kind++];
         const bool in_home = a_.workspace == home_;
-        switch (pick(14)) {
-        case 0:
-        case 1: {  // a key goes down
+        switch (kind) {
+        case 0: {  // a key goes down
             const std::vector<std::int32_t> keys = play_keys();
             const std::int32_t k = keys[std::size_t(pick(int(keys.size())))];
             if (held_keys_.count(k)) return;
@@ -299,7 +327,7 @@ private:
             press_keys({key_down(k)}, "key down " + std::string(1, char(k)));
             return;
         }
-        case 2: {  // a held key comes up
+        case 1: {  // a held key comes up
             if (held_keys_.empty()) return;
             auto it = held_keys_.begin();
             std::advance(it, pick(int(held_keys_.size())));
@@ -308,8 +336,7 @@ private:
             press_keys({key_up(k)}, "key up " + std::string(1, char(k)));
             return;
         }
-        case 3:
-        case 4: {  // the pointer presses a control and holds it
+        case 2: {  // the pointer presses a control and holds it
             if (mouse_held_) return release();
             const std::vector<std::string> names = drawn(controls_of(a_.workspace).holds);
             if (names.empty()) return;
@@ -321,14 +348,14 @@ private:
             mouse_held_ = true;
             return;
         }
-        case 5: {  // the held pointer moves
+        case 3: {  // the held pointer moves
             if (!mouse_held_) return;
             const ImVec2 from = s_.h.io().MousePos;
             note("drag");
             s_.h.drag_to(ImVec2(from.x + float(pick(121) - 60), from.y + float(pick(61) - 30)), 1 + pick(4));
             return;
         }
-        case 6: {  // a click on a button of the view
+        case 4: {  // a click on a button of the view
             if (mouse_held_) return release();
             const std::vector<std::string> names = drawn(controls_of(a_.workspace).clicks);
             if (names.empty()) return;
@@ -337,20 +364,20 @@ private:
             s_.h.click_at(WidgetProbe::instance().find(name)->centre());
             return;
         }
-        case 7: {  // time passes
+        case 5: {  // time passes
             const int n = 1 + pick(40);
             note("wait " + std::to_string(n));
             for (int i = 0; i < n; ++i) frame();
             return;
         }
-        case 8: {  // another workspace
+        case 6: {  // another workspace
             static constexpr std::int32_t kAway[] = {SDLK_F5, SDLK_F7, SDLK_F5};
             const std::int32_t k = kAway[pick(3)];
             press_keys({key_down(k)}, k == SDLK_F5 ? "F5 (playlist)" : "F7 (piano roll)");
             frame({key_up(k)});
             return;
         }
-        case 9: {  // back home
+        case 7: {  // back home
             if (in_home) return;
             if (const auto k = home_key(home_)) {
                 press_keys({key_down(*k)}, "home by its key");
@@ -362,7 +389,7 @@ private:
             }
             return;
         }
-        case 10: {  // undo or redo from the keyboard
+        case 8: {  // undo or redo from the keyboard
             const bool undo = chance(0.7);
             note(undo ? "Ctrl+Z" : "Ctrl+Y");
             s_.h.io().KeyCtrl = true;
@@ -371,13 +398,13 @@ private:
             frame({key_up(undo ? SDLK_z : SDLK_y)});
             return;
         }
-        case 11: {  // Edit > Clear Active Pattern
+        case 9: {  // Edit > Clear Active Pattern
             note("clear active pattern");
             a_.dispatch_menu_action(MenuAction::ClearActivePattern, s_.h.last);
             frame();
             return;
         }
-        case 12: {  // the home pattern opened from the playlist
+        case 10: {  // the home pattern opened from the playlist
             if (mouse_held_) return release();
             if (workspace_category(a_.workspace) != WorkspaceCategory::Playlist) {
                 press_keys({key_down(SDLK_F5)}, "F5 (playlist)");
@@ -389,13 +416,40 @@ private:
             s_.h.double_click_at(WidgetProbe::instance().find(clips[0])->centre());
             return;
         }
-        case 13: {  // the picker's preview of a pattern (in the playlist)
+        case 11: {  // the picker's preview of a pattern (in the playlist)
             if (mouse_held_ || workspace_category(a_.workspace) != WorkspaceCategory::Playlist) return;
-            const std::vector<std::string> names = drawn({"pattern:*.preview"});
+            std::vector<std::string> names = drawn({"pattern:*.preview"});
+            // The Solar 42's units fade out over many seconds: its patterns only in its own session.
+            if (workspace_category(home_) != WorkspaceCategory::Solar42)
+                std::erase_if(names, [](const std::string& n) { return n.find("solar42") != std::string::npos; });
             if (names.empty()) return;
             const std::string& name = names[std::size_t(pick(int(names.size())))];
             note("click " + name);
             s_.h.click_at(WidgetProbe::instance().find(name)->centre());
+            return;
+        }
+        case 12: {  // the instrument in view played by the transport, or stopped
+            if (mouse_held_) return release();
+            const bool playing = transport_playing(a_.sequencer, a_.song_mode);
+            note(playing ? "STOP" : "PLAY");
+            if (playing) press_stop(a_.sequencer, a_.song_mode, *a_.sink);
+            else press_play(a_.sequencer, a_.song_mode, *a_.sink);
+            frame();
+            return;
+        }
+        case 13: {  // a control held while the workspace changes, let go in the other one
+            if (!in_home || mouse_held_) return;
+            const std::vector<std::string> names = drawn(controls_of(a_.workspace).holds);
+            if (names.empty()) return;
+            const std::string& name = names[std::size_t(pick(int(names.size())))];
+            const ImVec2 p = point_in(*WidgetProbe::instance().find(name));
+            note("press " + name + ", F5, release");
+            s_.h.move_to(p);
+            s_.h.press_at(p);
+            for (int i = pick(10); i > 0; --i) frame();
+            frame({key_down(SDLK_F5)});
+            frame({key_up(SDLK_F5)});
+            s_.h.release();
             return;
         }
         }
@@ -417,13 +471,13 @@ private:
 };
 
 std::vector<Section> sections() {
-    std::vector<Section> out = {{"Flute", Workspace::Flute, 2.0},
-                                {"Clarinet", Workspace::Clarinet, 2.0},
-                                {"Solar42", Workspace::Solar42, 30.0},  // the units fade out slowly
-                                {"Darbuka", Workspace::Darbuka, 2.0},
-                                {"PianoRoll", Workspace::PianoRoll, 2.0}};
+    std::vector<Section> out = {{"Flute", Workspace::Flute, 4.0},
+                                {"Clarinet", Workspace::Clarinet, 4.0},
+                                {"Solar42", Workspace::Solar42, 40.0},  // its units fade out over seconds
+                                {"Darbuka", Workspace::Darbuka, 4.0},
+                                {"PianoRoll", Workspace::PianoRoll, 4.0}};
     for (StudioKind k : kAllStudioKinds)
-        out.push_back({kStudioKindNames[std::size_t(k)].data(), studio_workspace(k), k == StudioKind::KeyForge ? 4.0 : 2.0});
+        out.push_back({kStudioKindNames[std::size_t(k)].data(), studio_workspace(k), 6.0});
     return out;
 }
 
@@ -431,12 +485,15 @@ class NoStuckNotes : public testing::TestWithParam<Section> {};
 
 TEST_P(NoStuckNotes, RandomSessionsEndSilent) {
     const Section& section = GetParam();
-    for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         SoundingApp s;
         Player player(s, section.home, seed * 7919u + std::uint32_t(section.home));
-        player.act(120);
-        player.stop_everything();
-        EXPECT_TRUE(player.silent(section.release_seconds)) << section.name << " seed " << seed;
+        // Each session stops twice: in the middle, from where it got to, and at its end.
+        for (int part = 0; part < 2; ++part) {
+            player.act(60);
+            player.stop_everything();
+            ASSERT_TRUE(player.silent(section.release_seconds)) << section.name << " seed " << seed << " part " << part;
+        }
     }
 }
 
