@@ -322,6 +322,16 @@ private:
             st.view.faceplate_view = chance(0.4);
         }
         note(std::string(a_.song_mode ? "SONG" : "PAT") + " mode");
+        // Half the sessions begin with the home editor's own preview playing.
+        if (chance(0.5)) {
+            switch (workspace_category(home_)) {
+            case WorkspaceCategory::Flute: a_.flute_editor.preview_playing = true; break;
+            case WorkspaceCategory::Clarinet: a_.clarinet_editor.preview_playing = true; break;
+            case WorkspaceCategory::Solar42: a_.solar42_editor.preview_playing = true; break;
+            default: break;
+            }
+            note("Play Preview");
+        }
         frame();
     }
 
@@ -457,6 +467,10 @@ private:
             if (names.empty()) return;
             const std::string& name = names[std::size_t(pick(int(names.size())))];
             const ImVec2 p = point_in(*WidgetProbe::instance().find(name));
+            if (!a_.song_mode && !transport_playing(a_.sequencer, false) && chance(0.5)) {
+                note("PLAY");  // the instrument in view previewed meanwhile
+                press_play(a_.sequencer, false, *a_.sink);
+            }
             note("press " + name + ", F5, release");
             s_.h.move_to(p);
             s_.h.press_at(p);
