@@ -513,7 +513,7 @@ class NoStuckNotes : public testing::TestWithParam<Section> {};
 
 TEST_P(NoStuckNotes, RandomSessionsEndSilent) {
     const Section& section = GetParam();
-    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
         SoundingApp s;
         Player player(s, section.home, seed * 7919u + std::uint32_t(section.home));
         // Each session stops twice: in the middle, from where it got to, and at its end.
