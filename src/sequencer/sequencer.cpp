@@ -125,6 +125,7 @@ void Sequencer::stop(CommandSink& sink) {
     last_beat = -1;
     all_notes_off(sink);
     sink.send(cmd::AllNotesOff{});
+    ++stop_count;
 }
 
 void Sequencer::load_clip(const ImportedClip& clip, CommandSink& sink) {

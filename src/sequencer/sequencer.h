@@ -97,6 +97,9 @@ public:
     // Grows each time the working clip is replaced wholesale (a preset, an import, an opened
     // pattern), so editors know their undo history belongs to a clip that is gone.
     std::uint64_t clip_generation = 0;
+    // Grows with every stop(), so players outside the transport (the editors' loops, the studios'
+    // held notes) can be silenced with it.
+    std::uint64_t stop_count = 0;
     // A recording pass (recording on to recording off) is one undo step of the note editor: the
     // notes as they were before the pass's first recorded note wait here until the editor's
     // history takes them. `take_open` holds from that note to the end of the pass (or until the

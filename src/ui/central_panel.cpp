@@ -170,12 +170,12 @@ void StudioApp::central_panel_step() {
                 break;
             case TrackInstrumentVariant::Clarinet:
                 if (auto it = project.clarinet_patterns.find(r.pattern_id); it != project.clarinet_patterns.end())
-                    clarinet_editor.notes = it->second.notes;
+                    clarinet_editor.open_pattern(it->second.notes);
                 workspace = Workspace::Clarinet;
                 break;
             case TrackInstrumentVariant::Flute:
                 if (auto it = project.flute_patterns.find(r.pattern_id); it != project.flute_patterns.end())
-                    flute_editor.notes = it->second.notes;
+                    flute_editor.open_pattern(it->second.notes);
                 workspace = Workspace::Flute;
                 break;
             case TrackInstrumentVariant::Audio:

@@ -29,10 +29,20 @@ std::uint32_t steps_inside(std::uint32_t length_ticks, std::uint32_t step_count)
 
 void DarbukaEditorState::load_pattern(DarbukaPattern copy, std::string key) {
     darbuka_type = copy.darbuka_type;
+    if (key.empty())
+        stored_pattern.reset();
+    else
+        stored_pattern = copy;
     pattern = std::move(copy);
     pattern_key = std::move(key);
     undo_stack.clear();
     redo_stack.clear();
+}
+
+bool DarbukaEditorState::owns_stored_pattern(const Project& project) const {
+    if (pattern_key.empty() || !stored_pattern) return false;
+    const auto it = project.darbuka_patterns.find(pattern_key);
+    return it != project.darbuka_patterns.end() && it->second == *stored_pattern;
 }
 
 void DarbukaEditorState::push_undo() {

@@ -14,6 +14,7 @@
 #include "project/patterns.h"
 #include "project/project.h"
 #include "sequencer/held_notes.h"
+#include "ui/editor_loop.h"
 #include "ui/paint/geometry.h"
 
 namespace lyrabox::ui {
@@ -51,6 +52,8 @@ struct Solar42EditorState {
     HeldNotes held_notes;
     std::uint32_t loop_position = 0;  // 0..3839
     bool preview_playing = false;     // the editor's own loop ("Play Preview")
+    EditorLoopPlayback loop;          // what the loop sounds, and its carried fraction
+    std::vector<GridAudition> grid_auditions;  // notes the grid's clicks sound for their length
 
     // ---- Live playing. ----
     std::array<bool, kSolar42Plates> plates_down{};      // plate sounding (pointer or key)

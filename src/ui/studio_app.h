@@ -167,6 +167,7 @@ public:
     void workspace_change_step();
     std::vector<FiredHit> transport_tick_step();
     void darbuka_feedback_step(const std::vector<FiredHit>& hits);
+    void transport_stop_step();
     void editor_loops_step();
     void instrument_sections_step();
     // What recording wrote this frame: the note editor's take becomes its undo step; when no
@@ -195,7 +196,7 @@ private:
     void splash_phase();
     void build_fonts(platform::CreationContext& ctx);
     void send_preview_end(const PreviewNote& note, std::uint8_t kind);
-    void editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, bool runs, int editor);
+    void editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, EditorLoopPlayback& loop, bool runs, int editor);
     bool loop_runs(bool play_switch, std::uint8_t kind) const;
 
     AppEnvironment env_;
@@ -205,7 +206,7 @@ private:
     float dt_ = 0.0f;
     float since_start_ = 0.0f;
     std::map<std::uint8_t, Workspace> midi_held_;  // live MIDI notes by key: where each started
-    bool solar42_loop_ran_ = false;
+    std::uint64_t stops_seen_ = 0;  // the transport's stop_count when last silenced
     PopupPress popup_press_;  // a press that closed popups, until its release
     bool has_textures_ = false;
 };

@@ -119,6 +119,14 @@ void finish_studio_note(StudioPanelState& panel, std::uint8_t kind, std::uint8_t
     it->duration_tick = std::min(std::max<std::uint32_t>(held, 60), room);
 }
 
+void release_pad_note(StudioState& st, CommandSink& sink, StudioKind kind, NoteSlotOwner owner) {
+    if (!st.pad_active || (owner != NoteSlotOwner::None && st.pad_owner != owner)) return;
+    if (st.pad_owner != NoteSlotOwner::Strip) st.last_pad_note.reset();
+    st.pad_active = false;
+    st.pad_owner = NoteSlotOwner::None;
+    sink.send(cmd::StudioNoteOff{kind, st.pad_note});
+}
+
 std::string_view studio_debug_name(StudioKind kind) { return variant_name(kind); }
 
 }  // namespace lyrabox::ui

@@ -125,6 +125,10 @@ void redo_studio(StudioState& s);
 // minus press, at least 60 ticks and never past the loop's end.
 void finish_studio_note(StudioPanelState& panel, std::uint8_t kind, std::uint8_t note, std::uint32_t tick);
 
+// Ends the note held in `pad_note` when `owner` holds it (None: whoever holds it). The controls
+// release their own note only while they are drawn; this ends it when they are gone from view.
+void release_pad_note(StudioState& st, CommandSink& sink, StudioKind kind, NoteSlotOwner owner = NoteSlotOwner::None);
+
 // The variant name widget ids and texture names are built from ("ZororuExo" without a space).
 std::string_view studio_debug_name(StudioKind kind);
 

@@ -1,5 +1,7 @@
 #include "ui/clarinet/clarinet_editor_state.h"
 
+#include <algorithm>
+
 #include "ui/editor_ripple.h"
 
 namespace lyrabox::ui {
@@ -23,6 +25,13 @@ ClarinetEditorState default_clarinet_editor_state(double now) {
                start_note(4, 69, 1440, 480, 105), start_note(5, 74, 1920, 960, 110), start_note(6, 77, 2880, 960, 115)};
     s.last_frame = now;
     return s;
+}
+
+void ClarinetEditorState::open_pattern(const std::vector<Note>& opened) {
+    notes = opened;
+    undo_stack.clear();
+    redo_stack.clear();
+    for (const Note& n : notes) next_note_id = std::max(next_note_id, n.id + 1);
 }
 
 void ClarinetEditorState::push_undo() {

@@ -1,5 +1,7 @@
 #include "ui/flute/flute_editor_state.h"
 
+#include <algorithm>
+
 #include "ui/editor_ripple.h"
 #include "ui/flute/flute_phrases.h"
 
@@ -18,6 +20,13 @@ FluteEditorState new_flute_editor_state(double now) {
     FluteEditorState s;
     s.flash_time = now;
     return s;
+}
+
+void FluteEditorState::open_pattern(const std::vector<Note>& opened) {
+    notes = opened;
+    undo_stack.clear();
+    redo_stack.clear();
+    for (const Note& n : notes) next_note_id = std::max(next_note_id, n.id + 1);
 }
 
 void FluteEditorState::push_undo() {
@@ -57,6 +66,7 @@ void FluteEditorState::flash(std::uint8_t key, Point2 at, double now) {
     flash_key = key;
     flash_time = now;
     flash_pos = at;
+    if (ripples.size() >= kRippleLimit) ripples.erase(ripples.begin());
     ripples.push_back(winds::new_ripple(at, flute::flute_ripple_colour(key)));
 }
 

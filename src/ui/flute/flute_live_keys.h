@@ -1,6 +1,6 @@
 // Live keys (MIDI keyboard, computer keyboard) in the flute workspace: each sounds the flute and
-// flashes at the editor's fixed point; while the transport records, it becomes a note of the
-// phrase placed where it was played within the two-bar loop.
+// flashes at the editor's fixed point in its 3D view; while the transport records, it becomes a
+// note of the phrase placed where it was played within the two-bar loop.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace lyrabox::ui::flute {
 
-inline constexpr Point2 kLiveFlashPoint{320.0f, 110.0f};
+inline constexpr Point2 kLiveFlashPoint{320.0f, 110.0f};  // in the 3D view
 inline constexpr std::uint32_t kRecordedPlaceholderTicks = 240;  // a recorded note's length until its release
 inline constexpr std::uint32_t kRecordedMinTicks = 60;
 

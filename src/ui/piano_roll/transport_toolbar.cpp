@@ -295,9 +295,17 @@ void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink
     }
 }
 
-void clear_working_clip(Sequencer& seq, CommandSink& sink) {
+void clear_working_clip(Sequencer& seq, CommandSink& sink, NoteEditorState* history) {
     seq.stop(sink);
-    seq.replace_pattern(NoteClip{"Empty Project", {}, seq.pattern.next_id});
+    if (!history) {
+        seq.replace_pattern(NoteClip{"Empty Project", {}, seq.pattern.next_id});
+        return;
+    }
+    // The same clip emptied, so Undo brings its notes back.
+    history->sync_history(seq);
+    history->push_undo(seq.pattern.notes);
+    seq.pattern.notes.clear();
+    seq.pattern.name = "Empty Project";
 }
 
 void export_working_clip(const Sequencer& seq, NoteEditorPanelState& panel, const std::filesystem::path& path,
@@ -457,7 +465,7 @@ void note_editor_toolbar(TransportBar& bar) {
     probe_item("transport.preset");
     if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen("##preset")) ImGui::SetTooltip("%s", seq.pattern.name.c_str());
     if (choice) load_preset_choice(seq, *choice, bar.sink, panel, bar.now_secs);
-    if (clear_chosen) clear_working_clip(seq, bar.sink);
+    if (clear_chosen) clear_working_clip(seq, bar.sink, bar.history);
     ImGui::SameLine(0.0f, kSpacing);
     if (file_button(labels ? presets_full : glyph(kPresetsGlyph), Rgba{45, 55, 70, 255}, {220, 230, 245, 255}, bold_13,
                     "Open Preset Settings (reorder, rename, add, remove presets)", "transport.presets"))
@@ -524,6 +532,7 @@ void show_transport_bar(StudioApp& app, float row_width) {
     bar.fonts = app.view_fonts();
     bar.row_width = row_width;
     bar.detect_instrument = detect_midi_instrument;
+    bar.history = &app.note_editor;
     show_transport_bar(bar);
 }
 

@@ -50,8 +50,9 @@ std::optional<float> typed_tempo(const std::string& text);
 void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink, NoteEditorPanelState& panel,
                         float now_secs);
 // "Clear Note Editor (Empty)": the transport stops, the clip is emptied and named "Empty
-// Project"; the next note id, the tempo and the loop length stay.
-void clear_working_clip(Sequencer& seq, CommandSink& sink);
+// Project"; the next note id, the tempo and the loop length stay. With the piano roll's history
+// the clear is one undo step of it; without, the clip is replaced and its history ends.
+void clear_working_clip(Sequencer& seq, CommandSink& sink, NoteEditorState* history = nullptr);
 // Writes the working clip to `path` and says how that went for four seconds.
 void export_working_clip(const Sequencer& seq, NoteEditorPanelState& panel, const std::filesystem::path& path,
                          float now_secs);
@@ -84,6 +85,7 @@ struct TransportBar {
     std::filesystem::path export_path = kExportFileName;
     ViewFonts fonts = {};
     std::function<std::optional<std::string>(const std::string&)> detect_instrument = {};
+    NoteEditorState* history = nullptr;  // the piano roll's undo history, for the clear
     // Width of the row the toolbar shares with the oscilloscope.
     float row_width = 0.0f;
 };

@@ -91,8 +91,13 @@ void host_fx_window(PlaylistViewState& v, Project& p, const FontLookup& fonts) {
         working.is_global ? with_icon(icon::kMasterFx, "Global Master FX Settings: " + working.fx.name)
                           : with_icon(icon::kEffect, "Track FX Settings: " + working.fx.name + " (" + working.track_name + ")");
     bool open = true, remove = false, done = false;
-    ImGui::SetNextWindowSize(ImVec2(360.0f, 420.0f), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin((title + "###fx_override").c_str(), &open)) show_fx_override_window(working, remove, done, fonts);
+    // A content area of 360 x 420 that the user cannot resize; a longer body scrolls inside it.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float title_h = ImGui::GetFontSize() + 2.0f * style.FramePadding.y;
+    ImGui::SetNextWindowSize(ImVec2(360.0f + 2.0f * style.WindowPadding.x, 420.0f + 2.0f * style.WindowPadding.y + title_h),
+                             ImGuiCond_Always);
+    if (ImGui::Begin((title + "###fx_override").c_str(), &open, ImGuiWindowFlags_NoResize))
+        show_fx_override_window(working, remove, done, fonts);
     ImGui::End();
     settle_fx_edit(v.fx_edit, working, open, remove, done, p);
 }
@@ -134,6 +139,7 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
     f.playhead = as_tick(position);
     f.saver.file = app.project_file();
     f.saver.failed = [&app](const std::string& error) { app.save_status = {{"Autosave failed: " + error, app.now()}}; };
+    f.saver.succeeded = [&app] { app.save_status.reset(); };
     f.font = [&app](float px) { return app.font(px); };
     f.now = app.now();
     f.song_export_file = app.file_path("song_export.mid");

@@ -215,12 +215,17 @@ void show_note_editor_section(StudioState& st, CommandSink& sink, StudioKind kin
     ImGui::EndChild();
 }
 
+std::string keyboard_octave_label(std::int8_t octave) {
+    // The strip's first key, named as everywhere else (60 is C4).
+    return "Keyboard: C" + std::to_string(int(strip_base_key(octave)) / 12 - 1);
+}
+
 void show_octave_row(StudioState& st) {
     if (ImGui::Button("\xE2\x97\x84 Oct")) st.keyboard_octave = std::int8_t(std::max(st.keyboard_octave - 1, -2));
     probe_item("studio.oct.down");
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    const std::string label = "Keyboard: C" + std::to_string(int(st.keyboard_octave) + 4);
+    const std::string label = keyboard_octave_label(st.keyboard_octave);
     ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(rgb(150, 158, 172)));
     ImGui::TextUnformatted(label.c_str());
     ImGui::PopStyleColor();

@@ -153,7 +153,8 @@ TEST(FluteRecording, LiveNotesLandInTheLoopWhereTheyWerePlayed) {
     }
     EXPECT_TRUE(modified);
     EXPECT_EQ(s.flash_key, 70);
-    EXPECT_EQ(s.ripples.back().center, (Point2{320.0f, 110.0f}));
+    // At the live keys' point of the 3D view, so the ring shows on the instrument.
+    EXPECT_EQ(s.ripples.back().center, (Point2{s.view_corner.x + 320.0f, s.view_corner.y + 110.0f}));
 }
 
 TEST(FluteRecording, ShellRecordsAndThePreviewPlaysItBackAtTheSamePlace) {

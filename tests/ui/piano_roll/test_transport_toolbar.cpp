@@ -290,7 +290,7 @@ TEST(TransportToolbar, ChoosingAPresetStopsAndLoadsItWithANewHistory) {
     EXPECT_EQ(s.pattern.notes.size(), 8u);
 }
 
-TEST(TransportToolbar, ClearingKeepsTheNextIdTempoAndLoopLength) {
+TEST(TransportToolbar, ClearingIsOneUndoStepAndKeepsTheNextIdTempoAndLoopLength) {
     PianoRoll r({make_note(1, 60, 0, 480), make_note(9, 62, 480, 480)});
     Sequencer& s = r.app().sequencer;
     r.editor().push_undo({});
@@ -305,7 +305,11 @@ TEST(TransportToolbar, ClearingKeepsTheNextIdTempoAndLoopLength) {
     EXPECT_EQ(s.bpm, 97.0f);
     EXPECT_EQ(s.pattern_length, 5000u);
     EXPECT_FALSE(s.running);
-    EXPECT_TRUE(r.editor().undo_stack.empty());
+    // The clear is one step of the history, which it keeps: Undo brings the notes back.
+    ASSERT_EQ(r.editor().undo_stack.size(), 2u);
+    ASSERT_TRUE(r.h.click("notes.undo"));
+    EXPECT_EQ(s.pattern.notes, (std::vector<Note>{make_note(1, 60, 0, 480), make_note(9, 62, 480, 480)}));
+    EXPECT_EQ(r.editor().undo_stack.size(), 1u);
 }
 
 // A MIDI-file preset whose file is missing, a folder or a FIFO: the transport stops, the clip
