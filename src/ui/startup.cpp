@@ -13,6 +13,7 @@
 #include "project/tempo.h"
 #include "sequencer/engine_sink.h"
 #include "sequencer/presets.h"
+#include "ui/ai/message_caps.h"
 #include "ui/studio_app.h"
 #include "ui/theme.h"
 
@@ -157,6 +158,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     trace("project");
     StartupProject start = load_startup_project(project_file(), wall_ms, demo_clip(sequencer));
     project = std::move(start.project);
+    cap_project_chats(project);  // a saved chat may hold more than a message keeps
     if (!start.save.ok()) {
         std::fprintf(stderr, "[Project] Autosave failed: %s\n", start.save.error.c_str());
         project.modified = true;  // not on disk: the close request still asks

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/darbuka/drum_painter.h"
+#include "ui/key_owner.h"
 
 namespace lyrabox::ui {
 
@@ -31,7 +32,7 @@ std::uint8_t hotkey_stroke(const std::vector<platform::KeyEvent>& keys, bool key
     if (keys_blocked) return kNoStroke;
     std::uint8_t best = kNoStroke;
     for (const platform::KeyEvent& e : keys) {
-        if (!e.pressed || (e.mods & (KMOD_CTRL | KMOD_ALT))) continue;
+        if (!e.pressed || is_shortcut_press(e)) continue;
         best = std::min(best, stroke_of_key(e.keycode));
     }
     return best;

@@ -154,6 +154,7 @@ ShapeList flute_view_frame(FluteEditorState& s, const winds::ViewInput& in, Comm
     const auto colour = [&](std::size_t i) { return theme.colours[i]; };
 
     s.view_clock += dt;
+    s.view_corner = {area.x0, area.y0};
     winds::age_ripples(s.ripples, dt);
 
     ShapeList list;
@@ -258,11 +259,10 @@ ShapeList flute_view_frame(FluteEditorState& s, const winds::ViewInput& in, Comm
             s.keys_closed[k.index] = true;
             if (!s.keys_pressed[k.index]) {
                 s.keys_pressed[k.index] = true;
-                const std::uint8_t n = s.fingering_note();
                 s.view_note_on = true;
-                s.view_note_key = n;
-                s.flash(n, S, now);
-                sink.send(cmd::FluteNoteOn{n, kKeyVelocity});
+                s.view_note_key = s.played_key();
+                s.flash(s.fingering_note(), S, now);
+                sink.send(cmd::FluteNoteOn{s.view_note_key, kKeyVelocity});
             }
         } else if (s.keys_pressed[k.index]) {
             s.keys_pressed[k.index] = false;
@@ -284,11 +284,10 @@ ShapeList flute_view_frame(FluteEditorState& s, const winds::ViewInput& in, Comm
     // Blowing on the body.
     const bool any_pressed = std::any_of(s.keys_pressed.begin(), s.keys_pressed.end(), [](bool b) { return b; });
     if (in.primary_held && !s.hovered_key && !in.dragging && !any_pressed && !s.view_note_on) {
-        const std::uint8_t n = s.fingering_note();
         s.view_note_on = true;
-        s.view_note_key = n;
-        s.flash(n, {C.x + 0.2f * L, M.y}, now);
-        sink.send(cmd::FluteNoteOn{n, kBodyVelocity});
+        s.view_note_key = s.played_key();
+        s.flash(s.fingering_note(), {C.x + 0.2f * L, M.y}, now);
+        sink.send(cmd::FluteNoteOn{s.view_note_key, kBodyVelocity});
     } else if (!any_pressed && s.view_note_on && (!in.primary_held || in.dragging)) {
         s.view_note_on = false;
         sink.send(cmd::FluteNoteOff{s.view_note_key});

@@ -136,6 +136,8 @@ void show_track_header(PlaylistFrame& f, PlaylistTrack& t, GridEdits& edits, con
             f.view.renaming_track_id = t.id;
             local.focus_rename = true;
         }
+        // A secondary click on the title opens the track menu, as the gear does.
+        if (ImGui::IsItemHovered() && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) ImGui::OpenPopup("##track_menu");
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const float fy = y + (kButton - ImGui::GetFontSize()) * 0.5f;
         dl->PushClipRect(ImVec2(name_x, y), ImVec2(name_x + w, y + kButton), true);
@@ -151,11 +153,14 @@ void show_track_header(PlaylistFrame& f, PlaylistTrack& t, GridEdits& edits, con
     if (tinted_button(f, glyph(icon::kGear), track_probe(t, "menu"), rgb(170, 175, 185), rgb(38, 40, 48), 13.0f)) {
         ImGui::OpenPopup("##track_menu");
     }
+    // The menu drops down from its button, which stays in sight to close it again.
+    const ImVec2 menu_at(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + 2.0f);
     ImGui::SameLine(0.0f, 3.0f);
     if (tinted_button(f, "\xC3\x97", track_probe(t, "delete"), rgb(180, 180, 180), rgb(45, 45, 52), 13.0f,
                       ImVec2(kButton, kButton), "Delete track"))
         edits.delete_track = t.id;
 
+    ImGui::SetNextWindowPos(menu_at, ImGuiCond_Appearing);
     ImGui::SetNextWindowSizeConstraints(ImVec2(220.0f, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::BeginPopup("##track_menu")) {
         show_track_menu(f, t, edits);
