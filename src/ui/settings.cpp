@@ -156,6 +156,7 @@ SettingsLoad load_settings(const std::filesystem::path& file, const WallClock& c
     remove_stale_temp_files(file);
     // A settings file is two keys; anything this large is not one.
     const FileText text = read_regular_file(file, 1u << 20);
+    std::string why = text.error;
     if (text.state == FileState::Readable) {
         SettingsParse parsed = parse_settings(text.text);
         if (parsed.ok()) {
@@ -164,17 +165,21 @@ SettingsLoad load_settings(const std::filesystem::path& file, const WallClock& c
             if (out.settings.ai_access_token) keep_to_owner(file);
             return out;
         }
+        why = parsed.error;
     }
     if (text.state != FileState::Missing) {
         KeptFile kept = keep_unreadable_file(file, clock());
         if (!kept.ok()) {
-            // Keep what the user had; run on the defaults.
-            std::fprintf(stderr, "[Settings] %s is unreadable and was left in place: %s\n", file.string().c_str(),
-                         kept.error.c_str());
+            // Keep what the user had; run on the defaults, and write nothing over it later.
+            std::fprintf(stderr, "[Settings] %s could not be read (%s) and was left in place: %s\n",
+                         file.string().c_str(), why.c_str(), kept.error.c_str());
+            hold_unreadable_file(file, {"Settings", why, clock});
+            out.save = {held_file_refusal(file, why, kept.error)};
             return out;
         }
         out.kept_as = kept.path;
-        std::fprintf(stderr, "[Settings] Unreadable settings file kept as %s\n", kept.path.string().c_str());
+        std::fprintf(stderr, "[Settings] %s could not be read (%s); it was kept as %s\n", file.string().c_str(),
+                     why.c_str(), kept.path.string().c_str());
     }
     out.save = save_settings(out.settings, file);
     if (!out.save.ok()) std::fprintf(stderr, "[Settings] Cannot write the settings: %s\n", out.save.error.c_str());
