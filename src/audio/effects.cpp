@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "audio/dsp/soft_limit.h"
+
 namespace lyrabox {
 
 namespace {
@@ -192,6 +194,13 @@ inline StereoFrame brake(EffectState& s, float l, float r, float step) {
 // x - x is 0 for every finite x and NaN for an infinity or a NaN.
 inline bool finite(StereoFrame f) { return (f.left - f.left) + (f.right - f.right) == 0.0f; }
 
+// Every slot runs on the whole mix, one after the other, and each may lift it (the kinds that keep
+// half the dry signal by 1.5, a resonance or a full feedback far more), so a chain of them once
+// multiplied the mix to thousands. What a slot hands on passes unchanged up to full scale and bends
+// above it toward twice that, so no chain of any length or setting can run away.
+inline float staged(float x) { return dsp::soft_limit(x, kSlotKnee, kSlotCeiling); }
+inline StereoFrame staged(StereoFrame f) { return {staged(f.left), staged(f.right)}; }
+
 }  // namespace
 
 EffectState new_effect_state(float sample_rate) {
@@ -371,14 +380,14 @@ void run_filter_block(EffectState& s, float* left, float* right, std::size_t fra
       }
       lx2 = lx1, lx1 = l, ly2 = ly1, ly1 = yl;
       rx2 = rx1, rx1 = r, ry2 = ry1, ry1 = yr;
-      left[i] = out.left;
-      right[i] = out.right;
+      left[i] = staged(out.left);
+      right[i] = staged(out.right);
     }
     if (!bad) {
       s.filter_history = {lx1, lx2, ly1, ly2, rx1, rx2, ry1, ry2};
       return;
     }
-    const StereoFrame d = after_reset(s, left[i], right[i]);  // clears the memories
+    const StereoFrame d = staged(after_reset(s, left[i], right[i]));  // clears the memories
     left[i] = d.left;
     right[i] = d.right;
     ++i;
@@ -397,6 +406,7 @@ void run_slot_block(EffectState& s, float* left, float* right, std::size_t frame
       f = after_reset(s, left[i], right[i]);
       c = slot_constants(s, p, bpm);
     }
+    f = staged(f);
     left[i] = f.left;
     right[i] = f.right;
   }
@@ -429,9 +439,10 @@ StereoFrame process_effect_slot(EffectState& s, float l, float r, const FxParams
 }
 
 StereoFrame run_effect_slot(EffectState& s, float l, float r, const FxParams& p, float bpm) {
+  if (!p.is_active || p.depth <= 0.001f) return {l, r};
   const StereoFrame out = process_effect_slot(s, l, r, p, bpm);
-  if (finite(out)) return out;
-  return after_reset(s, l, r);
+  if (finite(out)) return staged(out);
+  return staged(after_reset(s, l, r));
 }
 
 void run_effect_slot_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p,
@@ -485,8 +496,10 @@ void run_effect_slot_block(EffectState& s, float* left, float* right, std::size_
       wet_r[bad] = dry ? r[bad] : 0.0f;
       from = bad + 1;
     }
-    std::copy_n(wet_l, n, l);
-    std::copy_n(wet_r, n, r);
+    for (std::size_t i = 0; i < n; ++i) {
+      l[i] = staged(wet_l[i]);
+      r[i] = staged(wet_r[i]);
+    }
   }
 }
 
