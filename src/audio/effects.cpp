@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "audio/dsp/soft_limit.h"
+#include "audio/dsp/voice_lanes.h"
 
 namespace lyrabox {
 
@@ -198,10 +198,27 @@ inline bool finite(StereoFrame f) { return (f.left - f.left) + (f.right - f.righ
 // half the dry signal by 1.5, a resonance or a full feedback far more), so a chain of them once
 // multiplied the mix to thousands. What a slot hands on passes unchanged up to full scale and bends
 // above it toward twice that, so no chain of any length or setting can run away.
-inline float staged(float x) { return dsp::soft_limit(x, kSlotKnee, kSlotCeiling); }
-inline StereoFrame staged(StereoFrame f) { return {staged(f.left), staged(f.right)}; }
+inline StereoFrame staged(StereoFrame f) {
+  return {soft_limit_sample(f.left, kSlotKnee, kSlotCeiling), soft_limit_sample(f.right, kSlotKnee, kSlotCeiling)};
+}
 
 }  // namespace
+
+float soft_limit_sample(float x, float knee, float ceiling) {
+  return dsp::soft_limit(dsp::float8(x), knee, ceiling)[0];
+}
+
+LYRABOX_AVX2_CLONES void soft_limit_block(float* x, std::size_t n, float knee, float ceiling) {
+  using dsp::Float8;
+  for (std::size_t i = 0; i < n; i += dsp::kLanes) {
+    const std::size_t m = std::min(dsp::kLanes, n - i);
+    Float8 v = dsp::float8(0.0f);
+    __builtin_memcpy(&v, x + i, m * sizeof(float));
+    if (!dsp::any_lane(dsp::abs(v) > knee)) continue;  // most groups: nothing to bend
+    v = dsp::soft_limit(v, knee, ceiling);
+    __builtin_memcpy(x + i, &v, m * sizeof(float));
+  }
+}
 
 EffectState new_effect_state(float sample_rate) {
   EffectState s;
@@ -380,14 +397,14 @@ void run_filter_block(EffectState& s, float* left, float* right, std::size_t fra
       }
       lx2 = lx1, lx1 = l, ly2 = ly1, ly1 = yl;
       rx2 = rx1, rx1 = r, ry2 = ry1, ry1 = yr;
-      left[i] = staged(out.left);
-      right[i] = staged(out.right);
+      left[i] = out.left;
+      right[i] = out.right;
     }
     if (!bad) {
       s.filter_history = {lx1, lx2, ly1, ly2, rx1, rx2, ry1, ry2};
       return;
     }
-    const StereoFrame d = staged(after_reset(s, left[i], right[i]));  // clears the memories
+    const StereoFrame d = after_reset(s, left[i], right[i]);  // clears the memories
     left[i] = d.left;
     right[i] = d.right;
     ++i;
@@ -406,7 +423,6 @@ void run_slot_block(EffectState& s, float* left, float* right, std::size_t frame
       f = after_reset(s, left[i], right[i]);
       c = slot_constants(s, p, bpm);
     }
-    f = staged(f);
     left[i] = f.left;
     right[i] = f.right;
   }
@@ -445,9 +461,10 @@ StereoFrame run_effect_slot(EffectState& s, float l, float r, const FxParams& p,
   return staged(after_reset(s, l, r));
 }
 
-void run_effect_slot_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p,
-                           float bpm) {
-  if (!p.is_active || p.depth <= 0.001f) return;
+namespace {
+
+void run_slot_kind_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p,
+                         float bpm) {
   switch (p.kind) {
     case FxKind::PitchShifter:
       return run_slot_block<FxKind::PitchShifter>(s, left, right, frames, p, bpm);
@@ -496,11 +513,19 @@ void run_effect_slot_block(EffectState& s, float* left, float* right, std::size_
       wet_r[bad] = dry ? r[bad] : 0.0f;
       from = bad + 1;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      l[i] = staged(wet_l[i]);
-      r[i] = staged(wet_r[i]);
-    }
+    std::copy_n(wet_l, n, l);
+    std::copy_n(wet_r, n, r);
   }
+}
+
+}  // namespace
+
+void run_effect_slot_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p,
+                           float bpm) {
+  if (!p.is_active || p.depth <= 0.001f) return;
+  run_slot_kind_block(s, left, right, frames, p, bpm);
+  soft_limit_block(left, frames, kSlotKnee, kSlotCeiling);
+  soft_limit_block(right, frames, kSlotKnee, kSlotCeiling);
 }
 
 TrackFxList::~TrackFxList() {

@@ -234,23 +234,6 @@ LYRABOX_AVX2_CLONES void master_saturation(float volume, const float* in, float*
   }
 }
 
-// The output limiter over a block, in place: groups of eight below the knee are left as they are.
-LYRABOX_AVX2_CLONES void limit_output_block(float* left, float* right, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const Float8 l = load8(left + i), r = load8(right + i);
-    if (!dsp::any_lane((dsp::abs(l) > kOutputKnee) | (dsp::abs(r) > kOutputKnee))) continue;
-    for (std::size_t k = i; k < i + 8; ++k) {
-      left[k] = output_limiter(left[k]);
-      right[k] = output_limiter(right[k]);
-    }
-  }
-  for (; i < n; ++i) {
-    left[i] = output_limiter(left[i]);
-    right[i] = output_limiter(right[i]);
-  }
-}
-
 // The master chain over the block of the sections' sum in state.mix, stage after stage: each
 // stage depends only on the stages before it in the same frame and on its own state, so it can
 // take the whole block at once. The result is left in state.mix.
@@ -308,7 +291,8 @@ void master_block(EngineState& s, std::size_t n) {
       right[i] = f.right;
     }
   }
-  limit_output_block(left, right, n);
+  soft_limit_block(left, n, kOutputKnee, kOutputCeiling);
+  soft_limit_block(right, n, kOutputKnee, kOutputCeiling);
 }
 
 void apply_pending_commands(EngineState& s) {
