@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/clarinet/clarinet_live_keys.h"
+#include "ui/close_dialog.h"
 #include "ui/flute/flute_live_keys.h"
 #include "ui/solar42/ambient_loop.h"
 #include "ui/solar42/live_keys.h"
@@ -26,6 +27,7 @@ bool same_view(Workspace a, Workspace b) {
 
 void StudioApp::update(platform::ShellFrame& frame) {
     frame_ = &frame;
+    if (end_on_terminate(project, frame, [this] { return save_project_now(); })) return;
     if (!splash.done) {
         splash_phase();
         return;
