@@ -47,6 +47,7 @@ void StudioApp::update(platform::ShellFrame& frame) {
     trace("workspace change");
     workspace_change_step();
     trace("transport");
+    audio_watch_step();
     const std::vector<FiredHit> hits = transport_tick_step();
     trace("pattern preview");
     pattern_preview_step();

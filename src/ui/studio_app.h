@@ -53,6 +53,8 @@ struct AppEnvironment {
     std::function<AudioEngineHandle()> start_audio;  // default: start_audio_engine
     // The sink the GUI sends commands through; default: the engine's command sender.
     std::function<std::unique_ptr<CommandSink>(AudioEngineHandle&)> make_sink;
+    // Why the output stream was lost, polled once a frame; default: the handle's own check.
+    std::function<std::optional<std::string>(AudioEngineHandle&)> audio_lost;
     bool open_midi = true;
     bool build_fonts = true;
     bool skip_splash = false;
@@ -123,8 +125,11 @@ public:
     double started = 0.0;
     PianoPanelSettings piano_panel;
     float picker_width = 210.0f;
-    // "Autosave failed: {error}" after a failed save, with the time it was set.
+    // "Autosave failed: {error}" after a failed save, or "Audio output lost: {reason}", with the
+    // time it was set.
     std::optional<std::pair<std::string, double>> save_status;
+    // A save worked: a failure it showed is no longer news (other news stays).
+    void clear_save_failure();
 
     // ---- Services for the views. ----
     const AppEnvironment& environment() const { return env_; }
@@ -168,6 +173,9 @@ public:
     void darbuka_feedback_step(const std::vector<FiredHit>& hits);
     void editor_loops_step();
     void instrument_sections_step();
+    // The output stream lost (its server gone): said in the status line, the transport stopped;
+    // the next Play starts a new stream.
+    void audio_watch_step();
     MenuAction top_panel_step(platform::ShellFrame& frame);
     void dispatch_menu_action(MenuAction action, platform::ShellFrame& frame);
     void central_panel_step();
@@ -203,6 +211,8 @@ private:
     std::map<std::uint8_t, Workspace> midi_held_;  // live MIDI notes by key: where each started
     bool solar42_loop_ran_ = false;
     bool has_textures_ = false;
+    bool audio_lost_ = false;       // the stream went away; Play tries a new one
+    bool transport_was_running_ = false;
 };
 
 }  // namespace lyrabox::ui
