@@ -95,7 +95,7 @@ void StudioApp::central_panel_step() {
             env.running = sequencer.running;
             env.recording = sequencer.recording;
             env.position = sequencer.position;
-            env.keys_blocked = io.WantTextInput || io.KeyCtrl || io.KeyAlt;
+            env.keys_blocked = io.WantTextInput || io.KeyCtrl || io.KeyAlt || io.KeySuper;
             env.now = now();
             env.save = [this]() -> std::optional<std::string> {
                 if (save_now()) return std::nullopt;
@@ -112,7 +112,7 @@ void StudioApp::central_panel_step() {
             const auto& keys = shell_frame() ? shell_frame()->key_events : std::vector<platform::KeyEvent>{};
             const ImGuiIO& io = ImGui::GetIO();
             Solar42EditorFrame env{project, sequencer, *sink, keys};
-            env.keys_blocked = io.WantTextInput || io.KeyCtrl || io.KeyAlt;
+            env.keys_blocked = io.WantTextInput || io.KeyCtrl || io.KeyAlt || io.KeySuper;
             env.now = now();
             env.save = [this]() -> std::optional<std::string> {
                 if (save_now()) return std::nullopt;

@@ -72,6 +72,10 @@ struct DarbukaEditorState {
     // Replaces the edited pattern; `key` is where it lives in the project (empty: nowhere). The
     // history is cleared, since its snapshots belong to the old pattern.
     void load_pattern(DarbukaPattern copy, std::string key = {});
+    // The recording pass that has written into the notes, until the pass ends or the history
+    // moves: the pass is one undo step, taken at its first note.
+    bool take_open = false;
+    void open_take();
     // Whether a save may update the project's entry under `pattern_key`: it is still the one the
     // editor opened or made.
     bool owns_stored_pattern(const Project& project) const;

@@ -61,6 +61,20 @@ bool read_theme(json::Reader& r, Theme& out) {
     return r.fail_invalid_type("enum Theme");
 }
 
+// A settings file that holds the access token is made readable by its owner only (a hand-written one
+// may have come with wider rights); standard error says so when that cannot be done.
+void keep_to_owner(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    constexpr fs::perms kOthers = fs::perms::group_all | fs::perms::others_all;
+    std::error_code ec;
+    const fs::perms now = fs::status(file, ec).permissions();
+    if (!ec && (now & kOthers) == fs::perms::none) return;
+    if (!ec) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    if (ec)
+        std::fprintf(stderr, "[Settings] %s holds the access token but cannot be made readable by you only: %s\n",
+                     file.string().c_str(), ec.message().c_str());
+}
+
 }  // namespace
 
 const ThemeInfo& theme_info(Theme theme) { return kThemeInfo[static_cast<std::size_t>(theme)]; }
@@ -148,6 +162,7 @@ SettingsLoad load_settings(const std::filesystem::path& file, const WallClock& c
         if (parsed.ok()) {
             out.settings = parsed.settings;
             out.from_file = true;
+            if (out.settings.ai_access_token) keep_to_owner(file);
             return out;
         }
         why = parsed.error;

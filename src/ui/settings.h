@@ -75,6 +75,8 @@ struct SettingsLoad {
 // could not be read; when it cannot be renamed, the defaults are used without writing, the line
 // says why, `save` holds the refusal and the file is held: no later save writes over it before
 // keeping it aside. Temporary files an interrupted save left are removed first.
+// A file read with an access token in it is made readable by its owner only (standard error says
+// so when it cannot be).
 SettingsLoad load_settings(const std::filesystem::path& file = kSettingsFileName,
                            const WallClock& clock = system_clock_unix_ms);
 

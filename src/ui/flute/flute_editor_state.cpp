@@ -32,15 +32,24 @@ void FluteEditorState::open_pattern(const std::vector<Note>& opened) {
 void FluteEditorState::push_undo() {
     push_bounded(undo_stack, notes, kUndoLimit);
     redo_stack.clear();
+    take_open = false;
+}
+
+void FluteEditorState::open_take() {
+    if (take_open) return;
+    push_undo();
+    take_open = true;
 }
 
 void FluteEditorState::undo() {
+    take_open = false;
     if (undo_stack.empty()) return;
     swap_top(undo_stack, redo_stack, notes);
     status = {{"Undo applied", 2.0f}};
 }
 
 void FluteEditorState::redo() {
+    take_open = false;
     if (redo_stack.empty()) return;
     swap_top(redo_stack, undo_stack, notes);
     status = {{"Redo applied", 2.0f}};
@@ -57,6 +66,7 @@ void FluteEditorState::flash(std::uint8_t key, Point2 at, double now) {
     flash_key = key;
     flash_time = now;
     flash_pos = at;
+    if (ripples.size() >= kRippleLimit) ripples.erase(ripples.begin());
     ripples.push_back(winds::new_ripple(at, flute::flute_ripple_colour(key)));
 }
 

@@ -37,8 +37,13 @@ void press_play(Sequencer& seq, bool song_mode, CommandSink& sink);
 // STOP. Song mode: Sequencer::stop. Pattern mode: recording ends and the preview of the
 // instrument in view ends; the playhead stays.
 void press_stop(Sequencer& seq, bool song_mode, CommandSink& sink);
-// The tempo the slider holds: within 50..220, rounded to a whole number (halves away from zero).
+// The tempo the field holds: within 50..220, rounded to a whole number (halves away from zero).
 float toolbar_tempo(float bpm);
+// The tempo after a drag of the field by (dx, dy) px since the press: one BPM per 2 px to the
+// right or up.
+float dragged_tempo(float bpm_at_press, float dx, float dy);
+// The tempo typed into the field, none when the text is no number.
+std::optional<float> typed_tempo(const std::string& text);
 // A preset chosen in the combo box: the transport stops; a preset that resolves replaces the
 // working clip (its history ends) and sets the tempo and the loop length.
 void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink);

@@ -189,41 +189,6 @@ std::string fit_text(const std::string& text, float width, float font_px, ImFont
     return s + kEllipsis;
 }
 
-void paint_drag_ghost(ShapeList& out, Point2 pointer, const std::string& label, Rgba accent) {
-    const float px = 12.0f;
-    const float text_w = ImGui::GetCurrentContext() && ImGui::GetFont() ? text_size(label, px).x
-                                                                          : float(label.size()) * px * 0.5f;
-    const float w = std::min(text_w + 30.0f, 240.0f), h = 24.0f;
-    // Above the pointer, clear of the label of a lane ghost centred on it.
-    const Rect2 r{pointer.x - 12.0f, pointer.y - h - 14.0f, pointer.x - 12.0f + w, pointer.y - 14.0f};
-    out.rect({r.x0 + 2.0f, r.y0 + 2.0f, r.x1 + 2.0f, r.y1 + 2.0f}, rgb(0, 0, 0, 90), 5.0f, "ghost.shadow");
-    out.rect(r, rgb(34, 38, 46, 225), 5.0f, "ghost.body");
-    out.rect({r.x0, r.y0, r.x0 + 4.0f, r.y1}, accent, 2.0f, "ghost.accent");
-    out.rect_outline(r, rgb(accent.r, accent.g, accent.b, 200), 1.0f, 5.0f, "ghost.outline");
-    out.push_clip({r.x0 + 4.0f, r.y0, r.x1 - 4.0f, r.y1});
-    out.text({r.x0 + 12.0f, r.y0 + (h - px) * 0.5f - 1.0f}, label, rgb(240, 242, 246), px, "ghost.label");
-    out.pop_clip();
-}
-
-std::pair<std::string, Rgba> drag_ghost_label(const PickerDragPayload& payload, const Project& project) {
-    if (auto* p = std::get_if<PickerPatternDrag>(&payload)) {
-        const PatternSection* s = section_of(p->kind);
-        return {with_icon(s ? s->icon : kind_icon(payload_kind(payload)), p->name),
-                s ? s->colour : rgb(100, 180, 240)};
-    }
-    if (auto* s = std::get_if<PickerSampleDrag>(&payload)) {
-        Rgba c = rgb(120, 200, 140);
-        for (const AudioSampleItem& item : project.audio_pool)
-            if (item.id == s->id) {
-                c = rgb(item.color_rgb.r, item.color_rgb.g, item.color_rgb.b);
-                break;
-            }
-        return {with_icon(icon::kSample, s->name), c};
-    }
-    const auto& fx = std::get<PickerFxDrag>(payload);
-    return {with_icon(fx_category_style(fx.category).icon, fx.name), fx_category_style(fx.category).colour};
-}
-
 std::string press_new_pattern(Project& p, const NewPatternButton& b, const PlaylistSaver& saver) {
     return new_pattern(p, b.kind, std::string(b.pattern_name), saver);
 }

@@ -13,6 +13,7 @@
 #include "ui/icons.h"
 #include "ui/piano_roll/midi_file_info.h"
 #include "ui/playlist/grid_geometry.h"
+#include "ui/playlist/lane_tools.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/widget_probe.h"
@@ -96,19 +97,6 @@ bool text_selectable(const char* id, const std::string& text, bool selected) {
 }
 
 std::string lane_text(const PlaylistTrack& t) { return "Lane: " + glyph(kind_icon(t.track_type)) + " " + t.name; }
-
-PatternKind lane_pattern_kind(TrackInstrument kind) {
-    switch (kind.variant()) {
-    case TrackInstrumentVariant::Darbuka: return PatternKind::Darbuka;
-    case TrackInstrumentVariant::Solar42: return PatternKind::Solar42;
-    case TrackInstrumentVariant::Clarinet: return PatternKind::Clarinet;
-    case TrackInstrumentVariant::Flute: return PatternKind::Flute;
-    case TrackInstrumentVariant::Studio: return PatternKind::Studio;
-    case TrackInstrumentVariant::Piano:
-    case TrackInstrumentVariant::Audio: break;
-    }
-    return PatternKind::Piano;
-}
 
 void redetect(PlaylistViewState& v) { v.detected_instrument = detect_midi_instrument(v.import_path); }
 
