@@ -88,6 +88,7 @@ AudioEngineHandle& AudioEngineHandle::operator=(AudioEngineHandle&& other) noexc
     channels_ = other.channels_;
     watched_frames_ = other.watched_frames_;
     watched_at_ = other.watched_at_;
+    polled_at_ = other.polled_at_;
   }
   return *this;
 }
@@ -122,7 +123,10 @@ std::optional<std::string> AudioEngineHandle::lost_reason() {
   if (!stream_->isStreamOpen() || !stream_->isStreamRunning()) return std::string("the audio server closed the stream");
   const auto now = std::chrono::steady_clock::now();
   const std::uint64_t frames = frames_rendered();
-  if (frames != watched_frames_ || watched_at_ == std::chrono::steady_clock::time_point{}) {
+  // A watcher that was itself held up (a machine waking from sleep) starts watching anew.
+  const bool paused = now - polled_at_ > std::chrono::milliseconds(500);
+  polled_at_ = now;
+  if (frames != watched_frames_ || paused) {
     watched_frames_ = frames;
     watched_at_ = now;
     return std::nullopt;

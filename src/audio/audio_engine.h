@@ -50,6 +50,7 @@ class AudioEngineHandle {
   // The stall watch: the frame count last seen moving, and when.
   std::uint64_t watched_frames_ = 0;
   std::chrono::steady_clock::time_point watched_at_{};
+  std::chrono::steady_clock::time_point polled_at_{};
 };
 
 // Opens the default output device (32-bit float, interleaved) and starts the

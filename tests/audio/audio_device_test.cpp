@@ -86,6 +86,9 @@ class DummyJack {
     }
   }
   bool started() const { return pid_ > 0; }
+  void signal(int sig) const {
+    if (pid_ > 0) ::kill(pid_, sig);
+  }
 
   // Waits until a client sees the server's output ports.
   bool wait_ready(std::chrono::milliseconds limit) const {
@@ -180,6 +183,39 @@ TEST(AudioDevice, AServerThatGoesAwayIsReportedAndANewStreamPlaysOnceItIsBack) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_GT(again.frames_rendered(), 0u);
   EXPECT_EQ(again.lost_reason(), std::nullopt);
+}
+
+// A server that stops asking for sound without closing the stream (here: paused) is reported
+// after two seconds of silence from it.
+TEST(AudioDevice, AStreamThatAsksForNoSoundForTwoSecondsIsReported) {
+  ::signal(SIGPIPE, SIG_IGN);
+  const std::string server = unique_server_name("stall");
+  ScopedEnv name("JACK_DEFAULT_SERVER", server);
+  ScopedEnv no_start("JACK_NO_START_SERVER", "1");
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path("/dev/shm") / ("jack-" + std::to_string(::getuid())) / "default", ec);
+  DummyJack jack(server);
+  if (!jack.started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(jack.wait_ready(std::chrono::seconds(10))) << "jackd did not come up";
+  AudioEngineHandle handle = start_audio_engine();
+  ASSERT_TRUE(handle.has_stream());
+  EXPECT_EQ(handle.lost_reason(), std::nullopt);
+
+  jack.signal(SIGSTOP);
+  const auto stopped = std::chrono::steady_clock::now();
+  std::optional<std::string> reason;
+  while (!reason && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(6)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    reason = handle.lost_reason();
+  }
+  const auto after = std::chrono::steady_clock::now() - stopped;
+  jack.signal(SIGCONT);
+  testing::internal::CaptureStderr();
+  handle = AudioEngineHandle();
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(reason.has_value());
+  EXPECT_EQ(*reason, "the audio device has asked for no sound in 2 s");
+  EXPECT_GE(after, std::chrono::seconds(2));
 }
 
 TEST(AudioDevice, WithoutADeviceTheEngineRunsSilentAt44100) {
