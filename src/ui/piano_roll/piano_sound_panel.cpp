@@ -95,16 +95,30 @@ void paint_model_button(ShapeList& out, Rect2 r, std::size_t model, bool current
     }
 }
 
-void show_piano_sound_panel(PianoPanelSettings& st, CommandSink& sink, const ViewFonts& fonts) {
+bool show_piano_sound_panel(PianoPanelSettings& st, CommandSink& sink, const ViewFonts& fonts, bool whole) {
     st.model = std::uint8_t(std::min<std::size_t>(st.model, kPianoModelCount - 1));
 
-    // 1: header row.
+    // 1: header row, with the arrow that folds the panel to it.
+    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
+    const bool toggled = ImGui::ArrowButton("##sound_panel_fold", whole ? ImGuiDir_Down : ImGuiDir_Right);
+    ImGui::PopStyleColor();
+    probe_item("piano.fold");
+    item_tooltip(whole ? "Fold the sound panel (more room for the grid)" : "Show the whole sound panel");
+    ImGui::SameLine(0.0f, 4.0f);
     face_text(with_icon(0xE9C8, "PIANO MASTER COMBINATION MATRIX"), fonts.get(14.0f, true), {255, 215, 115, 255});
     vseparator();
     ImGui::AlignTextToFramePadding();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::TextUnformatted("10 Physical Models (Grand / Upright / Portable \xC3\x97 Acoustic / Hybrid / Solenoid / Digital)");
+    if (whole) {
+        ImGui::TextUnformatted("10 Physical Models (Grand / Upright / Portable \xC3\x97 Acoustic / Hybrid / Solenoid / Digital)");
+    } else {
+        const PianoModel& current = kPianoModels[st.model];
+        const std::string shown = std::string(current.category) + " \xC2\xB7 " + std::string(current.name);
+        ImGui::TextUnformatted(shown.c_str());
+        probe_item("piano.folded_model");
+    }
     ImGui::PopStyleColor();
+    if (!whole) return toggled;
     vspace(4.0f);
 
     // 3: the model matrix, scrolling sideways.
@@ -180,6 +194,7 @@ void show_piano_sound_panel(PianoPanelSettings& st, CommandSink& sink, const Vie
     vseparator();
     level_slider("Acoustic Reverb:", "##acoustic_reverb", "piano.acoustic_reverb", st.acoustic_reverb, 0.0f, 0.8f,
                  [&](float v) { sink.send(cmd::SetAcousticReverb{v}); });
+    return toggled;
 }
 
 }  // namespace lyrabox::ui
