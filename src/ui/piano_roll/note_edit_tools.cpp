@@ -140,6 +140,7 @@ void show_note_edit_tools(NoteEditorState& state, Sequencer& sequencer, Project&
     // Before group `k`: a separator on this line when it fits there, else a new line.
     auto next_group = [&](std::size_t k) {
         if (ImGui::GetItemRectMax().x + sep + group_w[k] <= right) vseparator();
+        else vspace(3.0f);
     };
 
     const bool can_undo = !state.undo_stack.empty(), can_redo = !state.redo_stack.empty();

@@ -8,6 +8,7 @@
 
 #include "ui/icons.h"
 #include "ui/row_widgets.h"
+#include "ui/status_line.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -31,6 +32,22 @@ void level_slider(const char* label, const char* id, const char* probe, float& v
         send(value);
     }
     probe_item(probe);
+}
+
+// The width a level slider takes: its label, the slider and the slider's own trailing label.
+float level_width(const char* label, const char* id) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float trailing = ImGui::CalcTextSize(id, nullptr, true).x;
+    return ImGui::CalcTextSize(label).x + style.ItemSpacing.x + 120.0f +
+           (trailing > 0.0f ? style.ItemInnerSpacing.x + trailing : 0.0f);
+}
+
+// Before the next level of the row: a separator on this line when the level fits there, else a
+// new line under it.
+void next_level(const char* label, const char* id, float right) {
+    const float sep = 6.0f + 2.0f * ImGui::GetStyle().ItemSpacing.x;
+    if (ImGui::GetItemRectMax().x + sep + level_width(label, id) <= right) vseparator();
+    else vspace(4.0f);
 }
 
 }  // namespace
@@ -109,14 +126,16 @@ bool show_piano_sound_panel(PianoPanelSettings& st, CommandSink& sink, const Vie
     vseparator();
     ImGui::AlignTextToFramePadding();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    if (whole) {
-        ImGui::TextUnformatted("10 Physical Models (Grand / Upright / Portable \xC3\x97 Acoustic / Hybrid / Solenoid / Digital)");
-    } else {
-        const PianoModel& current = kPianoModels[st.model];
-        const std::string shown = std::string(current.category) + " \xC2\xB7 " + std::string(current.name);
-        ImGui::TextUnformatted(shown.c_str());
-        probe_item("piano.folded_model");
-    }
+    // The caption cut to the room left on the line, whole on hover.
+    const PianoModel& current = kPianoModels[st.model];
+    const std::string caption =
+        whole ? std::string("10 Physical Models (Grand / Upright / Portable \xC3\x97 Acoustic / Hybrid / Solenoid / Digital)")
+              : std::string(current.category) + " \xC2\xB7 " + std::string(current.name);
+    const FittedLine shown =
+        fit_status_line(caption, ImGui::GetContentRegionAvail().x, ImGui::GetFont(), ImGui::GetFontSize());
+    ImGui::TextUnformatted(shown.text.c_str());
+    if (!whole) probe_item("piano.folded_model");
+    if (shown.cut) item_tooltip(caption.c_str());
     ImGui::PopStyleColor();
     if (!whole) return toggled;
     vspace(4.0f);
@@ -183,15 +202,17 @@ bool show_piano_sound_panel(PianoPanelSettings& st, CommandSink& sink, const Vie
     vspace(4.0f);
 
     // 8: the four levels.
+    // The four levels on one line where they fit, else on as many as they need.
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     level_slider("Master Vol:", "##master_volume", "piano.master_volume", st.master_volume, 0.0f, 1.2f,
                  [&](float v) { sink.send(cmd::SetMasterVolume{v}); });
-    vseparator();
+    next_level("Lid Position:", "Openness##lid_position", right);
     level_slider("Lid Position:", "Openness##lid_position", "piano.lid_position", st.lid_position, 0.1f, 1.0f,
                  [&](float v) { sink.send(cmd::SetLidPosition{v}); });
-    vseparator();
+    next_level("String Resonance:", "##string_resonance", right);
     level_slider("String Resonance:", "##string_resonance", "piano.string_resonance", st.string_resonance, 0.0f, 1.0f,
                  [&](float v) { sink.send(cmd::SetStringResonance{v}); });
-    vseparator();
+    next_level("Acoustic Reverb:", "##acoustic_reverb", right);
     level_slider("Acoustic Reverb:", "##acoustic_reverb", "piano.acoustic_reverb", st.acoustic_reverb, 0.0f, 0.8f,
                  [&](float v) { sink.send(cmd::SetAcousticReverb{v}); });
     return toggled;

@@ -9,6 +9,7 @@
 #include "ui/icons.h"
 #include "ui/piano_roll/note_grid.h"
 #include "ui/row_widgets.h"
+#include "ui/status_line.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -144,9 +145,14 @@ void show_virtual_keyboard_controls(std::uint8_t& octave, bool& full_range, std:
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     if (small) ImGui::PushFont(small);
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("PC Typing: [A S D F G H J K L] & [W E T Y U O P]");
+    // Cut to the room left on the line, whole on hover.
+    const char* reminder = "PC Typing: [A S D F G H J K L] & [W E T Y U O P]";
+    const FittedLine shown =
+        fit_status_line(reminder, ImGui::GetContentRegionAvail().x, ImGui::GetFont(), ImGui::GetFontSize());
+    ImGui::TextUnformatted(shown.text.c_str());
     if (small) ImGui::PopFont();
     ImGui::PopStyleColor();
+    if (shown.cut) item_tooltip(reminder);
 }
 
 void show_virtual_keyboard(VirtualKeyboardState& kb, Sequencer& seq, CommandSink& sink, const ViewFonts& fonts,

@@ -137,6 +137,10 @@ std::vector<View> every_view() {
                              }});
         }
     }
+    views.push_back({"piano roll, its sound panel opened", [](StudioApp& a) {
+                         a.workspace = Workspace::PianoRoll;
+                         a.note_editor.sound_panel_open = true;
+                     }});
     views.push_back({"piano roll with its windows", [](StudioApp& a) {
                          a.workspace = Workspace::PianoRoll;
                          a.note_editor_dialogs.show_midi_import = true;
