@@ -97,7 +97,8 @@ void show_note_edit_tools(NoteEditorState& state, Sequencer& sequencer, Project&
     const float title_w = ImGui::CalcTextSize(title.c_str()).x;
     if (title_font) ImGui::PopFont();
     ImFont* small = shell.fonts.get(11.0f);
-    const float tag_w = ImGui::CalcTextSize(with_icon(0xE2CE, "Controls").c_str()).x * (small ? small->FontSize / ImGui::GetFontSize() : 1.0f);
+    // The reminder at its least: its icon alone.
+    const float tag_w = ImGui::CalcTextSize(glyph(0xE2CE).c_str()).x * (small ? small->FontSize / ImGui::GetFontSize() : 1.0f);
 
     auto label_w = [&](const std::string& l) { return ImGui::CalcTextSize(l.c_str(), nullptr, true).x + 2.0f * style.FramePadding.x; };
     const float gap = style.ItemSpacing.x, sep = 6.0f + 2.0f * gap;
