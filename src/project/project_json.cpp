@@ -1,5 +1,8 @@
 #include "project/project_json.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace lyrabox {
 
 namespace {
@@ -20,12 +23,23 @@ void write_list(JsonWriter& w, const std::vector<T>& list) {
   w.end_array();
 }
 
+// The map's entries in byte order of their keys, so the text never depends on the hash order.
+template <typename Map>
+std::vector<const typename Map::value_type*> entries_by_key(const Map& map) {
+  std::vector<const typename Map::value_type*> entries;
+  entries.reserve(map.size());
+  for (const auto& e : map) entries.push_back(&e);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+  return entries;
+}
+
 template <typename Map>
 void write_map(JsonWriter& w, const Map& map) {
   w.begin_object();
-  for (const auto& [k, v] : map) {
-    w.key(k);
-    write_json(w, v);
+  for (const auto* e : entries_by_key(map)) {
+    w.key(e->first);
+    write_json(w, e->second);
   }
   w.end_object();
 }
@@ -125,9 +139,9 @@ void write_json(JsonWriter& w, const ColorRgb& v) {
 
 void write_json(JsonWriter& w, const StudioParams& v) {
   w.begin_object();
-  for (const auto& [k, value] : v) {
-    w.key(k);  // a user text: escaped
-    w.value_f32(value);
+  for (const auto* e : entries_by_key(v)) {
+    w.key(e->first);  // a user text: escaped
+    w.value_f32(e->second);
   }
   w.end_object();
 }

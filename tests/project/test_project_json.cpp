@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <sys/resource.h>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "model_test_util.h"
 #include "project/demo_project.h"
 #include "project/project_json.h"
+#include "project/project_reader.h"
 #include "rich_project.h"
 
 using namespace lyrabox;
@@ -118,6 +121,108 @@ TEST(ProjectJson, RecordsCarryEveryKeyInDeclarationOrderAndTheirValueForms) {
   EXPECT_EQ(keys_of(batch[10]["SetStudioPreset"]),
             (std::vector<std::string>{"track_name", "studio", "preset"}));
   EXPECT_EQ(j["active_ai_chat_id"], "chat_1700000005000");
+}
+
+// A project with many patterns of every kind, each map filled in the order `order` gives.
+Project many_patterns_project(std::uint32_t seed) {
+  Project p = default_project();
+  std::vector<int> order(40);
+  for (int i = 0; i < 40; ++i) order[static_cast<std::size_t>(i)] = i + 1;
+  std::mt19937 rng(seed);
+  auto shuffled = [&] {
+    std::shuffle(order.begin(), order.end(), rng);
+    return order;
+  };
+  auto clip = [](int i) {
+    NoteClip c;
+    c.name = "Pattern " + std::to_string(i);
+    c.notes.push_back({1, static_cast<std::uint8_t>(40 + i), static_cast<std::uint32_t>(i * 120),
+                       240, 100, false});
+    c.next_id = 2;
+    return c;
+  };
+  const std::pair<NoteClipMap*, const char*> note_maps[] = {
+      {&p.piano_patterns, "pat_piano_"},       {&p.solar42_patterns, "pat_solar42_"},
+      {&p.clarinet_patterns, "pat_clarinet_"}, {&p.flute_patterns, "pat_flute_"},
+      {&p.studio_patterns, "pat_studio_"}};
+  for (const auto& [map, prefix] : note_maps) {
+    for (int i : shuffled()) map->emplace(prefix + std::to_string(i), clip(i));
+    for (int i : shuffled()) map->emplace("pat_ai_" + std::to_string(i), clip(i));
+  }
+  for (int i : shuffled()) {
+    DarbukaPattern d;
+    d.id = "pat_darbuka_" + std::to_string(i);
+    d.name = "Rhythm " + std::to_string(i);
+    d.hits.push_back({1, DarbukaStroke::Tek, static_cast<std::uint32_t>(i * 60), 90});
+    d.next_id = 2;
+    p.darbuka_patterns.emplace(d.id, d);
+  }
+  for (int i : shuffled()) {
+    TrackFxInstance fx;
+    fx.name = "Echo " + std::to_string(i);
+    p.fx_patterns.emplace("pat_fx_" + std::to_string(i), fx);
+  }
+  PlaylistTrack studio;
+  studio.id = 3;
+  studio.name = "Studio";
+  studio.track_type = TrackInstrument::studio(StudioKind::Zororu);
+  for (int i : shuffled()) studio.studio_params.emplace("param_" + std::to_string(i), 0.01f * i);
+  p.tracks.push_back(studio);
+  p.next_track_id = 4;
+  return p;
+}
+
+// The object keys directly under `member` in the compact text, in the order written.
+std::vector<std::string> written_keys(const std::string& compact, const std::string& member) {
+  const ojson doc = ojson::parse(compact);
+  return keys_of(member == "studio_params" ? doc["tracks"][2]["studio_params"] : doc[member]);
+}
+
+TEST(ProjectJson, MapsAreWrittenInByteOrderOfTheirIdsWhateverTheirHistory) {
+  const Project a = many_patterns_project(1);
+  const Project b = many_patterns_project(2);  // the same content, filled in another order
+  ASSERT_EQ(a, b);
+  const std::string text = project_to_json(a, JsonLayout::Pretty);
+  EXPECT_TRUE(text == project_to_json(b, JsonLayout::Pretty));
+  const std::string compact = project_to_json_bytes(a);
+  for (const char* member : {"piano_patterns", "darbuka_patterns", "solar42_patterns",
+                             "clarinet_patterns", "flute_patterns", "studio_patterns",
+                             "fx_patterns", "studio_params"}) {
+    const auto keys = written_keys(compact, member);
+    EXPECT_GE(keys.size(), 40u) << member;
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << member;
+  }
+  // Byte order, not number order: pat_piano_1, pat_piano_10, ..., pat_piano_2.
+  const auto piano = written_keys(compact, "piano_patterns");
+  EXPECT_EQ(piano[0], "pat_ai_1");
+  EXPECT_EQ(piano[1], "pat_ai_10");
+}
+
+TEST(ProjectJson, ReadingAndWritingAnUnchangedFileGivesTheSameBytes) {
+  model_test::TempDir dir;
+  const auto file = dir / "project_autosave.json";
+  for (const Project& original : {default_project(), many_patterns_project(3), rich_project()}) {
+    ASSERT_TRUE(autosave_project(original, file).ok());
+    const std::string first = read_file(file);
+    // Read back from the file and saved again.
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    auto read = read_project_from_file(f);
+    std::fclose(f);
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    ASSERT_TRUE(autosave_project(read.value(), file).ok());
+    EXPECT_TRUE(read_file(file) == first);
+    // A revert to a snapshot of the same project writes the same file.
+    Project reverted = read.value();
+    ASSERT_TRUE(restore_project_from_snapshot(reverted, project_to_json_bytes(original)));
+    ASSERT_TRUE(autosave_project(reverted, file).ok());
+    EXPECT_TRUE(read_file(file) == first);
+  }
+  // The demo file as shipped reads and writes back byte for byte.
+  const std::string golden = read_file(kGoldenPath);
+  auto demo = read_project_from_str(golden);
+  ASSERT_TRUE(demo.ok());
+  EXPECT_TRUE(project_to_json(demo.value(), JsonLayout::Pretty) == golden);
 }
 
 TEST(ProjectJson, NonFiniteFloatsAreWrittenAsNullInBothLayouts) {

@@ -213,8 +213,15 @@ std::uint32_t resized_length(std::uint32_t length_at_press, float dx_px, float p
 }
 
 std::uint32_t moved_start(std::uint32_t start_at_press, float dx_px, float px_per_tick, std::uint32_t grid) {
-    const std::int64_t raw = std::int64_t(start_at_press) + round_nearest(double(dx_px) / double(px_per_tick));
-    return floor_to(std::uint32_t(std::clamp<std::int64_t>(raw, 0, kMaxTick)), grid);
+    const std::int64_t moved = round_nearest(double(dx_px) / double(px_per_tick));
+    const std::int64_t g = std::max<std::uint32_t>(grid, 1);
+    // A wobble of less than half a step leaves the note where it was, on the grid or off it.
+    if (2 * std::abs(moved) < g) return start_at_press;
+    const std::int64_t raw = std::clamp<std::int64_t>(std::int64_t(start_at_press) + moved, 0, kMaxTick);
+    // The nearest line; a move of exactly half a step between two goes on to the farther one.
+    const double x = double(raw) / double(g);
+    const std::int64_t line = std::int64_t(moved > 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5)) * g;
+    return std::uint32_t(line > kMaxTick ? floor_to(kMaxTick, std::uint32_t(g)) : line);
 }
 
 std::uint8_t moved_key(std::uint8_t key_at_press, float dy_px, float row_height, std::uint8_t lowest,

@@ -106,6 +106,8 @@ std::uint32_t ruler_label_step(float bar_px, float label_px);
 void draw_note_length(Note& note, std::uint32_t start, std::uint32_t tick, std::uint32_t grid, std::uint32_t min_length);
 std::uint32_t resized_length(std::uint32_t length_at_press, float dx_px, float px_per_tick, std::uint32_t grid,
                              std::uint32_t min_length);
+// The nearest grid line to the start at the press plus the travel, not before 0; a travel of less
+// than half a step moves nothing.
 std::uint32_t moved_start(std::uint32_t start_at_press, float dx_px, float px_per_tick, std::uint32_t grid);
 std::uint8_t moved_key(std::uint8_t key_at_press, float dy_px, float row_height, std::uint8_t lowest,
                        std::uint8_t highest);

@@ -10,6 +10,7 @@
 #include "ui/playlist/clip_paint.h"
 #include "ui/playlist/grid_drop.h"
 #include "ui/playlist/grid_paint.h"
+#include "ui/playlist/lane_tools.h"
 #include "ui/playlist/track_header.h"
 #include "ui/widget_probe.h"
 
@@ -103,11 +104,17 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
     for (bool b : io.MouseReleased) released = released || b;
     probe_rect("grid", ImVec2(visible.x0, visible.y0), ImVec2(visible.x1, visible.y1));
 
+    // Zooms keep the tick under the pointer in place.
+    auto zoom_to = [&](float zoom) {
+        v.scroll_x = grid::scroll_for_zoom(v.scroll_x, v.zoom, zoom, pointer.x - lanes_left);
+        v.zoom = zoom;
+    };
+
     // 2. Zoom (Ctrl+wheel) and horizontal scroll, only with the pointer over the visible grid.
     if (inside && ImGui::IsWindowHovered()) {
         if (io.KeyCtrl) {
             if (io.MouseWheel != 0.0f)
-                v.zoom = grid::wheel_zoom(v.zoom, std::pow(kZoomPerNotch, io.MouseWheel), layout.fit_zoom);
+                zoom_to(grid::wheel_zoom(v.zoom, std::pow(kZoomPerNotch, io.MouseWheel), layout.fit_zoom));
         } else {
             const float notches = io.MouseWheelH + (io.KeyShift ? io.MouseWheel : 0.0f);
             v.scroll_x = grid::scroll_by(v.scroll_x, notches * kWheelPoints, v.zoom);
@@ -211,8 +218,9 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
             } else if (!payload_id(payload).empty()) {
                 const std::uint32_t start = grid::snap_down(t, std::max(v.snap_ticks, 1u));
                 const std::uint32_t length = drop_length(p, payload);
-                const float row = placeholder_row_top(pointer.y, lanes_bottom, base);
-                paint_new_lane_preview(s.drop, payload_kind(payload), payload_name(payload), r.x0, lanes_left, row, base,
+                // The new track goes after the last one: its row is the first placeholder.
+                paint_new_lane_preview(s.drop, payload_kind(payload), payload_name(payload), r.x0, lanes_left,
+                                       lanes_bottom, base,
                                        grid::x_of_tick(start, lanes_left, v.scroll_x, v.zoom), length, v.zoom);
                 if (released) {
                     edits.new_lane_drop = NewLaneDrop{payload_kind(payload), payload_id(payload), start, length};
@@ -265,19 +273,85 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
     };
 
     PlaylistGridLocal& local = v.grid;
+    const std::string& active_pattern = p.active_pattern_id;
+    const bool lays_clips = v.tool == PlaylistTool::Draw || v.tool == PlaylistTool::Paint;
+    // The lane's cell under the pointer: its track and the tick snapped down to the track's step.
+    auto cell_under_pointer = [&]() -> std::optional<std::pair<std::size_t, std::uint32_t>> {
+        if (!hovered_lane || !known) return std::nullopt;
+        const std::uint32_t step = grid::clip_snap_step(p.tracks[*hovered_lane], v.snap_ticks);
+        const std::uint32_t t = grid::tick_at_x(pointer.x, lanes_left, v.scroll_x, v.zoom);
+        return std::pair{*hovered_lane, grid::snap_down(t, step)};
+    };
+    // Draw and Paint lay nothing where the lane's instrument can't play the active pattern.
+    if (lanes_hovered && !hit && lays_clips && !f.drag_payload && hovered_lane &&
+        !lane_can_play(p, p.tracks[*hovered_lane], active_pattern))
+        ImGui::SetMouseCursor(ImGuiMouseCursor_NotAllowed);
+
     if (activated && io.MouseClicked[0]) {
         local.gesture.reset();
-        if (hit) {
-            PlaylistClip& clip = p.clips[s.boxes[hit->box].index];
+        local.lane_press.reset();
+        std::optional<std::uint64_t> placed;
+        auto start_gesture = [&](const PlaylistClip& clip, ClipGesture::Part part, bool double_press) {
             ClipGesture g;
             g.clip_id = clip.id;
-            g.part = hit->part;
+            g.part = part;
             g.press_x = pointer.x;
             g.press_y = pointer.y;
             g.start_tick = clip.start_tick;
             g.duration_tick = clip.duration_tick;
-            g.double_press = io.MouseDoubleClicked[0];
+            g.double_press = double_press;
             local.gesture = g;
+        };
+        if (hit) {
+            const PlaylistClip& clip = p.clips[s.boxes[hit->box].index];
+            // The clip the first press of a double-click placed is not opened by the second.
+            start_gesture(clip, hit->part, io.MouseDoubleClicked[0] && local.placed_clip != clip.id);
+        } else {
+            LanePress press;
+            press.press_x = pointer.x;
+            press.press_y = pointer.y;
+            const auto cell = io.KeyCtrl ? std::nullopt : cell_under_pointer();
+            if (cell && v.tool == PlaylistTool::Draw) {
+                // The active pattern lands on the cell; dragging on moves it.
+                if ((placed = place_pattern(p, p.tracks[cell->first], active_pattern, cell->second)))
+                    if (const PlaylistClip* clip = find_clip(p, *placed))
+                        start_gesture(*clip, ClipGesture::Part::Body, false);
+            } else if (v.tool == PlaylistTool::Paint && !io.KeyCtrl) {
+                press.painting = true;
+                if (cell) {
+                    const PlaylistTrack& track = p.tracks[cell->first];
+                    paint_pattern(p, track, active_pattern, cell->second, cell->second,
+                                  grid::clip_snap_step(track, v.snap_ticks));
+                    press.paint_track = track.id;
+                    press.paint_tick = cell->second;
+                }
+            }
+            local.lane_press = press;
+        }
+        local.placed_clip = placed;
+    }
+    // Paint lays one clip per free step the pointer passes, on the lane under it.
+    if (local.lane_press) {
+        LanePress& press = *local.lane_press;
+        if (active && io.MouseDown[0]) {
+            if (std::fabs(pointer.x - press.press_x) >= io.MouseDragThreshold ||
+                std::fabs(pointer.y - press.press_y) >= io.MouseDragThreshold)
+                press.dragging = true;
+            if (press.painting)
+                if (const auto cell = cell_under_pointer()) {
+                    const PlaylistTrack& track = p.tracks[cell->first];
+                    const bool same_lane = press.paint_track == track.id;
+                    if (!same_lane || cell->second != press.paint_tick)
+                        paint_pattern(p, track, active_pattern, same_lane ? press.paint_tick : cell->second,
+                                      cell->second, grid::clip_snap_step(track, v.snap_ticks));
+                    press.paint_track = track.id;
+                    press.paint_tick = cell->second;
+                }
+        } else {
+            // The Zoom tool's click: in, or out with Alt.
+            if (deactivated && io.MouseReleased[0] && !press.dragging && v.tool == PlaylistTool::Zoom && !io.KeyCtrl)
+                zoom_to(io.KeyAlt ? grid::zoom_out(v.zoom, layout.fit_zoom) : grid::zoom_in(v.zoom));
+            local.lane_press.reset();
         }
     }
     if (local.gesture) {
@@ -315,16 +389,23 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
             // designed for reports both at that release).
             if (deactivated && !g.dragging && g.part == ClipGesture::Part::Body && io.MouseReleased[0]) {
                 clip_clicked(f, *clip, *track, pointer, known, lanes_left, edits);
-                if (g.double_press) clip_double_clicked(f, *clip, *track, edits);
+                // The Zoom tool zooms over a clip as over an empty lane and leaves the clip alone:
+                // quick clicks zoom on, they open nothing.
+                if (v.tool == PlaylistTool::Zoom && !io.KeyCtrl)
+                    zoom_to(io.KeyAlt ? grid::zoom_out(v.zoom, layout.fit_zoom) : grid::zoom_in(v.zoom));
+                else if (g.double_press)
+                    clip_double_clicked(f, *clip, *track, edits);
             }
             local.gesture.reset();
         }
     }
 
-    // The context menu of the clip under a secondary click.
+    // The context menu of the clip under a secondary click; on an empty lane the Zoom tool zooms out.
     if (lanes_hovered && io.MouseReleased[1] && hit) {
         local.menu_clip = s.boxes[hit->box].id;
         ImGui::OpenPopup("##clip_menu");
+    } else if (lanes_hovered && io.MouseReleased[1] && v.tool == PlaylistTool::Zoom) {
+        zoom_to(grid::zoom_out(v.zoom, layout.fit_zoom));
     }
     if (ImGui::BeginPopup("##clip_menu")) {
         PlaylistClip* clip = local.menu_clip ? find_clip(p, *local.menu_clip) : nullptr;
@@ -360,7 +441,8 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
     // 14. The hint card beside the pointer, above every window.
     s.hint.clear();
     if (f.drag_payload && known) {
-        paint_hint_card(s.hint, pointer, *f.drag_payload, zone);
+        const ImVec2 display = io.DisplaySize;
+        paint_hint_card(s.hint, pointer, *f.drag_payload, zone, Rect2{0.0f, 0.0f, display.x, display.y});
         paint_shapes(s.hint, ImGui::GetForegroundDrawList(), fonts);
     }
 

@@ -80,11 +80,6 @@ std::uint32_t drop_length(const Project& p, const PickerDragPayload& payload) {
     return kBar;
 }
 
-float placeholder_row_top(float pointer_y, float lanes_bottom, float base) {
-    const float k = std::floor(std::max(pointer_y - lanes_bottom, 0.0f) / (base + grid::kLaneGap));
-    return lanes_bottom + k * (base + grid::kLaneGap);
-}
-
 void paint_fx_lane_ghost(ShapeList& out, const PickerFxDrag& fx, float x, float lane_top, float lane_height,
                          float zoom) {
     const float y = lane_top + 3.0f;
@@ -148,8 +143,13 @@ std::string hint_title(const PickerDragPayload& payload) {
     return glyph(icon::kEffect) + " FX: " + payload_name(payload);
 }
 
-void paint_hint_card(ShapeList& out, Point2 pointer, const PickerDragPayload& payload, DropZone zone) {
-    const Point2 p{pointer.x + 14.0f, pointer.y + 14.0f};
+void paint_hint_card(ShapeList& out, Point2 pointer, const PickerDragPayload& payload, DropZone zone,
+                     std::optional<Rect2> screen) {
+    Point2 p{pointer.x + 14.0f, pointer.y + 14.0f};
+    if (screen) {
+        if (p.x + 212.0f > screen->x1) p.x = pointer.x - 14.0f - 212.0f;
+        if (p.y + 44.0f > screen->y1) p.y = pointer.y - 14.0f - 44.0f;
+    }
     const auto [line, colour] = hint_state(payload, zone);
     out.rect({p.x + 2.0f, p.y + 2.0f, p.x + 212.0f, p.y + 44.0f}, rgb(0, 0, 0, 120), 6.0f, "hint.shadow");
     const Rect2 card{p.x, p.y, p.x + 210.0f, p.y + 42.0f};

@@ -33,9 +33,6 @@ Rgba fx_kind_colour(FxCategory c);
 // nowhere, a sample's duration at the project's tempo (saturating).
 std::uint32_t drop_length(const Project& project, const PickerDragPayload& payload);
 
-// The k-th placeholder row below the lanes under `pointer_y`: its top.
-float placeholder_row_top(float pointer_y, float lanes_bottom, float base);
-
 // ---- Painting ----
 
 // The ghost of an effect on a lane: one bar from `x`, inside the (grown) lane.
@@ -45,11 +42,13 @@ void paint_fx_lane_ghost(ShapeList& out, const PickerFxDrag& fx, float x, float 
 void paint_clip_lane_ghost(ShapeList& out, const std::string& name, float x, float lane_top, float lane_height,
                            std::uint32_t length, float zoom);
 // Below the lanes: the "+ New {} Lane" box in the header column and the ghost in the lane area of
-// the placeholder row from `row_top`, `base` px tall.
+// the placeholder row from `row_top`, `base` px tall (the first one, where the new track goes).
 void paint_new_lane_preview(ShapeList& out, TrackInstrument kind, const std::string& name, float grid_left,
                             float lanes_left, float row_top, float base, float x, std::uint32_t length, float zoom);
-// The card at pointer + (14, 14): what is dragged and what a release here does.
-void paint_hint_card(ShapeList& out, Point2 pointer, const PickerDragPayload& payload, DropZone zone);
+// The card at pointer + (14, 14): what is dragged and what a release here does. Given the screen,
+// a card that would leave it goes to the pointer's other side.
+void paint_hint_card(ShapeList& out, Point2 pointer, const PickerDragPayload& payload, DropZone zone,
+                     std::optional<Rect2> screen = std::nullopt);
 // The hint card's second line and its colour.
 std::pair<std::string, Rgba> hint_state(const PickerDragPayload& payload, DropZone zone);
 // The hint card's first line.

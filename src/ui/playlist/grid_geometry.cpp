@@ -155,6 +155,14 @@ float wheel_zoom(float zoom, float factor, float fit) {
     return std::clamp(zoom * factor, fit, kZoomCeiling);
 }
 
+float scroll_for_zoom(float scroll_x, float old_zoom, float new_zoom, float anchor_px) {
+    if (old_zoom == new_zoom || !(new_zoom > 0.0f) || !(old_zoom > 0.0f)) return scroll_x;
+    const double anchor = std::max(double(anchor_px), 0.0);
+    const double tick = double(scroll_x) + anchor / double(old_zoom);
+    const double s = tick - anchor / double(new_zoom);
+    return std::isfinite(s) ? float(std::max(s, 0.0)) : scroll_x;
+}
+
 float scroll_by(float scroll_x, float dx, float zoom) {
     if (dx == 0.0f || !std::isfinite(dx)) return scroll_x;
     return std::max(scroll_x - dx / zoom, 0.0f);
@@ -212,9 +220,15 @@ std::uint32_t clip_snap_step(const PlaylistTrack& track, std::uint32_t snap_tick
 }
 
 std::uint32_t moved_start(std::uint32_t start_at_press, float total_dx, float zoom, std::uint32_t step) {
-    const std::int64_t n = std::int64_t(start_at_press) + ticks_of_pixels(total_dx, zoom);
-    const std::uint32_t t = n <= 0 ? 0u : std::uint32_t(std::min<std::int64_t>(n, 0xFFFFFFFFll));
-    return snap_down(t, step);
+    double moved = double(total_dx) / double(zoom);
+    if (std::isnan(moved)) return start_at_press;
+    moved = std::clamp(moved, -2147483648.0, 2147483647.0);  // a move saturates at the signed 32-bit range
+    const double s = std::max<std::uint32_t>(step, 1);
+    if (std::fabs(moved) < s / 2.0) return start_at_press;
+    // A move of exactly half a step between two lines goes on to the farther one.
+    const double x = (double(start_at_press) + moved) / s;
+    const double line = (moved > 0.0 ? std::floor(x + 0.5) : std::ceil(x - 0.5)) * s;
+    return line > 4294967295.0 ? snap_down(0xFFFFFFFFu, step) : saturate_tick(line);
 }
 
 std::uint32_t resized_duration(std::uint32_t duration_at_press, float total_dx, float zoom,

@@ -103,6 +103,9 @@ float zoom_out(float zoom, float fit);
 float zoom_in(float zoom);
 // Ctrl+wheel or pinch: a factor of exactly 1 changes nothing.
 float wheel_zoom(float zoom, float factor, float fit);
+// The scroll that keeps the tick `anchor_px` right of the lanes' left edge in place when the zoom
+// goes from `old_zoom` to `new_zoom`; never left of tick 0.
+float scroll_for_zoom(float scroll_x, float old_zoom, float new_zoom, float anchor_px);
 // A horizontal scroll of `dx` points; never left of tick 0.
 float scroll_by(float scroll_x, float dx, float zoom);
 
@@ -141,8 +144,8 @@ std::optional<ClipHit> hit_clip(const std::vector<ClipBox>& boxes, Point2 p, con
 
 // The snap step of a clip on a track: a bar on a BarsOnly track, else the toolbar's (0 counts as 1).
 std::uint32_t clip_snap_step(const PlaylistTrack& track, std::uint32_t snap_ticks);
-// Start after a drag of `total_dx` px since the press: the whole movement added to the start at
-// the press, never left of 0, snapped down to the step.
+// Start after a drag of `total_dx` px since the press: the nearest step line to the start at the
+// press plus the whole movement, never left of 0. A movement of less than half a step moves nothing.
 std::uint32_t moved_start(std::uint32_t start_at_press, float total_dx, float zoom, std::uint32_t step);
 // Length after a drag of the grip: at least 480 ticks, rounded to the nearest snap, at least one snap.
 std::uint32_t resized_duration(std::uint32_t duration_at_press, float total_dx, float zoom, std::uint32_t snap_ticks);

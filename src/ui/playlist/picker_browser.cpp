@@ -298,14 +298,6 @@ void show_picker_browser(const PickerEnv& env, PlaylistScreenState& screen, Proj
         for (bool b : io.MouseReleased) released = released || b;
         if (released) screen.drag_payload.reset();
     }
-
-    // The dragged item follows the pointer above every window.
-    if (screen.drag_payload && known) {
-        const auto [label, accent] = drag_ghost_label(*screen.drag_payload, project);
-        ShapeList ghost;
-        paint_drag_ghost(ghost, pointer, label, accent);
-        paint_shapes(ghost, ImGui::GetForegroundDrawList(), env.fonts);
-    }
 }
 
 }  // namespace lyrabox::ui

@@ -92,12 +92,13 @@ PickerFont::~PickerFont() {
     if (pushed_) ImGui::PopFont();
 }
 
-const std::array<PatternSection, 5>& pattern_sections() {
-    static const std::array<PatternSection, 5> kSections = {{
+const std::array<PatternSection, 6>& pattern_sections() {
+    static const std::array<PatternSection, 6> kSections = {{
         {PatternKind::Piano, "Piano Patterns", 0xE9C8, rgb(100, 180, 240), "notes", 13},
         {PatternKind::Darbuka, "Darbuka Patterns", 0xE450, rgb(240, 150, 70), "hits", 14},
         {PatternKind::Clarinet, "Clarinet Patterns", 0xE5D2, rgb(220, 160, 90), "notes", 16},
         {PatternKind::Flute, "Flute Patterns", 0xE33C, rgb(130, 220, 235), "notes", 17},
+        {PatternKind::Solar42, "Solar 42 Patterns", 0xE652, rgb(255, 185, 60), "notes", 15},
         {PatternKind::Studio, "Studio Patterns", 0xE802, rgb(180, 140, 240), "notes", 6},
     }};
     return kSections;
@@ -186,41 +187,6 @@ std::string fit_text(const std::string& text, float width, float font_px, ImFont
         if (text_size(s + kEllipsis, font_px, font).x <= width) break;
     }
     return s + kEllipsis;
-}
-
-void paint_drag_ghost(ShapeList& out, Point2 pointer, const std::string& label, Rgba accent) {
-    const float px = 12.0f;
-    const float text_w = ImGui::GetCurrentContext() && ImGui::GetFont() ? text_size(label, px).x
-                                                                          : float(label.size()) * px * 0.5f;
-    const float w = std::min(text_w + 30.0f, 240.0f), h = 24.0f;
-    // Above the pointer, clear of the label of a lane ghost centred on it.
-    const Rect2 r{pointer.x - 12.0f, pointer.y - h - 14.0f, pointer.x - 12.0f + w, pointer.y - 14.0f};
-    out.rect({r.x0 + 2.0f, r.y0 + 2.0f, r.x1 + 2.0f, r.y1 + 2.0f}, rgb(0, 0, 0, 90), 5.0f, "ghost.shadow");
-    out.rect(r, rgb(34, 38, 46, 225), 5.0f, "ghost.body");
-    out.rect({r.x0, r.y0, r.x0 + 4.0f, r.y1}, accent, 2.0f, "ghost.accent");
-    out.rect_outline(r, rgb(accent.r, accent.g, accent.b, 200), 1.0f, 5.0f, "ghost.outline");
-    out.push_clip({r.x0 + 4.0f, r.y0, r.x1 - 4.0f, r.y1});
-    out.text({r.x0 + 12.0f, r.y0 + (h - px) * 0.5f - 1.0f}, label, rgb(240, 242, 246), px, "ghost.label");
-    out.pop_clip();
-}
-
-std::pair<std::string, Rgba> drag_ghost_label(const PickerDragPayload& payload, const Project& project) {
-    if (auto* p = std::get_if<PickerPatternDrag>(&payload)) {
-        const PatternSection* s = section_of(p->kind);
-        return {with_icon(s ? s->icon : kind_icon(payload_kind(payload)), p->name),
-                s ? s->colour : rgb(100, 180, 240)};
-    }
-    if (auto* s = std::get_if<PickerSampleDrag>(&payload)) {
-        Rgba c = rgb(120, 200, 140);
-        for (const AudioSampleItem& item : project.audio_pool)
-            if (item.id == s->id) {
-                c = rgb(item.color_rgb.r, item.color_rgb.g, item.color_rgb.b);
-                break;
-            }
-        return {with_icon(icon::kSample, s->name), c};
-    }
-    const auto& fx = std::get<PickerFxDrag>(payload);
-    return {with_icon(fx_category_style(fx.category).icon, fx.name), fx_category_style(fx.category).colour};
 }
 
 std::string press_new_pattern(Project& p, const NewPatternButton& b, const PlaylistSaver& saver) {
@@ -374,7 +340,11 @@ void show_pattern_row(const PickerEnv& env, PlaylistScreenState& screen, Project
     ImGui::PushStyleColor(ImGuiCol_Header, IM_COL32(accent.r / 3, accent.g / 3, accent.b / 3 + 10, 255));
     ImGui::PushStyleColor(ImGuiCol_HeaderHovered, IM_COL32(44, 50, 62, 255));
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, IM_COL32(54, 62, 78, 255));
-    if (ImGui::Selectable("##row", selected, 0, ImVec2(w, h))) project.active_pattern_id = id;
+    // The active pattern decides where "Save Pattern" writes and is kept in the file.
+    if (ImGui::Selectable("##row", selected, 0, ImVec2(w, h)) && !selected) {
+        project.active_pattern_id = id;
+        project.modified = true;
+    }
     ImGui::PopStyleColor(3);
     probe_row(row, "select");
     tooltip("Click to select \xE2\x80\xA2 Drag to playlist lane to insert");

@@ -50,8 +50,9 @@ struct PatternSection {
     std::string_view count_word;  // "notes" or "hits"
     std::uint8_t kind_byte;       // what its rows drag and preview
 };
-// Piano, Darbuka, Clarinet, Flute, Studio (rows of the last carry the Zororu studio's byte 6).
-const std::array<PatternSection, 5>& pattern_sections();
+// Piano, Darbuka, Clarinet, Flute, Solar 42, Studio (rows of the last carry the Zororu studio's
+// byte 6).
+const std::array<PatternSection, 6>& pattern_sections();
 
 struct NewPatternButton {
     std::string_view label;
@@ -83,10 +84,6 @@ std::string fx_tab_label(const std::vector<BuiltinFx>& presets, FxCategory c);
 std::string sample_meta_line(const AudioSampleItem& item);
 // `text` cut to `width` px with a trailing ellipsis, on whole UTF-8 characters.
 std::string fit_text(const std::string& text, float width, float font_px, ImFont* font = nullptr);
-// The dark pill in which a dragged item follows the pointer.
-void paint_drag_ghost(ShapeList& out, Point2 pointer, const std::string& label, Rgba accent);
-// A dragged item's label and colour as the ghost shows it.
-std::pair<std::string, Rgba> drag_ghost_label(const PickerDragPayload& payload, const Project& project);
 
 // A pattern made by a new-pattern button: the button's kind and name, made active and saved.
 std::string press_new_pattern(Project& project, const NewPatternButton& button, const PlaylistSaver& saver);

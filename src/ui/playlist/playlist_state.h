@@ -53,12 +53,23 @@ struct ClipGesture {
     bool double_press = false;  // the second press of a double-click
 };
 
+// A primary press on the lane area away from the clips, and what the tool made of it since.
+struct LanePress {
+    float press_x = 0.0f, press_y = 0.0f;
+    bool dragging = false;                     // the pointer has left the click radius
+    bool painting = false;                     // Paint: clips are laid along the drag
+    std::optional<std::uint64_t> paint_track;  // the lane and cell painted last
+    std::uint32_t paint_tick = 0;
+};
+
 // View-local state of the grid between frames (not part of the document or the settings).
 struct PlaylistGridLocal {
     std::optional<ClipGesture> gesture;
-    std::optional<std::uint64_t> menu_clip;  // the clip whose context menu is open
-    bool focus_rename = false;               // the name field takes the keyboard when it next shows
-    bool rename_was_active = false;          // the name field had the keyboard in an earlier frame
+    std::optional<LanePress> lane_press;
+    std::optional<std::uint64_t> placed_clip;  // placed by the last press (Draw); a press on it opens nothing
+    std::optional<std::uint64_t> menu_clip;    // the clip whose context menu is open
+    bool focus_rename = false;                 // the name field takes the keyboard when it next shows
+    bool rename_was_active = false;            // the name field had the keyboard in an earlier frame
 };
 
 struct PlaylistViewState {

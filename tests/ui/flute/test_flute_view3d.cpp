@@ -2,9 +2,13 @@
 // keys and the body as a user does, the camera gestures, the air column and the captions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <variant>
 
 #include "audio/flute_model.h"
+#include "audio/render.h"
+#include "common/signal_analysis.h"
 #include "ui/app_harness.h"
 #include "ui/flute/flute_view3d.h"
 #include "ui/winds/wind_note_grid.h"
@@ -23,7 +27,7 @@ TEST(FluteModel, MeshesFollowTheirPrimitives) {
         std::size_t vertices, triangles;
     } counts[] = {
         {&m.body, 8 * 18 + 2, 18 + 5 * 36 + 18},     // two tips, five bands
-        {&m.lip_plate, 3 * (24 + 2), 3 * 48},          // three capped copies of 12 segments
+        {&m.lip_plate, 32 + 2, 64},                    // one capped lathe of 16 segments
         {&m.bands, 4 * (32 + 2), 4 * 64},              // four capped rings of 16
         {&m.mechanism, 2 * 16 + 12 * 12 + 7 * 30 + 2 * 20, 2 * 16 + 12 * 12 + 7 * 56 + 2 * 20},
     };
@@ -234,7 +238,9 @@ TEST(FluteViewFrame, AirColumnSpinThemeAndCaptions) {
                                   "Keywork: Plateau Closed-Hole (Solid Pads)"));
 }
 
-TEST(FluteViewFrame, EveryTypeSendsTheNoteItShowsAndEveryFingeringStaysPlayable) {
+// The view names the fingering in the register it sounds; it sends the fingering once, and the
+// engine alone adds the overblown register and the type's transposition.
+TEST(FluteViewFrame, EveryTypeSoundsTheNoteItNamesInBothRegisters) {
     Frame f;
     for (std::uint8_t type = 0; type < lyrabox::ui::flute::kFluteTypeCount; ++type) {
         std::set<int> sounding;
@@ -249,23 +255,68 @@ TEST(FluteViewFrame, EveryTypeSendsTheNoteItShowsAndEveryFingeringStaysPlayable)
                 f.in.pointer = p;
                 f.in.primary_pressed = f.in.primary_held = true;
                 f.sink.log.clear();
+                f.sink.sent.clear();
                 const ShapeList shapes = f.run(s);
                 f.in.primary_pressed = f.in.primary_held = false;
-                ASSERT_EQ(f.sink.log.size(), 1u) << int(type) << " " << key.label;
-                const int sent = std::stoi(f.sink.log[0].substr(std::string("FluteOn ").size()));
-                EXPECT_TRUE(shapes.has_text("Playing: " + winds::key_name(std::uint8_t(sent)) + " (MIDI " +
-                                            std::to_string(sent) + ")"))
+                ASSERT_EQ(f.sink.sent.size(), 1u) << int(type) << " " << key.label;
+                const auto* on = std::get_if<lyrabox::cmd::FluteNoteOn>(&f.sink.sent[0]);
+                ASSERT_TRUE(on) << int(type) << " " << key.label;
+                const int named = s.fingering_note();
+                EXPECT_TRUE(shapes.has_text("Playing: " + winds::key_name(std::uint8_t(named)) + " (MIDI " +
+                                            std::to_string(named) + ")"))
                     << int(type) << " " << key.label;
-                EXPECT_EQ(sent, s.fingering_note());
-                // The engine transposes once: the note it plays stays inside its range.
-                const int played = sent + lyrabox::kFluteTypes[type].transposition;
+                EXPECT_EQ(on->note, flute_fingering_note(s.keys_closed, false, type)) << int(type) << " " << key.label;
+
+                // The engine plays the note sent, in the register the editor switched.
+                lyrabox::FluteModel engine(44100.0f);
+                engine.set_type(type);
+                engine.overblow(overblow);
+                engine.note_on(on->note, on->velocity);
+                const lyrabox::FluteVoice* v = nullptr;
+                for (int i = 0; i < lyrabox::kFluteVoiceCount; ++i)
+                    if (engine.voice(i).active) v = &engine.voice(i);
+                ASSERT_TRUE(v) << int(type) << " " << key.label;
+                const int played = named + lyrabox::kFluteTypes[type].transposition;
+                // The engine's overblown register: 2:1, the closed pan pipe 3:1, none on the ocarina
+                // (measured below).
+                const double ratio = !v->overblow ? 1.0 : type == lyrabox::kFlutePanFlute ? 3.0 : type == lyrabox::kFluteOcarina ? 1.0 : 2.0;
+                const double base_cents = 1200.0 * std::log2(double(v->base_freq) / 440.0) + 6900.0;
+                const double register_cents = 1200.0 * std::log2(ratio);
+                EXPECT_NEAR(base_cents + register_cents, 100.0 * played, 3.0) << int(type) << " " << key.label;
+                // Inside the engine's range, and no fingering folded onto another.
                 EXPECT_GE(played, 12) << int(type);
                 EXPECT_LE(played, 127) << int(type);
                 sounding.insert(played);
             }
         }
-        // Nine single-key fingerings in two registers (72 is in both): none folded onto the lowest note.
-        EXPECT_EQ(sounding.size(), 17u) << int(type);
+        // Nine single-key fingerings in two registers (72 is in both, the ocarina has one register).
+        EXPECT_EQ(sounding.size(), type == lyrabox::kFluteOcarina ? 9u : (type == lyrabox::kFlutePanFlute ? 18u : 17u))
+            << int(type);
+    }
+}
+
+// What the engine plays, measured: the overblown L1 on the concert flute is B5 (987.8 Hz), not the
+// octave above; the pan pipe overblows to the twelfth, the ocarina not at all.
+TEST(FluteViewFrame, TheOverblownFingeringSoundsAtTheNamedPitch) {
+    for (std::uint8_t type : {std::uint8_t(2), lyrabox::kFlutePanFlute, lyrabox::kFluteOcarina}) {
+        for (bool overblow : {false, true}) {
+            FluteEditorState s = new_flute_editor_state(0.0);
+            s.flute_type = type;
+            s.overblow_on = overblow;
+            s.keys_closed[kL1] = true;
+            lyrabox::OfflineEngine e = lyrabox::make_offline_engine(48000.0f);
+            e.commands.send(lyrabox::cmd::FluteEnable{true});
+            e.commands.send(lyrabox::cmd::FluteSetType{type});
+            e.commands.send(lyrabox::cmd::FluteOverblow{overblow});
+            e.commands.send(lyrabox::cmd::FluteNoteOn{s.played_key(), 100});
+            const std::vector<float> out = lyrabox::render_offline(*e.state, 48000 / 2);
+            std::vector<float> left(out.size() / 2);
+            for (std::size_t i = 0; i < left.size(); ++i) left[i] = out[2 * i];
+            const double want =
+                440.0 * std::exp2((s.fingering_note() + lyrabox::kFluteTypes[type].transposition - 69) / 12.0);
+            const double got = testkit::autocorr_pitch(left, 48000, want * 0.6, want * 1.6, 9600);
+            EXPECT_NEAR(testkit::cents(got, want), 0.0, 25.0) << int(type) << (overblow ? " overblown" : "");
+        }
     }
 }
 

@@ -72,9 +72,11 @@ TEST(GridMove, SnapOnAndOffAndTheEdges) {
     };
     const Case cases[] = {
         {"on-grid click", make_note(1, 60, 480, 240, 90), 0, 0, false, 480, 60, 0},
-        {"off-grid click snaps", make_note(1, 60, 500, 240, 90), 0, 0, false, 480, 60, 1},
+        {"an off-grid click leaves it where it is", make_note(1, 60, 500, 240, 90), 0, 0, false, 500, 60, 0},
+        {"an off-grid note moved lands on the nearest line", make_note(1, 60, 500, 240, 90), 60, 0, false, 960, 60, 1},
         {"a beat right, two rows up", make_note(1, 60, 480, 240, 90), 60, -32, false, 960, 62, 1},
-        {"half a snap: floored", make_note(1, 60, 480, 240, 90), 7.0f, 0, false, 480, 60, 0},
+        {"less than half a snap moves nothing", make_note(1, 60, 480, 240, 90), 7.0f, 0, false, 480, 60, 0},
+        {"half a snap or more: the next line", make_note(1, 60, 480, 240, 90), 8.0f, 0, false, 600, 60, 1},
         {"Alt: off the grid", make_note(1, 60, 480, 240, 90), 7.0f, 0, true, 536, 60, 1},
         {"left of 0 pins to 0", make_note(1, 60, 480, 240, 90), -400, 0, false, 0, 60, 1},
         {"above the top key", make_note(1, 106, 480, 240, 90), 0, -200, false, 480, 108, 1},
@@ -103,6 +105,25 @@ TEST(GridMove, SnapOnAndOffAndTheEdges) {
             EXPECT_EQ(r.notes()[0], c.note) << c.what;
         }
     }
+}
+
+TEST(GridMove, ANoteMovedOneBarAtTheStartingZoomLandsOnTheBar) {
+    // 0.12 px per tick: a bar is 230.4 px, and the pointer moves in whole pixels.
+    PianoRoll r({make_note(1, 60, 480, 240, 90)});
+    r.editor().scroll_y = (108 - 72) * 16.0f;
+    const ImVec2 at = r.at(520, 60);
+    const ImVec2 p(std::floor(at.x), at.y);
+    r.h.move_to(p);
+    r.h.press_at(p);
+    r.h.drag_to(ImVec2(p.x + 230.0f, p.y), 8);
+    r.h.release();
+    EXPECT_EQ(r.notes()[0].start_tick, 2400u);
+    // And back by the same pixels.
+    const ImVec2 q(std::floor(r.at(2440, 60).x), at.y);
+    r.h.press_at(q);
+    r.h.drag_to(ImVec2(q.x - 230.0f, q.y), 8);
+    r.h.release();
+    EXPECT_EQ(r.notes()[0].start_tick, 480u);
 }
 
 TEST(GridMove, TheAuditionFollowsTheKey) {

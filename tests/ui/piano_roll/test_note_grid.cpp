@@ -90,10 +90,15 @@ TEST(NoteGestures, LengthsAndPlacesFollowTheSnap) {
     };
     for (const auto& r : sizes)
         EXPECT_EQ(resized_length(r.len, r.dx, 0.12f, r.grid, r.min), r.out) << r.len << " " << r.dx;
-    // Moving: start at the press plus the travel, floored to the snap, not before 0.
+    // Moving: the nearest grid line to the start at the press plus the travel, not before 0; less
+    // than half a step moves nothing.
     struct { std::uint32_t start; float dx; std::uint32_t grid, out; } moves[] = {
-        {480, 0.0f, 120, 480}, {500, 0.0f, 120, 480}, {480, 30.0f, 120, 720}, {480, -1000.0f, 120, 0},
-        {500, 0.0f, 1, 500},   {480, 6.0f, 1, 530},
+        {480, 0.0f, 120, 480},    {500, 0.0f, 120, 500},   {500, 3.0f, 120, 500},  // an off-grid note stays put
+        {480, 30.0f, 120, 720},   {480, -1000.0f, 120, 0},
+        {480, 230.0f, 120, 2400},  // one bar as whole pixels show it (1916.7 ticks): the bar
+        {500, 7.2f, 120, 600},     // half a step on from 500: the line after 560
+        {480, -7.2f, 120, 360},    // half a step back: the line before 420
+        {500, 0.0f, 1, 500},      {480, 6.0f, 1, 530},
     };
     for (const auto& m : moves) EXPECT_EQ(moved_start(m.start, m.dx, 0.12f, m.grid), m.out) << m.start << " " << m.dx;
     EXPECT_EQ(moved_key(60, -32.0f, 16.0f, 21, 108), 62);

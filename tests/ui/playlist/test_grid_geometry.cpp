@@ -175,6 +175,12 @@ TEST(GridGeometry, WheelZoomAndScrollStayInRange) {
     EXPECT_FLOAT_EQ(wheel_zoom(0.08f, 100.0f, 0.01f), 0.8f);
     EXPECT_FLOAT_EQ(wheel_zoom(0.08f, 0.001f, 0.01f), 0.01f);
     EXPECT_FLOAT_EQ(wheel_zoom(0.08f, std::nanf(""), 0.01f), 0.08f);
+    // A zoom keeps the tick at the anchor (px right of the lanes' left edge) in place.
+    EXPECT_FLOAT_EQ(scroll_for_zoom(1000.0f, 0.08f, 0.1f, 400.0f), 2000.0f);   // tick 6000 stays at 400 px
+    EXPECT_FLOAT_EQ(scroll_for_zoom(2000.0f, 0.1f, 0.08f, 400.0f), 1000.0f);
+    EXPECT_FLOAT_EQ(scroll_for_zoom(500.0f, 0.08f, 0.04f, 400.0f), 0.0f);      // never before tick 0
+    EXPECT_FLOAT_EQ(scroll_for_zoom(1000.0f, 0.08f, 0.1f, -50.0f), 1000.0f);  // over the headers: the left edge
+    EXPECT_FLOAT_EQ(scroll_for_zoom(1000.0f, 0.08f, 0.08f, 400.0f), 1000.0f);
     EXPECT_FLOAT_EQ(scroll_by(0.0f, 50.0f, 0.08f), 0.0f);  // scrolling left at 0 stays at 0
     EXPECT_FLOAT_EQ(scroll_by(100.0f, 50.0f, 0.08f), 0.0f);
     EXPECT_FLOAT_EQ(scroll_by(0.0f, -8.0f, 0.08f), 100.0f);
@@ -229,7 +235,7 @@ TEST(GridGeometry, ClipBodiesAndHitsLetTheLaterClipWin) {
     EXPECT_FALSE(hit_clip(boxes, {350.0f, 30.0f}, Rect2{400, 0, 1000, 500}));  // outside the visible lanes
 }
 
-TEST(GridGeometry, MovesSnapTheWholeMovementDownAndResizesToTheNearestStep) {
+TEST(GridGeometry, MovesAndResizesLandOnTheNearestStep) {
     PlaylistTrack follow, bars;
     bars.start_sync = StartSync::BarsOnly;
     EXPECT_EQ(clip_snap_step(follow, 480), 480u);
@@ -244,12 +250,19 @@ TEST(GridGeometry, MovesSnapTheWholeMovementDownAndResizesToTheNearestStep) {
     };
     // 0.08 px per tick: 100 px are 1250 ticks.
     const Move moves[] = {
-        {3840, 100.0f, 1920, 3840},   // to the right less than a bar: stays
+        {3840, 100.0f, 1920, 5760},   // more than half a bar to the right: the next bar
         {3840, 160.0f, 1920, 5760},
-        {3840, -1.0f, 1920, 1920},    // the least move left goes down to the bar before
+        {3840, 76.0f, 1920, 3840},    // 950 ticks: less than half a bar moves nothing
+        {3840, 76.8f, 1920, 5760},    // half a bar goes on to the next
+        {3840, -1.0f, 1920, 3840},    // a wobble to the left moves nothing either
+        {3840, -76.8f, 1920, 1920},
+        {3840, 307.0f, 1920, 7680},   // two bars less a fraction of a pixel: two bars
+        {1000, 40.0f, 1920, 1000},    // an off-grid clip stays off the grid when it is not moved
+        {1000, 80.0f, 1920, 1920},    // and moved, it lands on the nearest bar
         {3840, -1000.0f, 1920, 0},    // never left of 0
         {3840, 0.8f, 1, 3850},        // free snap follows the pointer tick by tick
         {0, 1e12f, 1, 2147483647u},   // the move saturates at the signed 32-bit range
+        {4294967000u, 100.0f, 1920, 4294967295u - 4294967295u % 1920},  // the last bar line of the range
     };
     for (const Move& m : moves) EXPECT_EQ(moved_start(m.start, m.dx, 0.08f, m.step), m.expected) << m.dx;
 

@@ -205,6 +205,23 @@ TEST(PickerDrops, HintCardLines) {
     paint_hint_card(card, {100.0f, 50.0f}, fx, DropZone::Lane);
     EXPECT_EQ(card.find("hint.card")->rect, (Rect2{114.0f, 64.0f, 324.0f, 106.0f}));
     EXPECT_EQ(card.find("hint.outline")->colour, rgb(90, 190, 255));
+    // Near the screen's right and bottom edges the card goes to the pointer's other side.
+    const Rect2 screen{0.0f, 0.0f, 1024.0f, 700.0f};
+    struct Edge {
+        Point2 pointer;
+        Rect2 card;
+    };
+    const Edge edges[] = {
+        {{100.0f, 50.0f}, {114.0f, 64.0f, 324.0f, 106.0f}},
+        {{900.0f, 50.0f}, {674.0f, 64.0f, 884.0f, 106.0f}},
+        {{100.0f, 680.0f}, {114.0f, 622.0f, 324.0f, 664.0f}},
+        {{1000.0f, 690.0f}, {774.0f, 632.0f, 984.0f, 674.0f}},
+    };
+    for (const Edge& e : edges) {
+        ShapeList c;
+        paint_hint_card(c, e.pointer, fx, DropZone::Lane, screen);
+        EXPECT_EQ(c.find("hint.card")->rect, e.card) << e.pointer.x << "," << e.pointer.y;
+    }
 }
 
 TEST(PickerDrops, ADeletedSampleLeavesItsClipsDrawnAndSkipped) {
@@ -220,4 +237,68 @@ TEST(PickerDrops, ADeletedSampleLeavesItsClipsDrawnAndSkipped) {
     for (int i = 0; i < 30; ++i) t.h.frame();
     EXPECT_TRUE(t.h.probe("clip:10").has_value());
     EXPECT_EQ(t.s.picker_status->first, "Sample removed from audio pool");
+}
+
+TEST(PickerDrops, TheNewLanePreviewShowsWhereTheTrackWillGo) {
+    PickerApp t;
+    // Over the third placeholder row ("Track 5") the preview stands on the first ("Track 3"), the
+    // place of the track the release adds.
+    const ImVec2 first = t.centre("placeholder:3.add");
+    const ImVec2 third = t.centre("placeholder:5.add");
+    t.drag("pattern:pat_piano_1.handle", ImVec2(t.on_lane(1, 3000).x, third.y));
+    const Shape* box = last_drop_preview().find("drop.new_lane");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->rect.contains({first.x, first.y}));
+    const Shape* ghost = last_drop_preview().find("drop.ghost");
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_LT(ghost->rect.y0, first.y);
+    EXPECT_GT(ghost->rect.y1, first.y);
+    t.h.release();
+    ASSERT_EQ(t.p.tracks.size(), 3u);
+    EXPECT_EQ(t.p.tracks[2].track_type, TrackInstrument::piano());
+    ASSERT_NE(t.clip_on(t.p.tracks[2].id), nullptr);
+}
+
+TEST(PickerDrops, OneLabelFollowsThePointerDuringADrag) {
+    PickerApp t;
+    t.drag("pattern:pat_piano_1.handle", t.on_lane(1, 3000));
+    // What the frame put on the foreground layer is the hint card and nothing else.
+    int drawn = -1, card = -1;
+    t.h.frame({}, 1.0 / 60.0, [&] {
+        ImDrawList* fg = ImGui::GetForegroundDrawList();
+        drawn = fg->VtxBuffer.Size;
+        paint_shapes(last_hint_card(), fg);
+        card = fg->VtxBuffer.Size - drawn;
+    });
+    EXPECT_GT(card, 0);
+    EXPECT_EQ(drawn, card);
+    // Over the picker too, where the card says a drop is not allowed.
+    t.h.drag_to(t.centre("picker.tab.audio"), 4);
+    EXPECT_TRUE(last_hint_card().has_text(glyph(0xE3DE) + " Drop not allowed here"));
+    t.h.frame({}, 1.0 / 60.0, [&] {
+        ImDrawList* fg = ImGui::GetForegroundDrawList();
+        drawn = fg->VtxBuffer.Size;
+        paint_shapes(last_hint_card(), fg);
+        card = fg->VtxBuffer.Size - drawn;
+    });
+    EXPECT_EQ(drawn, card);
+}
+
+TEST(PickerDrops, ADragEndsWhenTheWorkspaceChanges) {
+    PickerApp t;
+    t.a.playlist_view.tool = PlaylistTool::Mute;  // a click on an empty lane makes nothing by itself
+    t.drag("pattern:pat_piano_1.handle", t.on_lane(1, 3000));
+    ASSERT_TRUE(t.s.drag_payload.has_value());
+    t.h.frame({key_down(SDLK_F7)});
+    t.h.frame();
+    EXPECT_EQ(t.a.workspace, Workspace::PianoRoll);
+    t.h.release();
+    t.h.frame({key_down(SDLK_F5)});
+    t.h.frame();
+    ASSERT_EQ(t.a.workspace, Workspace::Playlist);
+    EXPECT_FALSE(t.s.drag_payload.has_value());
+    t.h.move_to(t.on_lane(1, 3000));
+    EXPECT_TRUE(last_hint_card().empty());
+    t.h.click_at(t.on_lane(1, 3000));
+    EXPECT_TRUE(t.p.clips.empty());
 }

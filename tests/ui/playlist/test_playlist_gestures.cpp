@@ -86,6 +86,32 @@ TEST(PlaylistGestures, DrawDragMovesAClipAcrossBarsAndLanesSlowAndFastAlike) {
     EXPECT_EQ(*ends[0], *ends[1]);
 }
 
+TEST(PlaylistGestures, AMoveLandsOnTheNearestBarToWhereTheWholeMovementTakesTheClip) {
+    // 0.08 px per tick: a bar is 153.6 px; the toolkit reports whole pixels.
+    struct Case {
+        const char* what;
+        float dx;
+        std::uint32_t start;
+    };
+    const Case cases[] = {
+        {"a 6 px wobble to the left moves nothing", -6.0f, 1920},
+        {"a 6 px wobble to the right moves nothing", 6.0f, 1920},
+        {"exactly two bars, as the pixels fall", 307.0f, 5760},
+        {"1.48 bars: one bar", 227.0f, 3840},
+        {"1.6 bars: two bars", 246.0f, 5760},
+        {"0.6 bars to the left: one bar", -92.0f, 0},
+    };
+    for (const Case& c : cases) {
+        Playlist pl;
+        const ImVec2 at = pl.centre("clip:5");
+        pl.h.press_at(at);
+        pl.h.drag_to(ImVec2(at.x + c.dx, at.y), 6);
+        pl.h.release();
+        EXPECT_EQ(pl.clip(5)->start_tick, c.start) << c.what;
+        EXPECT_EQ(pl.clip(5)->track_id, 1u) << c.what;
+    }
+}
+
 TEST(PlaylistGestures, MovesStopAtZeroAndFollowTheTrackSnap) {
     Playlist pl;
     pl.p.tracks[0].start_sync = StartSync::BarsOnly;
@@ -306,6 +332,28 @@ TEST(PlaylistGestures, CtrlWheelZoomsWithinItsLimitsAndDoesNotScroll) {
     EXPECT_FLOAT_EQ(pl.a.playlist_view.scroll_x, 0.0f);
     pl.h.wheel_at(over, -1.0f, false, true);
     EXPECT_GT(pl.a.playlist_view.scroll_x, 0.0f);
+}
+
+TEST(PlaylistGestures, CtrlWheelKeepsTheTickUnderThePointerInPlace) {
+    Playlist pl;
+    pl.a.playlist_view.scroll_x = 2000.0f;
+    pl.h.frame();
+    const ProbeRect lanes = pl.rect("grid.lanes");
+    const float x = std::floor(lanes.min.x + 500.0f);
+    auto tick_under = [&] {
+        return double(pl.a.playlist_view.scroll_x) + double(x - lanes.min.x) / double(pl.a.playlist_view.zoom);
+    };
+    const double tick = tick_under();
+    const ImVec2 at(x, pl.centre("track:2.mute").y);
+    pl.h.wheel_at(at, 1.0f, true);
+    EXPECT_GT(pl.a.playlist_view.zoom, 0.08f);
+    EXPECT_NEAR(tick_under(), tick, 0.5);
+    for (int i = 0; i < 2; ++i) pl.h.wheel_at(at, -1.0f, true);
+    EXPECT_LT(pl.a.playlist_view.zoom, 0.08f);
+    EXPECT_NEAR(tick_under(), tick, 0.5);
+    // Zoomed far out the view stops at tick 0.
+    for (int i = 0; i < 40; ++i) pl.h.wheel_at(at, -1.0f, true);
+    EXPECT_FLOAT_EQ(pl.a.playlist_view.scroll_x, 0.0f);
 }
 
 TEST(PlaylistGestures, ToolKeysAreInertWhileATrackIsRenamed) {

@@ -148,6 +148,20 @@ const shots::Register drag_sample_below({
                 ImGuiIO& io) { drag_from(io, frame, "sample:audio_sample_1.handle", [] { return below_lanes(520.0f, 60.0f); }); },
 });
 
+const shots::Register drag_sample_below_min({
+    .name = "picker.drag.sample_below.min",
+    .width = 1024,
+    .height = 700,
+    .frames = 14,
+    .setup =
+        [](StudioApp& app) {
+            picker_project(app);
+            app.playlist_screen.picker_tab = 1;
+        },
+    .input = [](StudioApp&, int frame,
+                ImGuiIO& io) { drag_from(io, frame, "sample:audio_sample_1.handle", [] { return below_lanes(420.0f, 30.0f); }); },
+});
+
 const shots::Register drag_fx_lane({
     .name = "picker.drag.fx_lane",
     .frames = 14,

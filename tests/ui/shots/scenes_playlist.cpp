@@ -1,6 +1,7 @@
 // The playlist's scenes: the demo project, a fuller arrangement (every kind of clip, a muted clip,
 // effect clips, a sample, tall and slim lanes, the playhead mid-song), the track and clip menus,
-// an effect dragged over a lane and below the lanes, renaming, and a large song zoomed out.
+// the track menu from a right-click on a track's name, two clicks of the Zoom tool, an effect dragged
+// over a lane and below the lanes, renaming, and a large song zoomed out.
 #include <string>
 
 #include "shots/scene.h"
@@ -137,6 +138,46 @@ const shots::Register renaming({
             app.playlist_view.renaming_track_id = 2;
             app.playlist_view.grid.focus_rename = true;
         },
+});
+
+const shots::Register track_menu_title({
+    .name = "playlist.track_menu.title",
+    .frames = 12,
+    .setup = arrangement,
+    .input = [](StudioApp&, int frame, ImGuiIO& io) { click_probe(io, frame, 4, "track:3.name", 1); },
+});
+
+// Two clicks of the Zoom tool on the third lane, 500 px into it.
+void zoom_clicks(StudioApp&, int frame, ImGuiIO& io) {
+    static ImVec2 where(-1.0f, -1.0f);
+    if (frame == 2)
+        if (auto r = WidgetProbe::instance().find("track:3.mute")) where = ImVec2(r->min.x + 500.0f, r->centre().y);
+    if (frame >= 2) io.MousePos = where;
+    io.MouseDown[0] = frame == 3 || frame == 6;
+}
+
+const shots::Register zoom_tool({
+    .name = "playlist.zoom_tool",
+    .setup =
+        [](StudioApp& app) {
+            arrangement(app);
+            app.playlist_view.tool = PlaylistTool::Zoom;
+            app.playlist_view.scroll_x = 1920.0f;
+        },
+    .input = zoom_clicks,
+});
+
+const shots::Register zoom_tool_min({
+    .name = "playlist.zoom_tool.min",
+    .width = 1024,
+    .height = 700,
+    .setup =
+        [](StudioApp& app) {
+            arrangement(app);
+            app.playlist_view.tool = PlaylistTool::Zoom;
+            app.playlist_view.scroll_x = 1920.0f;
+        },
+    .input = zoom_clicks,
 });
 
 // 64 tracks of all kinds and 1,000 clips, zoomed out to the whole song.
