@@ -169,7 +169,9 @@ void library_area(FaceplateFrame& fr, const FaceplateControl& c) {
 
 }  // namespace
 
-float string_caption_x(Rect2 f, const FaceplateControl& c) { return f.x0 + c.b * f.width() + 14.0f; }
+float string_caption_x(Rect2 f, const FaceplateControl& c) {
+    return f.x0 + std::max(c.b, kSazraNeckRight) * f.width() + 10.0f;
+}
 
 namespace {
 
@@ -196,7 +198,7 @@ void string_control(FaceplateFrame& fr, const FaceplateControl& c) {
     if (lit) fr.p.out.polyline(std::move(pts), rgb(255, 235, 120), 2.2f, false, tag);
     else fr.p.out.polyline(std::move(pts), rgb(190, 160, 90), 1.2f, false, tag);
     if (lit || hovered) {
-        // Right of the bridge, where the faceplate has room for it at every width, at the
+        // Right of the neck, where the faceplate has room for it at every width, at the
         // monospace face's own size so it reads crisply.
         const Point2 size = text_size(c.caption, 10.0f, fr.p.mono);
         fr.p.mono_text({string_caption_x(fr.f, c), y - size.y * 0.5f}, c.caption,
