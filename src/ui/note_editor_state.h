@@ -95,6 +95,9 @@ struct NoteEditorState {
     float keyboard_controls_height = 45.0f;  // the line, spaces and controls row over the keyboard
     // Sequencer::recorded_notes as last seen: each recorded note marks the project modified.
     std::uint64_t recorded_seen = 0;
+    // The next frame of the grid scrolls to the working clip's notes and the playhead (after a
+    // MIDI import).
+    bool reveal_pending = false;
 
     // Clears the history when the working clip was replaced wholesale since it was recorded.
     void sync_history(const Sequencer& sequencer) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "ui/piano_roll/grid_reveal.h"
 #include "ui/piano_roll/note_edit_tools.h"
 #include "ui/piano_roll/note_editor_layout.h"
 #include "ui/piano_roll/note_grid.h"
@@ -59,6 +60,10 @@ void show_piano_roll_grid(NoteEditorState& st, Sequencer& seq, Project& project,
     }
 
     const Rect2 frame{at.x, at.y, at.x + size.x, at.y + size.y};
+    if (st.reveal_pending) {
+        reveal_notes(st, seq.pattern.notes, seq.position, frame);
+        st.reveal_pending = false;
+    }
     const GridFrame found = run_grid(st, seq, project, sink, frame, in);
     if (hovered || !std::holds_alternative<note_drag::None>(st.drag)) {
         switch (found.cursor) {

@@ -285,11 +285,14 @@ std::optional<float> typed_tempo(const std::string& text) {
     return toolbar_tempo(float(v));
 }
 
-void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink) {
-    if (std::optional<ImportedClip> clip = resolve_preset(seq.presets.items, id)) {
-        seq.load_clip(*clip, sink);
+void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink, NoteEditorPanelState& panel,
+                        float now_secs) {
+    PresetResolution r = resolve_preset_reporting(seq.presets.items, id);
+    if (r.clip) {
+        seq.load_clip(*r.clip, sink);
     } else {
         seq.stop(sink);
+        panel.set_status("Preset error: " + r.error, now_secs, 4.0f);
     }
 }
 
@@ -462,7 +465,7 @@ void note_editor_toolbar(TransportBar& bar) {
     }
     probe_item("transport.preset");
     if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen("##preset")) ImGui::SetTooltip("%s", seq.pattern.name.c_str());
-    if (choice) load_preset_choice(seq, *choice, bar.sink);
+    if (choice) load_preset_choice(seq, *choice, bar.sink, panel, bar.now_secs);
     if (clear_chosen) clear_working_clip(seq, bar.sink, bar.history);
     ImGui::SameLine(0.0f, kSpacing);
     if (file_button(labels ? presets_full : glyph(kPresetsGlyph), Rgba{45, 55, 70, 255}, {220, 230, 245, 255}, bold_13,

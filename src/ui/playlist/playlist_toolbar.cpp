@@ -153,6 +153,14 @@ std::optional<std::string> toolbar_status(const PlaylistViewState& v, double now
     return (*pick)->first;
 }
 
+std::optional<LaneHeight> stored_lane_height(const std::vector<PlaylistTrack>& tracks) {
+    if (tracks.empty()) return std::nullopt;
+    const LaneHeight h = grid::lane_height_class(tracks.front().height_scale);
+    for (const PlaylistTrack& t : tracks)
+        if (grid::lane_height_class(t.height_scale) != h) return std::nullopt;
+    return h;
+}
+
 void set_lane_height(PlaylistViewState& v, Project& p, LaneHeight h) {
     v.lane_height = h;
     const float scale = grid::height_scale_of(h);
@@ -184,6 +192,9 @@ void show_playlist_toolbar(PlaylistFrame& f) {
     Project& p = f.project;
     const ImGuiStyle& st = ImGui::GetStyle();
     Flow flow;
+    // The size shown (and given to the placeholder lanes) is the tracks' own, also after a restart
+    // or a size set in a track's menu; tracks of mixed sizes keep the last choice.
+    if (const std::optional<LaneHeight> stored = stored_lane_height(p.tracks)) v.lane_height = *stored;
 
     // 1. Tools.
     float tools_w = label_width("Playlist Tools:");
