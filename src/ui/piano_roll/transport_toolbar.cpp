@@ -15,6 +15,7 @@
 #include "ui/icons.h"
 #include "ui/piano_roll/midi_file_info.h"
 #include "ui/row_widgets.h"
+#include "ui/status_line.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/studio_app.h"
 #include "ui/widget_probe.h"
@@ -513,11 +514,13 @@ void show_transport_bar(TransportBar& bar) {
     ImGui::SetCursorScreenPos(origin);
     ImGui::Dummy(ImVec2(end.x - origin.x, end.y - origin.y));
     probe_item("transport.panel");
-    if (bar.panel.status_shown(bar.now_secs)) {
-        vspace(2.0f);
-        face_text(*bar.panel.status_text, bar.fonts.get(14.0f, true), {100, 230, 255, 255});
-        probe_item("transport.status");
-    }
+    // The status line's row is there whether or not a message shows, so the view below never
+    // moves when one comes or goes; it may run on under the oscilloscope beside the panel.
+    vspace(2.0f);
+    const std::string_view status = bar.panel.status_shown(bar.now_secs) ? std::string_view(*bar.panel.status_text)
+                                                                          : std::string_view();
+    show_status_line(status, {100, 230, 255, 255}, bar.fonts.get(14.0f, true),
+                     std::max(bar.row_width, end.x - origin.x), "transport.status", end.x - origin.x);
     ImGui::EndGroup();
     serve_playlist_import_request(bar.panel, bar.playlist, bar.detect_instrument);
 }

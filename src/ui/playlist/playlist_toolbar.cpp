@@ -12,12 +12,14 @@
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
+#include "ui/status_line.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {
 
 constexpr double kStatusSeconds = 4.0;
+constexpr float kStatusMinWidth = 160.0f;  // the status line's least room at the end of the toolbar
 
 ImVec4 colour(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
     return ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
@@ -337,15 +339,15 @@ void show_playlist_toolbar(PlaylistFrame& f) {
     probe_item("playlist.export");
     tooltip("Export active pattern / arrangement to a standard MIDI file");
 
-    // 11. Status.
-    if (auto status = toolbar_status(v, f.now)) {
-        flow.next(ImGui::CalcTextSize(status->c_str()).x, 10.0f);
-        ImGui::AlignTextToFramePadding();
-        ImGui::PushStyleColor(ImGuiCol_Text, is_error_status(*status) ? colour(255, 100, 100) : colour(100, 240, 160));
-        ImGui::TextUnformatted(status->c_str());
-        ImGui::PopStyleColor();
-        probe_item("playlist.status");
-    }
+    // 11. Status: its place at the end of the last row is kept whether or not a message shows,
+    // so the rows never change with one; a longer message is cut to the room left.
+    flow.next(kStatusMinWidth, 10.0f);
+    const auto status = toolbar_status(v, f.now);
+    const float room = std::max(ImGui::GetContentRegionAvail().x, kStatusMinWidth);
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + ImGui::GetStyle().FramePadding.y);  // level with the buttons' text
+    const Rgba ink = status && is_error_status(*status) ? Rgba{255, 100, 100, 255} : Rgba{100, 240, 160, 255};
+    show_status_line(status ? std::string_view(*status) : std::string_view(), ink, nullptr, room, "playlist.status",
+                     kStatusMinWidth);
 }
 
 }  // namespace lyrabox::ui

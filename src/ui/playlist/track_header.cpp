@@ -202,13 +202,19 @@ void show_track_mix_row(PlaylistFrame& f, PlaylistTrack& t, const Rect2& row) {
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, std::max((14.0f - px) * 0.5f, 0.0f)));
         ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, 6.0f);
         ImGui::SetNextItemWidth(42.0f);
-        const float before = v;
-        ImGui::SliderFloat(id, &v, lo, hi, "");
+        // The slider moves a copy: drawing a value outside its range never changes the track,
+        // only the user's move does (clamped to the range).
+        float shown = v;
+        const bool moved = ImGui::SliderFloat(id, &shown, lo, hi, "");
         ImGui::PopStyleVar(2);
         probe_item(track_probe(t, part).c_str());
-        // The bound value is written back clamped every time the slider is drawn.
-        if (std::isfinite(v)) v = std::clamp(v, lo, hi);
-        if (v != before) f.project.modified = true;
+        if (moved && std::isfinite(shown)) {
+            shown = std::clamp(shown, lo, hi);
+            if (shown != v) {
+                v = shown;
+                f.project.modified = true;
+            }
+        }
     };
     label("Vol");
     slider("##vol", t.volume, 0.0f, 1.2f, "vol");

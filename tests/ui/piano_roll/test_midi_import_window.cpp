@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "ui/piano_roll/midi_import_window.h"
 #include "ui/piano_roll/midi_file_info.h"
@@ -358,6 +359,41 @@ TEST(MidiImportRoundTrip, ExportThenImportGivesTheSameNotes) {
     }
     EXPECT_EQ(s.bpm, 97.0f);
     EXPECT_EQ(s.pattern.name, "dreamer_export");
+}
+
+}  // namespace
+
+namespace {
+
+// The window takes the height its summary and options need: with a file of three tracks, and
+// of many (their list scrolls inside the summary), the Import button lies inside the window and
+// the window inside the screen, at the default and the least window size.
+TEST(ImportWindowSize, TheImportButtonStaysInsideTheWindowAndTheScreen) {
+    for (const ImVec2 display : {ImVec2(1280.0f, 880.0f), ImVec2(1024.0f, 700.0f)}) {
+        for (const int tracks : {1, 3, 12}) {
+            Transport t(Workspace::PianoRoll, {.fonts = true});
+            t.h.io().DisplaySize = display;
+            std::vector<Bytes> list = {cat({name_event("Conductor"), tempo_event(500000), kEnd})};
+            for (int i = 1; i < tracks; ++i)
+                list.push_back(cat({name_event("Track " + std::to_string(i)), beat_note(std::uint8_t(60 + i)), kEnd}));
+            t.panel().midi_path = t.write("three.mid", smf(1, 480, list));
+            ASSERT_TRUE(t.click("transport.import"));
+            for (int i = 0; i < 3; ++i) t.h.frame();
+            ASSERT_TRUE(t.shown("midi_import.summary"));
+            ImGuiWindow* w = ImGui::FindWindowByName("###midi_import_window");
+            ASSERT_TRUE(w);
+            auto button = WidgetProbe::instance().find("midi_import.import");
+            auto cancel = WidgetProbe::instance().find("midi_import.cancel");
+            ASSERT_TRUE(button && cancel);
+            const ImRect inner = w->InnerClipRect;
+            EXPECT_LE(button->max.y, inner.Max.y + 0.5f) << tracks << " tracks at " << display.y;
+            EXPECT_LE(cancel->max.x, inner.Max.x + 0.5f) << tracks << " tracks";
+            EXPECT_GE(w->Pos.y, 0.0f);
+            EXPECT_LE(w->Pos.y + w->Size.y, display.y + 0.5f) << tracks << " tracks at " << display.y;
+            EXPECT_LE(w->Pos.x + w->Size.x, display.x + 0.5f);
+            EXPECT_FLOAT_EQ(w->ContentSize.x, 520.0f);
+        }
+    }
 }
 
 }  // namespace
