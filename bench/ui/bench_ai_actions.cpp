@@ -110,24 +110,33 @@ std::string body_of_kind(int kind) {
         return "{\"status\":\"completed\",\"result\":{\"actions\":[" + repeated("{},", k16MiB - 64) + "{}]}}";
     case 2:  // reasoning spans back to back
         return completed_body({{"response", repeated("<think></think>", k16MiB - 64)}});
-    default:  // runs of six backticks
+    case 3:  // runs of six backticks
         return completed_body({{"response", repeated("``````", k16MiB - 64)}});
+    default: {  // as many empty objects as a reply may hold values, the text filling the rest
+        const std::string objects = repeated("{},", 3 * (kMaxReplyValues / 2 - 100));
+        const std::string head = "{\"status\":\"completed\",\"result\":{\"actions\":[" + objects + "{}],\"response\":\"";
+        return head + repeated("Here is the groove. ", k16MiB - head.size() - 4) + "\"}}";
+    }
     }
 }
 
 void BM_Read16MiBReply(benchmark::State& state) {
     const std::string body = body_of_kind(int(state.range(0)));
+    bool read = false;
     for (auto _ : state) {
         const std::optional<nlohmann::json> poll = read_ai_reply_body(body);
+        read = poll.has_value();
+        if (!poll) continue;  // refused before parsing
         AiReply reply = reply_from_completed_result(poll->at("result"), "make a song");
         if (reply.action) benchmark::DoNotOptimize(daw_action_problem(*reply.action));
         benchmark::DoNotOptimize(reply.text.data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(body.size()));
-    static const char* kNames[] = {"100k notes and text", "empty objects", "think spans", "backtick runs"};
-    state.SetLabel(kNames[state.range(0)]);
+    static const char* kNames[] = {"100k notes and text", "empty objects (refused unparsed)", "think spans",
+                                   "backtick runs", "2M values of empty objects and text"};
+    state.SetLabel(std::string(kNames[state.range(0)]) + (read ? "" : ", not read"));
 }
-BENCHMARK(BM_Read16MiBReply)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read16MiBReply)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // Only the cleaning of the reply text, 16 MiB of each worst case.
 void BM_Clean16MiBText(benchmark::State& state) {

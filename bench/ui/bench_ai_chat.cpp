@@ -1,6 +1,6 @@
 // CPU time of one frame of the application with the co-producer's panel open on a chat that holds
-// one huge message: a 15 MB reply as the chat keeps it (cut to what a message keeps) and as a saved
-// chat could hold it uncut, a 4 MB error text, and a question of 100,000 options.
+// one huge message: a 15 MB reply as the chat keeps it (cut to what a message keeps) and uncut, a
+// 4 MB error text, and a question of 100,000 options; every frame, and the one that wraps the texts.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -39,25 +39,44 @@ ChatMessage huge_message(int kind) {
     return m;
 }
 
+// A chat with the huge message, drawn three frames (the first wraps its texts once).
+struct HugeChat : bench::HeadlessApp {
+    explicit HugeChat(int kind) : HeadlessApp("ai_chat") {
+        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        app->ai.sidebar_open = true;
+        ChatSession& chat = app->project.active_chat_or_new();
+        ChatMessage prompt;
+        prompt.id = "msg_0";
+        prompt.is_user = true;
+        prompt.text = "Tell me everything";
+        prompt.timestamp = "09:59:59";
+        chat.messages.push_back(prompt);
+        chat.messages.push_back(huge_message(kind));
+        for (int i = 0; i < 3; ++i) frame();
+    }
+};
+
+const char* kKindNames[] = {"15 MB reply", "15 MB reply, uncut", "4 MB error", "100,000 options"};
+
 void BM_FrameChatWithHugeMessage(benchmark::State& state) {
-    bench::HeadlessApp h("ai_chat");
-    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    StudioApp& app = *h.app;
-    app.ai.sidebar_open = true;
-    ChatSession& chat = app.project.active_chat_or_new();
-    ChatMessage prompt;
-    prompt.id = "msg_0";
-    prompt.is_user = true;
-    prompt.text = "Tell me everything";
-    prompt.timestamp = "09:59:59";
-    chat.messages.push_back(prompt);
-    chat.messages.push_back(huge_message(int(state.range(0))));
-    for (int i = 0; i < 3; ++i) h.frame();  // the first frame wraps the texts once
+    HugeChat h(int(state.range(0)));
     for (auto _ : state) h.frame();
-    static const char* kNames[] = {"15 MB reply", "15 MB reply, uncut", "4 MB error", "100,000 options"};
-    state.SetLabel(kNames[state.range(0)]);
+    state.counters["wrapped_texts"] = double(h.app->ai.view_cache->text_entries());
+    state.counters["bytes_kept"] = double(h.app->project.ai_chats.front().messages.back().text.size());
+    state.SetLabel(kKindNames[state.range(0)]);
 }
 BENCHMARK(BM_FrameChatWithHugeMessage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The frame that wraps the texts: the first after the message arrives or the panel's width changes.
+void BM_FirstFrameOfChatWithHugeMessage(benchmark::State& state) {
+    HugeChat h(int(state.range(0)));
+    for (auto _ : state) {
+        h.app->ai.view_cache = std::make_shared<ChatViewCache>();
+        h.frame();
+    }
+    state.SetLabel(kKindNames[state.range(0)]);
+}
+BENCHMARK(BM_FirstFrameOfChatWithHugeMessage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // The same panel on a chat of ordinary messages, for comparison.
 void BM_FrameChatOfTwentyTurns(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/http_client.h"
+#include "ui/ai/message_caps.h"
 #include "ui/ai/offline_answers.h"
 
 namespace lyrabox::ui {
@@ -38,9 +39,11 @@ std::string ai_poll_url(std::string_view base_url, std::string_view job_id) {
     return ai_service_root(base_url) + "/api/ai/job/" + segment;
 }
 
-bool json_nesting_within(std::string_view text, int limit) {
+JsonShape json_shape(std::string_view text) {
+    JsonShape shape;
     int depth = 0;
     bool in_string = false;
+    std::size_t values = 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (in_string) {
@@ -49,16 +52,23 @@ bool json_nesting_within(std::string_view text, int limit) {
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
+            ++values;  // its first member or element
+            shape.depth = std::max(shape.depth, ++depth);
         } else if (c == ']' || c == '}') {
             --depth;  // unbalanced text is the parser's to refuse
+        } else if (c == ',') {
+            ++values;
         }
     }
-    return true;
+    shape.values = values;
+    return shape;
 }
 
+bool json_nesting_within(std::string_view text, int limit) { return json_shape(text).depth <= limit; }
+
 std::optional<nlohmann::json> read_ai_reply_body(std::string_view body) {
-    if (!json_nesting_within(body, kMaxReplyDepth)) return std::nullopt;
+    const JsonShape shape = json_shape(body);
+    if (shape.depth > kMaxReplyDepth || shape.values > kMaxReplyValues) return std::nullopt;
     nlohmann::json value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
@@ -190,8 +200,10 @@ private:
             ex.failure = transport_reason(res);
         } else if (res.status < 200 || res.status > 299) {
             ex.failure = status_reason(res.status);
-        } else if (!json_nesting_within(res.body, kMaxReplyDepth)) {
+        } else if (const JsonShape shape = json_shape(res.body); shape.depth > kMaxReplyDepth) {
             ex.failure = "the reply nests too deeply";
+        } else if (shape.values > kMaxReplyValues) {
+            ex.failure = "the reply holds more than " + grouped_count(kMaxReplyValues) + " values";
         } else {
             nlohmann::json value = nlohmann::json::parse(res.body, nullptr, /*allow_exceptions=*/false);
             if (value.is_discarded()) ex.failure = "the reply is not JSON";

@@ -101,14 +101,24 @@ std::string ai_submit_url(std::string_view base_url);
 // or ".." is written as "%2E" or "%2E%2E", so it is not read as a dot segment of the path.
 std::string ai_poll_url(std::string_view base_url, std::string_view job_id);
 
-// Deeper replies are not read: nothing the service sends needs more.
+// Deeper replies, or replies of more values, are not read: nothing the service sends needs more (a
+// reply's 100,000 notes and hits are about half a million), and reading stays well under a second.
 inline constexpr int kMaxReplyDepth = 128;
+inline constexpr std::size_t kMaxReplyValues = 2'000'000;
 
-// A reply body read as JSON: none when it is not JSON or nests deeper than kMaxReplyDepth (checked
-// in one pass before parsing, so the time is linear in the body's size).
-std::optional<nlohmann::json> read_ai_reply_body(std::string_view body);
-// Whether the arrays and objects of a JSON text nest at most `limit` deep (strings skipped).
+// The shape of a JSON text found in one pass without parsing it (strings skipped): how deep its
+// arrays and objects nest, and about how many values it holds (members and elements).
+struct JsonShape {
+    int depth = 0;
+    std::size_t values = 0;
+};
+JsonShape json_shape(std::string_view text);
+// Whether the arrays and objects of a JSON text nest at most `limit` deep.
 bool json_nesting_within(std::string_view text, int limit);
+
+// A reply body read as JSON: none when it is not JSON, nests deeper than kMaxReplyDepth or holds
+// more than kMaxReplyValues values (checked before parsing, in time linear in the body's size).
+std::optional<nlohmann::json> read_ai_reply_body(std::string_view body);
 
 // The line that comes before the offline answer when the service could not be used:
 // "AI service unavailable: {reason}; offline answer below".

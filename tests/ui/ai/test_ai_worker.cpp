@@ -54,6 +54,13 @@ std::vector<json> requests_of(const testkit::LocalServer& s) {
 
 std::string route(const json& replies) { return replies.dump(); }
 
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string s;
+    s.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
 json reply(int status, const std::string& body) { return {{"status", status}, {"body", body}}; }
 json ok(const json& body) { return reply(200, body.dump()); }
 
@@ -281,6 +288,8 @@ TEST(AiWorker, ServiceFailuresReadAsFailuresBeforeTheOfflineAnswer) {
         {"not an object", json::array({reply(200, "\"queued\"")}), "the reply is not a JSON object"},
         {"too deep", json::array({reply(200, std::string(129, '[') + std::string(129, ']'))}),
          "the reply nests too deeply"},
+        {"too many values", json::array({reply(200, "[" + repeated("0,", 2'000'000) + "0]")}),
+         "the reply holds more than 2,000,000 values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,6 +330,13 @@ TEST(AiReplyBody, NestingIsCountedOutsideStringsOnly) {
     };
     for (const Case& c : cases) EXPECT_EQ(json_nesting_within(c.text, kMaxReplyDepth), c.within) << c.text.substr(0, 40);
     EXPECT_EQ(read_ai_reply_body(R"({"a":[1,{"b":"[[["}]})"), json::parse(R"({"a":[1,{"b":"[[["}]})"));
+    // Values are counted by their separators and openings, outside strings only.
+    EXPECT_EQ(json_shape(R"({"a":[1,2,3],"b":"x,y,[z"})").values, 6u);
+    EXPECT_EQ(json_shape(R"({"a":[1,2,3],"b":"x,y,[z"})").depth, 2);
+    const std::string many = "[0" + repeated(",0", kMaxReplyValues - 2);  // the array and its elements
+    EXPECT_EQ(json_shape(many + "]").values, kMaxReplyValues);
+    EXPECT_TRUE(read_ai_reply_body(many + "]").has_value());
+    EXPECT_FALSE(read_ai_reply_body(many + ",0]").has_value());
     EXPECT_FALSE(read_ai_reply_body(at_limit.substr(1)).has_value());  // unbalanced
     EXPECT_FALSE(read_ai_reply_body("{\"a\":" + at_limit + "}").has_value());
 }

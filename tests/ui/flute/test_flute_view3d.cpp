@@ -207,6 +207,54 @@ struct Frame {
     }
 };
 
+// The embouchure hole lies on the lip plate, which stands on the tube and is drawn over it, from
+// every side the camera can see the plate's top.
+TEST(FluteViewFrame, TheEmbouchureHoleSitsOnTheVisibleLipPlate) {
+    Frame f;
+    auto inside = [](Point2 p, const std::vector<Point2>& tris) {
+        for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+            const Point2 a = tris[i], b = tris[i + 1], c = tris[i + 2];
+            const float d1 = (p.x - b.x) * (a.y - b.y) - (a.x - b.x) * (p.y - b.y);
+            const float d2 = (p.x - c.x) * (b.y - c.y) - (b.x - c.x) * (p.y - c.y);
+            const float d3 = (p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y);
+            const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+            if (!(neg && pos)) return true;
+        }
+        return false;
+    };
+    // The plate stands above the tube.
+    const FluteDimensions d{760.0f, 13.5f};
+    float top = 0.0f;
+    for (const auto& v : build_flute_meshes(d, 0, {}).lip_plate.vertices) top = std::max(top, v.y);
+    EXPECT_GT(top, 1.25f * d.radius);
+    for (float yaw : {0.45f, 1.2f, 2.6f, -0.8f, 3.6f})
+        for (float pitch : {-0.14f, -0.6f, -0.9f, 0.0f}) {
+            FluteEditorState s = new_flute_editor_state(0.0);
+            s.auto_rotate = false;
+            s.camera_yaw = yaw;
+            s.camera_pitch = pitch;
+            const ShapeList out = f.run(s);
+            const Shape* hole = nullptr;
+            const Shape* under = nullptr;  // the last mesh drawn before the hole
+            int meshes_before = 0;
+            for (const Shape& sh : out.shapes) {
+                if (sh.tag == "embouchure") {
+                    hole = &sh;
+                    break;
+                }
+                if (sh.tag == "mesh") {
+                    under = &sh;
+                    ++meshes_before;
+                }
+            }
+            ASSERT_NE(hole, nullptr) << yaw << " " << pitch;
+            ASSERT_NE(under, nullptr);
+            EXPECT_EQ(meshes_before, 4) << yaw << " " << pitch;
+            EXPECT_LE(under->points.size(), 3u * 64u) << "the plate is drawn last, over the tube";
+            for (const Point2& p : hole->points) EXPECT_TRUE(inside(p, under->points)) << yaw << " " << pitch;
+        }
+}
+
 TEST(FluteViewFrame, AirColumnSpinThemeAndCaptions) {
     Frame f;
     FluteEditorState s = new_flute_editor_state(0.0);

@@ -33,6 +33,7 @@ void picker_project(StudioApp& app) {
     d.name = "Saidi Groove";
     d.hits = {{1, DarbukaStroke::Doum, 0, 110}, {2, DarbukaStroke::Tek, 480, 90}, {3, DarbukaStroke::Ka, 960, 80}};
     p.darbuka_patterns["pat_darbuka_2"] = d;
+    p.solar42_patterns["pat_solar42_2"] = notes_clip("Solar 42 Ambient Pattern", 12);
     p.studio_patterns["pat_studio_1"] = notes_clip("Zororu Bass", 16);
     p.studio_patterns["pat_studio_2"] = notes_clip("Harmia Pads", 8);
     AudioSampleItem take = recorded_sample(p, "Vocal_Take_01", 6.5f);
@@ -194,15 +195,24 @@ const shots::Register import_window({
         },
 });
 
-const shots::Register recorder_window({
-    .name = "picker.window.recorder",
+void recording(StudioApp& app) {
+    picker_project(app);
+    app.playlist_screen.picker_tab = 1;
+    app.playlist_screen.record_dialog_open = true;
+    app.playlist_screen.recording_active = true;
+    app.playlist_screen.record_elapsed_secs = 75.5f;
+}
+const shots::Register recorder_window({.name = "picker.window.recorder", .setup = recording});
+const shots::Register recorder_window_min(
+    {.name = "picker.window.recorder.min", .width = 1024, .height = 700, .setup = recording});
+const shots::Register recorder_window_sidebar({
+    .name = "picker.window.recorder.sidebar.min",
+    .width = 1024,
+    .height = 700,
     .setup =
         [](StudioApp& app) {
-            picker_project(app);
-            app.playlist_screen.picker_tab = 1;
-            app.playlist_screen.record_dialog_open = true;
-            app.playlist_screen.recording_active = true;
-            app.playlist_screen.record_elapsed_secs = 75.5f;
+            recording(app);
+            app.ai.sidebar_open = true;
         },
 });
 
@@ -245,18 +255,27 @@ const shots::Register colour_and_rename({
         },
 });
 
-const shots::Register fx_override({
-    .name = "playlist.fx_override",
+void lane_fx_window(StudioApp& app) {
+    picker_project(app);
+    FxOverrideEdit e;
+    e.track_id = app.project.tracks.back().id;
+    e.track_name = app.project.tracks.back().name;
+    e.fx = app.project.fx_patterns["pat_fx_1"];
+    e.pattern_id = "pat_fx_1";
+    e.open = true;
+    app.playlist_view.fx_edit = e;
+}
+const shots::Register fx_override({.name = "playlist.fx_override", .setup = lane_fx_window});
+const shots::Register fx_override_min(
+    {.name = "playlist.fx_override.min", .width = 1024, .height = 700, .setup = lane_fx_window});
+const shots::Register fx_override_sidebar({
+    .name = "playlist.fx_override.sidebar.min",
+    .width = 1024,
+    .height = 700,
     .setup =
         [](StudioApp& app) {
-            picker_project(app);
-            FxOverrideEdit e;
-            e.track_id = app.project.tracks.back().id;
-            e.track_name = app.project.tracks.back().name;
-            e.fx = app.project.fx_patterns["pat_fx_1"];
-            e.pattern_id = "pat_fx_1";
-            e.open = true;
-            app.playlist_view.fx_edit = e;
+            lane_fx_window(app);
+            app.ai.sidebar_open = true;
         },
 });
 

@@ -422,7 +422,7 @@ void wheel_well(Art& a, const FaceplateControl& c) {
 }
 
 void sazra_neck(Art& a) {
-    const Rect2 neck{.035f * a.W, .49f * a.H, .705f * a.W, .648f * a.H};
+    const Rect2 neck{.035f * a.W, .49f * a.H, kSazraNeckRight * a.W, .648f * a.H};
     const Col wood = col(a.skin.colour(2));
     a.cv.box_shadow(neck, a.s(6), a.s(10), 0.55f);
     for (int y = int(neck.y0); y < int(neck.y1); ++y)

@@ -57,8 +57,10 @@ inline constexpr FaceplateAccent kSkin4{4, {}};
 constexpr FaceplateAccent fixed_accent(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {0, rgb(r, g, b)}; }
 
 inline constexpr float kNoFallback = std::numeric_limits<float>::quiet_NaN();
-// The distance between two neighbouring strings, a fraction of the faceplate's height.
+// The distance between two neighbouring strings, a fraction of the faceplate's height, and the
+// right edge of the neck they lie on, a fraction of its width.
 inline constexpr float kStringPitch = .025f;
+inline constexpr float kSazraNeckRight = .705f;
 
 struct FaceplateControl {
     std::string_view caption;

@@ -26,7 +26,8 @@ FaceplateResult paint_studio_faceplate(ShapeList& out, ImFont* mono, Rect2 f, co
 // 6 points either side, less where the strings lie closer).
 Rect2 faceplate_hit_box(Rect2 f, const FaceplateControl& c);
 
-// Where a string's name starts while the string is lit or hovered: right of its end.
+// Where a string's name starts while the string is lit or hovered: right of its end, past the
+// neck it lies on.
 float string_caption_x(Rect2 f, const FaceplateControl& string);
 
 // The faceplate's pointer snapshot from what the workspace sensed.

@@ -336,8 +336,8 @@ TEST(FaceplateRender, RifferBassAndTrebleMoveTheirEndsOfTheSpectrum) {
     EXPECT_GT(treble_up, treble_down * 1.5) << treble_down << " " << treble_up;
 }
 
-// A held Sazra string shows its name whole, inside the faceplate, right of the string's end and
-// clear of every other control, at the narrowest and the widest faceplate.
+// A held Sazra string shows its name whole, inside the faceplate, right of the string's end past
+// the neck and clear of every other control, at the narrowest and the widest faceplate.
 TEST(FaceplateLayouts, SazraStringNamesShowInsideThePlate) {
     testkit::HeadlessImGui gui;  // text is measured with the current font
     const auto& layout = faceplate_layout(StudioKind::Sazra);
@@ -355,7 +355,7 @@ TEST(FaceplateLayouts, SazraStringNamesShowInsideThePlate) {
             const Point2 size = text_size(name->text, name->font_px);
             const Rect2 box{name->points[0].x, name->points[0].y, name->points[0].x + size.x, name->points[0].y + size.y};
             SCOPED_TRACE(std::string(c.caption) + " at " + std::to_string(int(w)));
-            EXPECT_GE(box.x0, band.x1);
+            EXPECT_GE(box.x0, b.plate.x0 + kSazraNeckRight * w);  // past the end of the neck
             EXPECT_LE(box.x1, b.plate.x1 - 0.03f * w);  // inside the cheeks
             EXPECT_GE(name->font_px, 10.0f);
             for (const FaceplateControl& o : layout) {
