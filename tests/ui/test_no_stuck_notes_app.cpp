@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -36,6 +37,9 @@ struct Section {
     Workspace home;
     double release_seconds;  // the longest release of what it plays, effect tails left out
 };
+
+// Test names and failure messages name the section.
+void PrintTo(const Section& s, std::ostream* os) { *os << s.name; }
 
 bool matches(const std::string& name, const std::vector<std::string>& patterns) {
     return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
