@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "ui/text_fit.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -95,18 +96,7 @@ std::vector<std::string> SidebarPainter::wrap(std::string_view text, float width
 }
 
 std::string SidebarPainter::fit(std::string_view text, float width, float font_px, bool bold) const {
-    if (measure(text, font_px, bold).x <= width) return std::string(text);
-    constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
-    const float room = width - measure(kEllipsis, font_px, bold).x;
-    std::size_t end = 0;
-    float used = 0.0f;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = code_point_length(text.data() + i, text.data() + text.size());
-        used += measure(text.substr(i, len), font_px, bold).x;
-        if (used > room) break;
-        end = i = i + len;
-    }
-    return std::string(text.substr(0, end)) + std::string(kEllipsis);
+    return fit_text(text, width, px(font_px), font(font_px, bold));
 }
 
 void SidebarPainter::paint(const ShapeList& list) {

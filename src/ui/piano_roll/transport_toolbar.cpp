@@ -15,6 +15,8 @@
 #include "ui/row_widgets.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/studio_app.h"
+#include "ui/text_fit.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -95,20 +97,6 @@ float button_width(const std::string& label, ImFont* font) {
     return w;
 }
 
-// `text` cut to `width` px with an ellipsis, at a UTF-8 character boundary.
-std::string fit_text(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    const std::string dots = "\xE2\x80\xA6";
-    std::string cut = text;
-    while (!cut.empty()) {
-        std::size_t n = cut.size() - 1;
-        while (n > 0 && (static_cast<unsigned char>(cut[n]) & 0xC0) == 0x80) --n;
-        cut.resize(n);
-        if (ImGui::CalcTextSize((cut + dots).c_str()).x <= width) break;
-    }
-    return cut + dots;
-}
-
 // A row of a combo list showing outside text as it is (a name may hold "##" or "%").
 bool text_row(int id, const std::string& text, bool selected) {
     ImGui::PushID(id);
@@ -141,7 +129,7 @@ void metronome_popup(Sequencer& seq, CommandSink& sink, const ViewFonts& fonts, 
     ImGui::TextUnformatted("Click Volume:");
     seq.metronome_volume = std::isnan(seq.metronome_volume) ? 0.8f : std::clamp(seq.metronome_volume, 0.0f, 1.0f);
     ImGui::SetNextItemWidth(-1.0f);
-    ImGui::SliderFloat("##click_volume", &seq.metronome_volume, 0.0f, 1.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+    slider_float("##click_volume", &seq.metronome_volume, 0.0f, 1.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
     probe_item("metronome.volume");
     vspace(2.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
@@ -339,7 +327,7 @@ void note_editor_toolbar(TransportBar& bar) {
     ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(150, 215, 240, 255));
     if (bold) ImGui::PushFont(bold);
-    ImGui::SliderFloat("##bpm", &seq.bpm, kMinTempoBpm, kMaxTempoBpm, "%.0f", ImGuiSliderFlags_AlwaysClamp);
+    slider_float("##bpm", &seq.bpm, kMinTempoBpm, kMaxTempoBpm, "%.0f", ImGuiSliderFlags_AlwaysClamp);
     if (bold) ImGui::PopFont();
     ImGui::PopStyleColor(6);
     probe_item("transport.bpm");
