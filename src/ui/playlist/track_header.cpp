@@ -11,6 +11,7 @@
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -181,7 +182,7 @@ void show_track_mix_row(PlaylistFrame& f, PlaylistTrack& t, const Rect2& row) {
         ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, 6.0f);
         ImGui::SetNextItemWidth(42.0f);
         const float before = v;
-        ImGui::SliderFloat(id, &v, lo, hi, "");
+        slider_float(id, &v, lo, hi, "");
         ImGui::PopStyleVar(2);
         probe_item(track_probe(t, part).c_str());
         // The bound value is written back clamped every time the slider is drawn.
