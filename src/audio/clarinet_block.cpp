@@ -201,6 +201,22 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
     const Float8 amp = dsp::clamp(velocity * air[i] * env, 0.0f, 1.4f);
     run &= ~(releasing & (amp < 0.005f));
 
+    // Wall and bell losses: smaller bores and higher registers lose less of the top. The bore
+    // length allows for the filter's delay, so a new filter retunes it.
+    const Int8 reloss = run & loss_stale;
+    if (any_lane(reloss)) {
+      for (std::size_t l = 0; l < kLanes; ++l) {
+        if (!reloss[l]) continue;
+        ClarinetVoice& v = voices_[l];
+        const float fc = std::clamp(size_root * clarinet_loss_frequency(clarinet_register(v.note)) *
+                                        (s.key_system == 1 ? 0.92f : 1.0f),
+                                    500.0f, 6000.0f);
+        loss_coeff[l] = std::min(std::exp(-kTwoPi * fc / sr), 0.995f);
+        v.loss_key = loss_key;
+        loss_stale[l] = 0;
+      }
+    }
+
     // Tuning: a register change restarts the bore from silence at the new harmonic.
     const Int8 reregister = run & register_change;
     if (any_lane(reregister)) {
@@ -214,15 +230,16 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
         std::fill(v.line.begin(), v.line.end(), 0.0f);
         index[l] = 0;
         tuned_freq[l] = std::clamp(f, 20.0f, 12000.0f);
-        delay[l] = std::max(sr / (2.0f * tuned_freq[l]) - 0.15f, 4.0f);
+        delay[l] = clarinet_bore_delay(sr, tuned_freq[l], loss_coeff[l]);
       }
     }
     {
       const Float8 f = dsp::clamp(freq_current * bend_factor, 20.0f, 16000.0f);
-      const Int8 retune = run & ~reregister & (dsp::abs(f - tuned_freq) > 0.001f * tuned_freq);
+      const Int8 retune = run & ~reregister & (reloss | (dsp::abs(f - tuned_freq) > 0.001f * tuned_freq));
       if (any_lane(retune)) {
         tuned_freq = blend(retune, dsp::min(f, 12000.0f), tuned_freq);
-        delay = blend(retune, dsp::max(sr / (2.0f * tuned_freq) - 0.15f, 4.0f), delay);
+        for (std::size_t l = 0; l < kLanes; ++l)
+          if (retune[l]) delay[l] = clarinet_bore_delay(sr, tuned_freq[l], loss_coeff[l]);
       }
     }
 
@@ -242,20 +259,6 @@ LYRABOX_AVX2_CLONES void ClarinetModel::render_lanes(float* out, std::size_t fra
     static_assert(kLanes == 8, "one initialiser per lane");
     const Float8 x = (1.0f - frac) * at0 + frac * at1;
 
-    // Wall and bell losses: smaller bores and higher registers lose less of the top.
-    const Int8 reloss = run & loss_stale;
-    if (any_lane(reloss)) {
-      for (std::size_t l = 0; l < kLanes; ++l) {
-        if (!reloss[l]) continue;
-        ClarinetVoice& v = voices_[l];
-        const float fc = std::clamp(size_root * clarinet_loss_frequency(clarinet_register(v.note)) *
-                                        (s.key_system == 1 ? 0.92f : 1.0f),
-                                    500.0f, 6000.0f);
-        loss_coeff[l] = std::min(std::exp(-kTwoPi * fc / sr), 0.995f);
-        v.loss_key = loss_key;
-        loss_stale[l] = 0;
-      }
-    }
     loss_state = blend(run, loss_state + (x - loss_state) * loss_coeff, loss_state);
     const Float8 bell = -0.98f * loss_state;
 

@@ -63,6 +63,15 @@ float clarinet_loss_frequency(ClarinetRegister reg) {
     return 1350.0f;
 }
 
+float clarinet_bore_delay(float sample_rate, float freq, float loss_coeff) {
+    // The loss filter y += (x - y) c has the pole 1 - c; its phase delay at the note's frequency
+    // lengthens the loop, more so the higher the note.
+    const float w = kTwoPi * freq / sample_rate;
+    const float pole = 1.0f - loss_coeff;
+    const float filter_delay = std::atan2(pole * std::sin(w), 1.0f - pole * std::cos(w)) / w;
+    return std::max(sample_rate / (2.0f * freq) - filter_delay, 4.0f);
+}
+
 ClarinetModel::ClarinetModel(float sample_rate) {
     const float sr = dsp::usable_sample_rate(sample_rate);
     settings_.sample_rate = sr;
@@ -272,6 +281,18 @@ float ClarinetModel::voice_frame(ClarinetVoice& v, const Frame& fr) {
         return 0.0f;
     }
 
+    // Wall and bell losses: smaller bores and higher registers lose less of the top. The bore
+    // length allows for the filter's delay, so a new filter retunes it.
+    bool retune = false;
+    if (v.loss_key != fr.loss_key) {
+        const float fc = std::clamp(fr.size_root * clarinet_loss_frequency(clarinet_register(v.note)) *
+                                        (s.key_system == 1 ? 0.92f : 1.0f),
+                                    500.0f, 6000.0f);
+        v.loss_coeff = std::min(std::exp(-kTwoPi * fc / sr), 0.995f);
+        v.loss_key = fr.loss_key;
+        retune = true;
+    }
+
     // Tuning: a register change restarts the bore from silence at the new harmonic.
     if (v.register_key != v.register_key_tuned) {
         v.register_key_tuned = v.register_key;
@@ -280,12 +301,12 @@ float ClarinetModel::voice_frame(ClarinetVoice& v, const Frame& fr) {
         std::fill(v.line.begin(), v.line.end(), 0.0f);
         v.index = 0;
         v.tuned_freq = std::clamp(f, 20.0f, 12000.0f);
-        v.delay = std::max(sr / (2.0f * v.tuned_freq) - 0.15f, 4.0f);
+        v.delay = clarinet_bore_delay(sr, v.tuned_freq, v.loss_coeff);
     } else {
         const float f = std::clamp(v.freq_current * bend, 20.0f, 16000.0f);
-        if (std::fabs(f - v.tuned_freq) > 0.001f * v.tuned_freq) {
+        if (retune || std::fabs(f - v.tuned_freq) > 0.001f * v.tuned_freq) {
             v.tuned_freq = std::min(f, 12000.0f);
-            v.delay = std::max(sr / (2.0f * v.tuned_freq) - 0.15f, 4.0f);
+            v.delay = clarinet_bore_delay(sr, v.tuned_freq, v.loss_coeff);
         }
     }
 
@@ -299,14 +320,6 @@ float ClarinetModel::voice_frame(ClarinetVoice& v, const Frame& fr) {
     const int i1 = i0 + 1 >= len ? 0 : i0 + 1;
     const float x = (1.0f - frac) * v.line[std::size_t(i0)] + frac * v.line[std::size_t(i1)];
 
-    // Wall and bell losses: smaller bores and higher registers lose less of the top.
-    if (v.loss_key != fr.loss_key) {
-        const float fc = std::clamp(fr.size_root * clarinet_loss_frequency(clarinet_register(v.note)) *
-                                        (s.key_system == 1 ? 0.92f : 1.0f),
-                                    500.0f, 6000.0f);
-        v.loss_coeff = std::min(std::exp(-kTwoPi * fc / sr), 0.995f);
-        v.loss_key = fr.loss_key;
-    }
     v.loss_state += (x - v.loss_state) * v.loss_coeff;
     const float bell = -0.98f * v.loss_state;
 

@@ -55,6 +55,10 @@ enum class ClarinetRegister : std::uint8_t { Chalumeau, ThroatTones, Clarion, Al
 ClarinetRegister clarinet_register(std::uint8_t note);
 float clarinet_loss_frequency(ClarinetRegister reg);
 
+// Length of the bore line for a sounding frequency: half a period, less the delay the loss filter
+// (coefficient loss_coeff) adds to the loop at that frequency, at least 4 samples.
+float clarinet_bore_delay(float sample_rate, float freq, float loss_coeff);
+
 struct ClarinetSettings {
     float air = 0.85f;
     float breath_target = 0.9f;

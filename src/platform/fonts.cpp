@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace lyrabox::platform {
 namespace {
@@ -13,8 +14,20 @@ namespace {
 constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kItalicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
-// Name given to the bold faces in the atlas, so views find them without a FontSet.
-constexpr const char* kBoldName = "lyrabox-bold";
+constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+constexpr const char* kMonoBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
+
+// Names given to the faces in the atlas, so views find them without a FontSet.
+const char* face_name(FontFace face) {
+    switch (face) {
+    case FontFace::Regular: return "lyrabox-regular";
+    case FontFace::Bold: return "lyrabox-bold";
+    case FontFace::Italic: return "lyrabox-italic";
+    case FontFace::Mono: return "lyrabox-mono";
+    case FontFace::MonoBold: return "lyrabox-mono-bold";
+    }
+    return "lyrabox";
+}
 
 // Symbol blocks taken from the fallback font: arrows, math, technical, box drawing, shapes,
 // miscellaneous symbols, dingbats, and musical symbols of the BMP.
@@ -27,11 +40,20 @@ const ImWchar kIconRanges[] = {0xE000, 0xEFFF, 0};
 // Latin text, general punctuation (the bullet, dashes, quotes) and geometric shapes (the record
 // dot, the arrows of a list) for the bold and italic faces.
 const ImWchar kFaceRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x25A0, 0x25FF, 0};
+// The monospace faces add Cyrillic (the Solar 42 faceplate's switches are captioned in Russian).
+const ImWchar kMonoRanges[] = {0x0020, 0x024F, 0x0400, 0x052F, 0x2000, 0x206F, 0x25A0, 0x25FF, 0};
 
 }  // namespace
 
 const char* font_file(FontFace face) {
-    return face == FontFace::Bold ? kBoldFont : face == FontFace::Italic ? kItalicFont : kTextFont;
+    switch (face) {
+    case FontFace::Regular: return kTextFont;
+    case FontFace::Bold: return kBoldFont;
+    case FontFace::Italic: return kItalicFont;
+    case FontFace::Mono: return kMonoFont;
+    case FontFace::MonoBold: return kMonoBoldFont;
+    }
+    return kTextFont;
 }
 
 void FontSet::build(std::span<const float> sizes) {
@@ -76,8 +98,9 @@ void FontSet::build_face(FontFace face, std::span<const float> sizes) {
     const auto icons = phosphor_font_data();
     for (float px : sizes) {
         ImFontConfig base;
-        if (face == FontFace::Bold) std::snprintf(base.Name, sizeof base.Name, "%s %.1fpx", kBoldName, double(px));
-        ImFont* f = io.Fonts->AddFontFromFileTTF(file, px, &base, kFaceRanges);
+        std::snprintf(base.Name, sizeof base.Name, "%s %.1fpx", face_name(face), double(px));
+        const bool mono = face == FontFace::Mono || face == FontFace::MonoBold;
+        ImFont* f = io.Fonts->AddFontFromFileTTF(file, px, &base, mono ? kMonoRanges : kFaceRanges);
         if (!f) continue;
         if (!icons.empty()) {
             ImFontConfig c;
@@ -120,13 +143,15 @@ ImFont* FontSet::get(float px, FontFace face) const {
     return f ? f : nearest(FontFace::Regular);
 }
 
-ImFont* bold_font_for(float px) {
+ImFont* face_font_for(FontFace face, float px) {
     if (!ImGui::GetCurrentContext()) return nullptr;
     if (px <= 0.0f) px = ImGui::GetFontSize();
+    // The name and the size after it, so "lyrabox-mono" does not find "lyrabox-mono-bold".
+    const std::string prefix = std::string(face_name(face)) + " ";
     ImFont* best = nullptr;
     float d = 1e9f;
     for (ImFont* f : ImGui::GetIO().Fonts->Fonts) {
-        if (!f->ConfigData || std::strncmp(f->ConfigData->Name, kBoldName, std::strlen(kBoldName)) != 0) continue;
+        if (!f->ConfigData || std::strncmp(f->ConfigData->Name, prefix.c_str(), prefix.size()) != 0) continue;
         if (std::fabs(f->FontSize - px) < d) {
             d = std::fabs(f->FontSize - px);
             best = f;

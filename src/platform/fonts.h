@@ -1,7 +1,8 @@
 // Font atlas: DejaVu Sans for text, the embedded Phosphor icon font merged in (its glyphs are
 // written as code points in labels, e.g. U+E6C8), and DejaVu Sans again as the last fallback for
-// symbols the first two lack; bold (strong and heading text) and italic faces the same way.
-// ImGui 1.86 has no dynamic font sizes, so each size is baked.
+// symbols the first two lack; bold (strong and heading text), italic and the monospace faces
+// (DejaVu Sans Mono, for readouts and clocks) the same way. ImGui 1.86 has no dynamic font
+// sizes, so each size is baked.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace lyrabox::platform {
 
 std::span<const unsigned char> phosphor_font_data();
 
-enum class FontFace : std::uint8_t { Regular, Bold, Italic };
+enum class FontFace : std::uint8_t { Regular, Bold, Italic, Mono, MonoBold };
 
 // The TrueType file of a face (it may be missing on a machine without the font package).
 const char* font_file(FontFace face);
@@ -43,8 +44,9 @@ private:
     bool icons_ = false;
 };
 
-// The bold font of the current context's atlas closest to `px` (0: the current font's size), as
-// FontSet::build_face baked it; nullptr when the atlas has none.
-ImFont* bold_font_for(float px = 0.0f);
+// The font of `face` in the current context's atlas closest to `px` (0: the current font's size),
+// as FontSet::build_face baked it; nullptr when the atlas has none of that face.
+ImFont* face_font_for(FontFace face, float px = 0.0f);
+inline ImFont* bold_font_for(float px = 0.0f) { return face_font_for(FontFace::Bold, px); }
 
 }  // namespace lyrabox::platform

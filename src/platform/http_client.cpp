@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 
 namespace lyrabox::platform {
@@ -39,6 +40,16 @@ bool is_loopback_host(const std::string& host) {
     return true;
 }
 
+// Hosts never reached through a proxy: those $no_proxy (or $NO_PROXY) names, and loopback.
+std::string no_proxy_list() {
+    const char* env = std::getenv("no_proxy");
+    if (!env || !*env) env = std::getenv("NO_PROXY");
+    const std::string named = env ? env : "";
+    if (named == "*") return named;
+    const std::string loopback = "localhost,127.0.0.0/8,::1";
+    return named.empty() ? loopback : named + "," + loopback;
+}
+
 struct Sink {
     std::string* body = nullptr;
     FILE* file = nullptr;
@@ -48,12 +59,25 @@ struct Sink {
     bool aborted = false;
     const DownloadProgress* progress = nullptr;
     const StreamHandlers* stream = nullptr;
+    const std::function<bool()>* cancelled = nullptr;
+    bool cancelled_seen = false;
     curl_off_t total = 0;
 };
+
+bool cancel_asked(Sink* s) {
+    if (!s->cancelled || !*s->cancelled || !(*s->cancelled)()) return false;
+    s->cancelled_seen = true;
+    return true;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return cancel_asked(static_cast<Sink*>(user)) ? 1 : 0;
+}
 
 size_t on_data(char* p, size_t size, size_t n, void* user) {
     auto* s = static_cast<Sink*>(user);
     const size_t len = size * n;
+    if (cancel_asked(s)) return 0;
     if (s->received + len > s->cap) {
         s->over_cap = true;
         return 0;
@@ -103,7 +127,9 @@ void configure(Request& r, const std::string& url, const HttpOptions& opt, Sink&
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, r.err);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    // Proxies as the environment names them, except for loopback addresses (also after a redirect).
+    if (is_loopback_host(url_host(url))) curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_NOPROXY, no_proxy_list().c_str());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, opt.connect_timeout_ms);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, opt.total_timeout_ms);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -124,14 +150,41 @@ void configure(Request& r, const std::string& url, const HttpOptions& opt, Sink&
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+    if (opt.cancelled) {
+        sink.cancelled = &opt.cancelled;
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
     for (const auto& hd : opt.headers) r.headers = curl_slist_append(r.headers, hd.c_str());
     if (!opt.bearer_token.empty())
         r.headers = curl_slist_append(r.headers, ("Authorization: Bearer " + opt.bearer_token).c_str());
 }
 
+HttpFailure failure_of(CURLcode rc, const Sink& sink) {
+    if (sink.over_cap || rc == CURLE_FILESIZE_EXCEEDED) return HttpFailure::TooLarge;
+    if (sink.cancelled_seen) return HttpFailure::Cancelled;
+    switch (rc) {
+    case CURLE_UNSUPPORTED_PROTOCOL: return HttpFailure::Refused;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING: return HttpFailure::Connect;
+    case CURLE_OPERATION_TIMEDOUT: return HttpFailure::Timeout;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE: return HttpFailure::Tls;
+    default: return HttpFailure::Other;
+    }
+}
+
 std::string transfer_error(CURLcode rc, const Request& r, const Sink& sink, uint64_t cap) {
     if (sink.over_cap || rc == CURLE_FILESIZE_EXCEEDED) return "response larger than " + std::to_string(cap) + " bytes";
-    if (sink.aborted) return "cancelled";
+    if (sink.aborted || sink.cancelled_seen) return "cancelled";
     if (rc == CURLE_UNSUPPORTED_PROTOCOL) return "redirect to a non-https address refused";
     std::string msg = r.err[0] ? r.err : curl_easy_strerror(rc);
     return msg;
@@ -141,6 +194,7 @@ HttpResponse perform(const std::string& url, const HttpOptions& opt, const std::
     HttpResponse res;
     if (!url_scheme_allowed(url)) {
         res.error = "refusing non-https address: " + url_host(url);
+        res.failure = HttpFailure::Refused;
         return res;
     }
     global_init();
@@ -148,6 +202,7 @@ HttpResponse perform(const std::string& url, const HttpOptions& opt, const std::
     r.h = curl_easy_init();
     if (!r.h) {
         res.error = "cannot start HTTP client";
+        res.failure = HttpFailure::Other;
         return res;
     }
     Sink sink;
@@ -164,6 +219,7 @@ HttpResponse perform(const std::string& url, const HttpOptions& opt, const std::
     CURLcode rc = curl_easy_perform(r.h);
     if (rc != CURLE_OK) {
         res.error = transfer_error(rc, r, sink, sink.cap);
+        res.failure = failure_of(rc, sink);
         res.body.clear();
         return res;
     }
@@ -180,6 +236,8 @@ bool url_scheme_allowed(const std::string& url) {
     if (l.rfind("http://", 0) == 0) return is_loopback_host(url_host(url));
     return false;
 }
+
+bool url_host_is_loopback(const std::string& url) { return is_loopback_host(url_host(url)); }
 
 HttpResponse http_get(const std::string& url, const HttpOptions& opt) { return perform(url, opt, nullptr); }
 

@@ -1,6 +1,8 @@
 // Blocking HTTP(S) client over libcurl for the update and AI services.
 // Rules: https only (plain http only for loopback hosts), TLS verification always on, a connect
 // and a total timeout on every request, bodies and downloads capped, redirects only to https.
+// Proxies come from the environment as the system's tools read them (https_proxy / HTTPS_PROXY,
+// http_proxy, all_proxy, no_proxy); a loopback address is never reached through a proxy.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,21 @@ struct HttpOptions {
     std::string bearer_token;   // sent as "Authorization: Bearer ..."; never logged
     bool follow_redirects = true;  // false: a redirect is returned as it is (its 3xx status)
     std::vector<std::string> headers;
+    // Asked while a transfer runs (at least about once a second, also while nothing arrives);
+    // true ends it as failed with HttpFailure::Cancelled.
+    std::function<bool()> cancelled;
+};
+
+// Why a request failed before a reply came.
+enum class HttpFailure {
+    None,
+    Refused,    // the address is not allowed (plain http to another host, another scheme)
+    Connect,    // the host or its proxy could not be resolved or reached
+    Timeout,    // the connect or the total time ran out
+    Tls,        // the secure connection could not be made or verified
+    TooLarge,   // the body passed its cap
+    Cancelled,  // `cancelled` said so
+    Other,
 };
 
 struct HttpResponse {
@@ -27,10 +44,13 @@ struct HttpResponse {
     long status = 0;
     std::string body;
     std::string error;          // transport or policy error text when !ok
+    HttpFailure failure = HttpFailure::None;
 };
 
 // True for https URLs, and for http URLs whose host is a loopback address or "localhost".
 bool url_scheme_allowed(const std::string& url);
+// True when the URL's host is "localhost", an address in 127.0.0.0/8 or [::1].
+bool url_host_is_loopback(const std::string& url);
 
 HttpResponse http_get(const std::string& url, const HttpOptions& opt = {});
 HttpResponse http_post_json(const std::string& url, const std::string& json_body, const HttpOptions& opt = {});

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's ELOOP limit
-constexpr std::string_view kTempInfix = ".tmp-";
+// Temporary files are ".lyrabox-unsaved~<name>~XXXXXX": a name no user gives a file, so removing
+// stale ones never takes a file of the user's.
+constexpr std::string_view kTempLead = ".lyrabox-unsaved~";
+constexpr char kTempTail = '~';
 constexpr std::size_t kTempRandomChars = 6;  // mkstemp's XXXXXX
 
 std::string errno_text(std::string_view what, const fs::path& p, int err) {
@@ -29,9 +35,9 @@ std::string errno_text(std::string_view what, const fs::path& p, int err) {
 
 fs::path folder_of(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
 
-// ".name.tmp-" prefix of the temporary files written beside `target`.
+// The prefix of the temporary files written beside `target`.
 std::string temp_prefix(const fs::path& target) {
-  return "." + target.filename().string() + std::string(kTempInfix);
+  return std::string(kTempLead) + target.filename().string() + kTempTail;
 }
 
 bool is_temp_of(const std::string& entry, const std::string& prefix) {
@@ -63,7 +69,92 @@ int sync_folder(const fs::path& folder) {
   return err;
 }
 
+std::string utc_stamp(std::int64_t unix_ms) {
+  std::time_t t = static_cast<std::time_t>(unix_ms_or_zero(unix_ms) / 1000);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// rename() that fails with EEXIST instead of replacing the target.
+int rename_no_replace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without the flag: a hard link never replaces, then drop the old name.
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  return ::unlink(from.c_str());
+}
+
+// Files held by hold_unreadable_file, by absolute path.
+std::mutex& held_mutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, HeldFile>& held_files() {
+  static std::map<std::string, HeldFile> files;
+  return files;
+}
+std::string held_key(const fs::path& file) {
+  std::error_code ec;
+  const fs::path abs = fs::absolute(file, ec);
+  return (ec ? file : abs).lexically_normal().string();
+}
+
+// Before a write of a held file: keeps it aside, or says why the write must not happen.
+SaveResult release_held_file(const fs::path& file) {
+  std::lock_guard<std::mutex> lock(held_mutex());
+  auto& files = held_files();
+  const auto it = files.find(held_key(file));
+  if (it == files.end()) return {};
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT) {
+    files.erase(it);  // gone meanwhile: nothing left to overwrite
+    return {};
+  }
+  const HeldFile& held = it->second;
+  const KeptFile kept = keep_unreadable_file(file, held.clock ? held.clock() : system_clock_unix_ms());
+  if (!kept.ok()) return {held_file_refusal(file, held.why, kept.error)};
+  std::fprintf(stderr, "[%s] %s could not be read (%s); it was kept as %s\n", held.owner.c_str(), file.c_str(),
+               held.why.c_str(), kept.path.c_str());
+  files.erase(it);
+  return {};
+}
+
 }  // namespace
+
+KeptFile keep_unreadable_file(const fs::path& file, std::int64_t unix_ms) {
+  const std::string base = file.string() + ".unreadable-" + utc_stamp(unix_ms);
+  for (int n = 1; n < 1000; ++n) {
+    fs::path target = n == 1 ? base : base + "-" + std::to_string(n);
+    if (rename_no_replace(file, target) == 0) return {target, {}};
+    if (errno != EEXIST) {
+      return {{}, "cannot rename " + file.string() + " to " + target.string() + ": " + std::strerror(errno)};
+    }
+  }
+  return {{}, "cannot rename " + file.string() + ": too many kept copies"};
+}
+
+void hold_unreadable_file(const fs::path& file, HeldFile held) {
+  std::lock_guard<std::mutex> lock(held_mutex());
+  held_files()[held_key(file)] = std::move(held);
+}
+
+bool is_held_file(const fs::path& file) {
+  std::lock_guard<std::mutex> lock(held_mutex());
+  return held_files().count(held_key(file)) != 0;
+}
+
+std::string held_file_refusal(const fs::path& file, std::string_view why, std::string_view rename_error) {
+  std::string s = file.string();
+  s += " could not be read (";
+  s += why;
+  s += ") and cannot be kept aside (";
+  s += rename_error;
+  s += "), so it is not written over";
+  return s;
+}
 
 ReadableFile::~ReadableFile() {
   if (fd >= 0) ::close(fd);
@@ -182,6 +273,7 @@ fs::path write_target(const fs::path& file) {
 }
 
 SaveResult write_file_atomically(const fs::path& file, std::string_view text) {
+  if (SaveResult held = release_held_file(file); !held.ok()) return held;
   const fs::path target = write_target(file);
   const fs::path folder = folder_of(target);
   std::string tmpl = (folder / (temp_prefix(target) + std::string(kTempRandomChars, 'X'))).string();

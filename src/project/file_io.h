@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "project/clock.h"
 #include "project/project.h"
 
 namespace lyrabox {
@@ -64,5 +65,35 @@ SaveResult write_file_atomically(const std::filesystem::path& file, std::string_
 // Removes the temporary files an interrupted write_file_atomically of `file` left (beside `file`
 // and beside its write target). Other files are never touched.
 void remove_stale_temp_files(const std::filesystem::path& file);
+
+struct KeptFile {
+  std::filesystem::path path;  // the new name, when renamed
+  std::string error;           // why it could not be renamed
+  bool ok() const { return error.empty(); }
+};
+
+// Renames a file that could not be read to its name plus ".unreadable-" and the UTC time as
+// yyyymmdd-hhmmss, never replacing an existing file (a "-2", "-3", ... suffix when taken), so
+// nothing the user had is overwritten. For the project file, the preset cache and the settings.
+KeptFile keep_unreadable_file(const std::filesystem::path& file, std::int64_t unix_ms);
+
+// A file found unreadable that could not be renamed aside.
+struct HeldFile {
+  std::string owner;     // the log tag: "Project", "Settings", "Presets"
+  std::string why;       // why it could not be read
+  WallClock clock = system_clock_unix_ms;
+};
+
+// Holds `file`: until it has been kept aside, no write_file_atomically replaces it. Each write
+// first tries keep_unreadable_file again; when that works, one standard-error line names the new
+// file and the write goes ahead; when it fails, the write is refused with held_file_refusal's
+// text. A file that is gone by then is simply written.
+void hold_unreadable_file(const std::filesystem::path& file, HeldFile held);
+bool is_held_file(const std::filesystem::path& file);
+
+// Why a held file is not written: "<file> could not be read (<why>) and cannot be kept aside
+// (<rename error>), so it is not written over".
+std::string held_file_refusal(const std::filesystem::path& file, std::string_view why,
+                              std::string_view rename_error);
 
 }  // namespace lyrabox

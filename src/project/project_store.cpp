@@ -3,11 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <stdio.h>
-#include <system_error>
-#include <unistd.h>
 
 #include "project/demo_project.h"
 #include "project/file_io.h"
@@ -15,41 +10,6 @@
 #include "project/project_reader.h"
 
 namespace lyrabox {
-
-namespace {
-
-std::string utc_stamp(std::int64_t unix_ms) {
-  std::time_t t = static_cast<std::time_t>(unix_ms_or_zero(unix_ms) / 1000);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
-// rename() that fails with EEXIST instead of replacing the target.
-int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  // A file system without the flag: a hard link never replaces, then drop the old name.
-  if (::link(from.c_str(), to.c_str()) != 0) return -1;
-  return ::unlink(from.c_str());
-}
-
-}  // namespace
-
-KeptFile keep_unreadable_file(const std::filesystem::path& file, std::int64_t unix_ms) {
-  const std::string base = file.string() + ".unreadable-" + utc_stamp(unix_ms);
-  for (int n = 1; n < 1000; ++n) {
-    std::filesystem::path target = n == 1 ? base : base + "-" + std::to_string(n);
-    if (rename_no_replace(file, target) == 0) return {target, {}};
-    if (errno != EEXIST) {
-      return {{}, "cannot rename " + file.string() + " to " + target.string() + ": " +
-                      std::strerror(errno)};
-    }
-  }
-  return {{}, "cannot rename " + file.string() + ": too many kept copies"};
-}
 
 StartupProject load_startup_project(const std::filesystem::path& file, const WallClock& clock) {
   return load_startup_project(file, clock, builtin_dreamer_clip());
@@ -84,6 +44,8 @@ StartupProject load_startup_project(const std::filesystem::path& file, const Wal
   if (!kept.ok()) {
     std::fprintf(stderr, "[Project] %s could not be read (%s) and was left in place: %s\n",
                  file.c_str(), s.read_error.c_str(), kept.error.c_str());
+    hold_unreadable_file(file, {"Project", s.read_error, clock});
+    s.save = {held_file_refusal(file, s.read_error, kept.error)};
     s.project.modified = true;  // not saved; the close request still asks
     return s;
   }

@@ -8,6 +8,7 @@
 
 #include "project/builtin_clips.h"
 #include "project/clock.h"
+#include "project/file_io.h"
 #include "project/project.h"
 
 namespace lyrabox {
@@ -26,23 +27,13 @@ struct StartupProject {
 // - `file` is missing: the demo project, written to `file` at once.
 // - `file` exists but cannot be read (also a FIFO, a device or a dangling link, none of which is
 //   ever waited on): it is renamed aside (see keep_unreadable_file) with one
-//   standard-error line naming the new file, then the demo project is written. When it cannot
-//   be renamed, the demo project is not written either, so the old file stays as it was.
+//   standard-error line naming the new file and the reason, then the demo project is written.
+//   When it cannot be renamed, the demo project is not written either and `save` says why: the
+//   file is held (hold_unreadable_file), so no later save writes over it before keeping it aside.
 StartupProject load_startup_project(const std::filesystem::path& file = kAutosaveFileName,
                                     const WallClock& clock = system_clock_unix_ms);
 // The same, with `dreamer` as the demo project's piano pattern and tempo (default_project).
 StartupProject load_startup_project(const std::filesystem::path& file, const WallClock& clock,
                                     const ImportedClip& dreamer);
-
-struct KeptFile {
-  std::filesystem::path path;  // the new name, when renamed
-  std::string error;           // why it could not be renamed
-  bool ok() const { return error.empty(); }
-};
-
-// Renames a file that could not be read to its name plus ".unreadable-" and the UTC time as
-// yyyymmdd-hhmmss, never replacing an existing file (a "-2", "-3", ... suffix when taken), so
-// nothing the user had is overwritten. For the project file, the preset cache and the settings.
-KeptFile keep_unreadable_file(const std::filesystem::path& file, std::int64_t unix_ms);
 
 }  // namespace lyrabox

@@ -178,24 +178,30 @@ PresetManager load_preset_manager(const std::filesystem::path& path, const WallC
     PresetManager m;
     m.path = path;
     remove_stale_temp_files(path);
-    const FileText text = read_regular_file(path);
+    const FileText text = read_regular_file(path, kPresetCacheMaxBytes);
+    std::string why = text.error;
     if (text.state == FileState::Readable) {
         PresetReadResult read = presets_from_json(text.text);
         if (read.ok()) {
             m.items = std::move(read.items);
             return m;
         }
+        why = read.error;
     }
     m.items = default_preset_items();
     if (text.state != FileState::Missing) {
         // Keep what the user had: move the unreadable file aside before writing the defaults.
         const KeptFile kept = keep_unreadable_file(path, clock());
         if (!kept.ok()) {
-            std::cerr << "[Presets] " << path.string() << " is unreadable and could not be moved aside ("
-                      << kept.error << "); using the default presets without saving them\n";
+            std::cerr << "[Presets] " << path.string() << " could not be read (" << why
+                      << ") and could not be moved aside (" << kept.error
+                      << "); using the default presets without saving them\n";
+            hold_unreadable_file(path, {"Presets", why, clock});
+            if (written) *written = {held_file_refusal(path, why, kept.error)};
             return m;
         }
-        std::cerr << "[Presets] " << path.string() << " was unreadable and is kept as " << kept.path.string() << "\n";
+        std::cerr << "[Presets] " << path.string() << " could not be read (" << why << "); it was kept as "
+                  << kept.path.string() << "\n";
     }
     SaveResult r = m.save();
     if (!r.ok()) std::cerr << "[Presets] Cannot write the preset cache: " << r.error << "\n";

@@ -80,11 +80,16 @@ struct PresetReadResult {
 };
 PresetReadResult presets_from_json(std::string_view text);
 
+// A cache larger than this is not read (it is kept aside as unreadable).
+inline constexpr std::uint64_t kPresetCacheMaxBytes = 64u << 20;
+
 // Start-up: reads the cache at `path` (removing the temporary files an interrupted save left).
 // When it is missing or unreadable the default library is used and written back at once, and
 // `written` (when given) receives the outcome; a failed write says so on standard error. An
-// unreadable file (also a FIFO, a device or a dangling link, never waited on) is first renamed
-// aside (name plus ".unreadable-" and the UTC time) and one standard-error line names it.
+// unreadable file (also a FIFO, a device, a dangling link, never waited on, or a file past
+// kPresetCacheMaxBytes) is first renamed aside (name plus ".unreadable-" and the UTC time) and
+// one standard-error line names it and the reason. When it cannot be renamed, the defaults are
+// not written and the file is held: no later save writes over it before keeping it aside.
 PresetManager load_preset_manager(const std::filesystem::path& path = kPresetCacheFileName,
                                   const WallClock& clock = system_clock_unix_ms, SaveResult* written = nullptr);
 

@@ -330,6 +330,7 @@ void Sequencer::song_frame(std::uint32_t old_tick, std::uint32_t new_tick, bool 
             };
             play_once(project.clarinet_patterns, kClarinet);
             play_once(project.flute_patterns, kFlute);
+            play_once(project.solar42_patterns, kSolar42);
             const StudioKind studio = track.track_type.studio_kind().value_or(StudioKind::Zororu);
             play_once(project.studio_patterns, std::uint8_t(studio));
         }

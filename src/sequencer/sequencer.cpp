@@ -99,12 +99,25 @@ bool Sequencer::stop_preview(std::uint8_t kind, CommandSink& sink) {
     return running;
 }
 
-void Sequencer::stop(CommandSink& sink) {
-    if (recording) {
-        recording = false;
-        flush_held_notes(held_notes, position_tick(), pattern);
-        pattern_length = std::max(clip_length(pattern.notes), 7680u);
+void Sequencer::open_take() {
+    if (take_open) return;
+    take_open = true;
+    take_undo = pattern.notes;
+}
+
+void Sequencer::end_recording() {
+    recording = false;
+    if (held_notes.armed && !held_notes.keys.empty()) {
+        open_take();
+        recorded_notes += held_notes.keys.size();
     }
+    flush_held_notes(held_notes, position_tick(), pattern);
+    pattern_length = std::max(clip_length(pattern.notes), 7680u);
+    take_open = false;
+}
+
+void Sequencer::stop(CommandSink& sink) {
+    if (recording) end_recording();
     playing = false;
     preview_kinds.clear();
     running = false;
@@ -112,6 +125,7 @@ void Sequencer::stop(CommandSink& sink) {
     last_beat = -1;
     all_notes_off(sink);
     sink.send(cmd::AllNotesOff{});
+    ++stop_count;
 }
 
 void Sequencer::load_clip(const ImportedClip& clip, CommandSink& sink) {
@@ -124,18 +138,20 @@ void Sequencer::load_clip(const ImportedClip& clip, CommandSink& sink) {
 void Sequencer::replace_pattern(NoteClip clip) {
     pattern = std::move(clip);
     ++clip_generation;
+    // A take's snapshot belongs to the clip that is gone.
+    take_undo.reset();
+    take_open = false;
 }
 
 void Sequencer::set_recording(bool on) {
     if (on) {
         recording = true;
+        take_open = false;
         held_notes.armed = true;
         held_notes.keys.clear();
         if (!is_previewing(editor_kind)) start_preview(editor_kind);
     } else {
-        recording = false;
-        flush_held_notes(held_notes, position_tick(), pattern);
-        pattern_length = std::max(clip_length(pattern.notes), 7680u);
+        end_recording();
     }
 }
 
@@ -148,7 +164,11 @@ void Sequencer::live_note_off(std::uint8_t key, CommandSink& sink) {
     sink.send(cmd::PianoNoteOff{key});
     if (!recording) return;
     if (held_notes.armed) {
-        if (auto held = take_held_note(held_notes, key)) append_recorded_note(pattern, key, *held, position_tick(), 60);
+        if (auto held = take_held_note(held_notes, key)) {
+            open_take();
+            append_recorded_note(pattern, key, *held, position_tick(), 60);
+            ++recorded_notes;
+        }
     }
     pattern_length = std::max(clip_length(pattern.notes), 7680u);
 }

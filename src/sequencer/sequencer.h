@@ -97,6 +97,16 @@ public:
     // Grows each time the working clip is replaced wholesale (a preset, an import, an opened
     // pattern), so editors know their undo history belongs to a clip that is gone.
     std::uint64_t clip_generation = 0;
+    // Grows with every stop(), so players outside the transport (the editors' loops, the studios'
+    // held notes) can be silenced with it.
+    std::uint64_t stop_count = 0;
+    // A recording pass (recording on to recording off) is one undo step of the note editor: the
+    // notes as they were before the pass's first recorded note wait here until the editor's
+    // history takes them. `take_open` holds from that note to the end of the pass (or until the
+    // editor's history moves). `recorded_notes` counts every note a recording has written.
+    std::optional<std::vector<Note>> take_undo;
+    bool take_open = false;
+    std::uint64_t recorded_notes = 0;
     // Where studio parameter names are looked up; the engines' static tables by default.
     StudioParamTable studio_params_table;
 
@@ -134,6 +144,10 @@ public:
 
 private:
     void release(const ActiveNote& note, CommandSink& sink) const;
+    // Before a recording writes notes into the working clip: the pass's undo snapshot.
+    void open_take();
+    // Recording ends: held keys become notes, the pass ends.
+    void end_recording();
     void song_frame(std::uint32_t old_tick, std::uint32_t new_tick, bool wrapped, const Project& project,
                     CommandSink& sink, std::vector<FiredHit>& hits);
     void pattern_frame(std::uint32_t old_tick, std::uint32_t new_tick, bool wrapped, DarbukaPreview darbuka,

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "ui/ai/ai_worker.h"
+#include "ui/ai/chat_view_cache.h"
 
 namespace lyrabox::ui {
 
@@ -38,6 +39,8 @@ struct AiLink {
     AiWorkerConfig worker;  // pace of the workers; tests shorten it
     std::shared_ptr<std::atomic<int>> running_workers = std::make_shared<std::atomic<int>>(0);
     float sidebar_width = 320.0f;  // as the user dragged it; clamped where it is used
+    // Wrapped texts and message heights of the chat view, kept between frames.
+    std::shared_ptr<ChatViewCache> view_cache = std::make_shared<ChatViewCache>();
 };
 
 }  // namespace lyrabox::ui

@@ -95,7 +95,7 @@ void StudioApp::central_panel_step() {
             env.running = sequencer.running;
             env.recording = sequencer.recording;
             env.position = sequencer.position;
-            env.keys_blocked = io.WantTextInput || io.KeyCtrl || io.KeyAlt;
+            env.keys_blocked = io.WantTextInput || io.KeyCtrl || io.KeyAlt || io.KeySuper;
             env.now = now();
             env.save = [this]() -> std::optional<std::string> {
                 if (save_now()) return std::nullopt;
@@ -112,7 +112,7 @@ void StudioApp::central_panel_step() {
             const auto& keys = shell_frame() ? shell_frame()->key_events : std::vector<platform::KeyEvent>{};
             const ImGuiIO& io = ImGui::GetIO();
             Solar42EditorFrame env{project, sequencer, *sink, keys};
-            env.keys_blocked = io.WantTextInput || io.KeyCtrl || io.KeyAlt;
+            env.keys_blocked = io.WantTextInput || io.KeyCtrl || io.KeyAlt || io.KeySuper;
             env.now = now();
             env.save = [this]() -> std::optional<std::string> {
                 if (save_now()) return std::nullopt;
@@ -170,12 +170,12 @@ void StudioApp::central_panel_step() {
                 break;
             case TrackInstrumentVariant::Clarinet:
                 if (auto it = project.clarinet_patterns.find(r.pattern_id); it != project.clarinet_patterns.end())
-                    clarinet_editor.notes = it->second.notes;
+                    clarinet_editor.open_pattern(it->second.notes);
                 workspace = Workspace::Clarinet;
                 break;
             case TrackInstrumentVariant::Flute:
                 if (auto it = project.flute_patterns.find(r.pattern_id); it != project.flute_patterns.end())
-                    flute_editor.notes = it->second.notes;
+                    flute_editor.open_pattern(it->second.notes);
                 workspace = Workspace::Flute;
                 break;
             case TrackInstrumentVariant::Audio:

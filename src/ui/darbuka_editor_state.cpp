@@ -29,18 +29,36 @@ std::uint32_t steps_inside(std::uint32_t length_ticks, std::uint32_t step_count)
 
 void DarbukaEditorState::load_pattern(DarbukaPattern copy, std::string key) {
     darbuka_type = copy.darbuka_type;
+    if (key.empty())
+        stored_pattern.reset();
+    else
+        stored_pattern = copy;
     pattern = std::move(copy);
     pattern_key = std::move(key);
     undo_stack.clear();
     redo_stack.clear();
 }
 
+bool DarbukaEditorState::owns_stored_pattern(const Project& project) const {
+    if (pattern_key.empty() || !stored_pattern) return false;
+    const auto it = project.darbuka_patterns.find(pattern_key);
+    return it != project.darbuka_patterns.end() && it->second == *stored_pattern;
+}
+
 void DarbukaEditorState::push_undo() {
     push_bounded(undo_stack, pattern.hits, kUndoLimit);
     redo_stack.clear();
+    take_open = false;
+}
+
+void DarbukaEditorState::open_take() {
+    if (take_open) return;
+    push_undo();
+    take_open = true;
 }
 
 void DarbukaEditorState::undo(Project& project) {
+    take_open = false;
     if (undo_stack.empty()) return;
     redo_stack.push_back(std::move(pattern.hits));
     pattern.hits = std::move(undo_stack.back());
@@ -49,6 +67,7 @@ void DarbukaEditorState::undo(Project& project) {
 }
 
 void DarbukaEditorState::redo(Project& project) {
+    take_open = false;
     if (redo_stack.empty()) return;
     undo_stack.push_back(std::move(pattern.hits));
     pattern.hits = std::move(redo_stack.back());
@@ -58,7 +77,7 @@ void DarbukaEditorState::redo(Project& project) {
 
 void DarbukaEditorState::set_step_hit(std::uint8_t stroke, std::uint8_t velocity, std::uint32_t tick,
                                       Project& project) {
-    push_undo();
+    open_take();
     const std::uint32_t length = pattern.length_ticks > 0 ? pattern.length_ticks : 1;
     // Wrapping at the last step inside the pattern keeps every hit before its end.
     const std::uint32_t steps = steps_inside(length, step_count);

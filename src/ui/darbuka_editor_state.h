@@ -51,6 +51,10 @@ struct DarbukaEditorState {
     // Key of `pattern` in the project's darbuka patterns; empty while it was never saved there
     // (a library rhythm, the start-up pattern).
     std::string pattern_key;
+    // What the project held under `pattern_key` when the editor opened or last saved it. A save
+    // updates that entry only while it still holds this; otherwise the project was replaced or
+    // the pattern changed elsewhere, and the save makes a new pattern instead.
+    std::optional<DarbukaPattern> stored_pattern;
     std::vector<std::vector<DarbukaHitEvent>> undo_stack;  // oldest first
     std::vector<std::vector<DarbukaHitEvent>> redo_stack;
 
@@ -68,6 +72,13 @@ struct DarbukaEditorState {
     // Replaces the edited pattern; `key` is where it lives in the project (empty: nowhere). The
     // history is cleared, since its snapshots belong to the old pattern.
     void load_pattern(DarbukaPattern copy, std::string key = {});
+    // The recording pass that has written into the notes, until the pass ends or the history
+    // moves: the pass is one undo step, taken at its first note.
+    bool take_open = false;
+    void open_take();
+    // Whether a save may update the project's entry under `pattern_key`: it is still the one the
+    // editor opened or made.
+    bool owns_stored_pattern(const Project& project) const;
     void push_undo();
     void undo(Project& project);
     void redo(Project& project);

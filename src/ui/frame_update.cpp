@@ -1,13 +1,16 @@
 // One frame of the application: the splash phase, then the clock, live notes, workspace change,
 // the transport, the editors' own loops, the top bar, the central panel and the windows.
 #include <imgui.h>
+#include <SDL_keycode.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "ui/clarinet/clarinet_editor_window.h"
 #include "ui/clarinet/clarinet_live_keys.h"
+#include "ui/flute/flute_editor_window.h"
 #include "ui/flute/flute_live_keys.h"
-#include "ui/solar42/ambient_loop.h"
 #include "ui/solar42/live_keys.h"
 #include "ui/studio_app.h"
 #include "ui/update_window.h"
@@ -38,14 +41,22 @@ void StudioApp::update(platform::ShellFrame& frame) {
     dt_ = float(std::min(raw, 0.1));
     since_start_ = float(std::max(0.0, t - started));
 
+    // Escape and presses outside an open popup, before any view reads them.
+    const bool escape = std::any_of(frame.key_events.begin(), frame.key_events.end(),
+                                    [](const auto& e) { return e.pressed && e.keycode == SDLK_ESCAPE; }) ||
+                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    settle_popups_before_views(popup_press_, escape);
+
     trace("live midi");
     drain_live_midi();
     trace("pc keyboard");
     computer_keyboard_step(frame.key_events);
+    recording_takes_step();
     trace("workspace change");
     workspace_change_step();
     trace("transport");
     const std::vector<FiredHit> hits = transport_tick_step();
+    transport_stop_step();
     trace("pattern preview");
     pattern_preview_step();
     trace("darbuka feedback");
@@ -57,8 +68,7 @@ void StudioApp::update(platform::ShellFrame& frame) {
     // The shell redraws every frame, so no repaint request is needed.
 
     trace("top panel");
-    const MenuAction action = top_panel_step(frame);
-    dispatch_menu_action(action, frame);
+    for (const MenuAction action : top_panel_step(frame)) dispatch_menu_action(action, frame);
     trace("presence");
     presence_step();
     trace("close request");
@@ -69,6 +79,8 @@ void StudioApp::update(platform::ShellFrame& frame) {
     central_panel_step();
     trace("windows");
     shell_windows();  // the update window is one of them, in its place
+    settle_popups_after_views(popup_press_);
+    recording_takes_step();
     updater.poll_relaunch([this] { save_now(); });
 }
 
@@ -100,6 +112,8 @@ void StudioApp::workspace_change_step() {
     if (!same_view(workspace, previous_workspace)) {
         const Workspace left = previous_workspace;
         auto previewing = [&](std::uint8_t kind) { return sequencer.is_previewing(kind); };
+        // The editor left reads its controls only while shown: what they hold ends here, also while
+        // its kind is previewed (the preview's own notes play on).
         switch (workspace_category(left)) {
         case WorkspaceCategory::Playlist:
             playlist_screen.drag_payload.reset();  // a picker drag ends with its workspace
@@ -107,25 +121,33 @@ void StudioApp::workspace_change_step() {
         case WorkspaceCategory::Darbuka:
             break;
         case WorkspaceCategory::PianoRoll:
+            if (pc_keyboard.mouse_key) sequencer.live_note_off(*std::exchange(pc_keyboard.mouse_key, std::nullopt), *sink);
+            if (note_editor.audition_active) {
+                note_editor.audition_active = false;
+                sink->send(cmd::PianoNoteOff{note_editor.audition_key});
+            }
             if (!previewing(kPiano)) {
                 sequencer.all_notes_off(*sink);
                 sink->send(cmd::AllNotesOff{});
             }
             break;
         case WorkspaceCategory::Solar42:
-            // The editor reads its keys and pads only while shown: what they hold ends here (its
-            // gates too, which an all-notes-off leaves open).
+            // Its gates too, which an all-notes-off leaves open.
             release_solar42_hands(solar42_editor, *sink);
             if (!previewing(kSolar42)) sink->send(cmd::Solar42AllNotesOff{});
             break;
         case WorkspaceCategory::Clarinet:
+            clarinet::release_clarinet_hands(clarinet_editor, *sink);
             if (!previewing(kClarinet)) sink->send(cmd::ClarinetAllNotesOff{});
             break;
         case WorkspaceCategory::Flute:
+            flute::release_flute_hands(flute_editor, *sink);
             if (!previewing(kFlute)) sink->send(cmd::FluteAllNotesOff{});
             break;
         case WorkspaceCategory::Studio: {
             const auto k = static_cast<std::uint8_t>(left);
+            if (auto it = studio_panel.studio_states.find(k); it != studio_panel.studio_states.end())
+                release_pad_note(it->second, *sink, static_cast<StudioKind>(k));
             if (!previewing(k)) sink->send(cmd::StudioAllNotesOff{static_cast<StudioKind>(k)});
             break;
         }
@@ -179,52 +201,80 @@ void StudioApp::darbuka_feedback_step(const std::vector<FiredHit>& hits) {
     }
 }
 
+// A stop of the transport silences everything, also what plays outside it: the studios (which the
+// transport's all-notes-off does not reach), the picker's preview, the grid auditions and what the
+// editors' loops sound now (a loop switched on plays on from its next note).
+void StudioApp::transport_stop_step() {
+    if (sequencer.stop_count == stops_seen_) return;
+    stops_seen_ = sequencer.stop_count;
+    for (std::size_t k = 0; k < kStudioKindCount; ++k) sink->send(cmd::StudioAllNotesOff{static_cast<StudioKind>(k)});
+    release_preview_notes();
+    for (const LoopEvent& e : stop_editor_loop(solar42_editor.loop)) sink->send(cmd::Solar42NoteOff{e.key});
+    for (const LoopEvent& e : stop_editor_loop(clarinet_editor.loop)) sink->send(cmd::ClarinetNoteOff{e.key});
+    for (const LoopEvent& e : stop_editor_loop(flute_editor.loop)) sink->send(cmd::FluteNoteOff{e.key});
+    for (const GridAudition& a : std::exchange(solar42_editor.grid_auditions, {})) sink->send(cmd::Solar42NoteOff{a.key});
+    for (const GridAudition& a : std::exchange(clarinet_editor.grid_auditions, {})) sink->send(cmd::ClarinetNoteOff{a.key});
+    for (const GridAudition& a : std::exchange(flute_editor.grid_auditions, {})) sink->send(cmd::FluteNoteOff{a.key});
+}
+
 bool StudioApp::loop_runs(bool play_switch, std::uint8_t kind) const {
     if (song_mode) return play_switch;
     return play_switch || sequencer.is_previewing(kind);
 }
 
-// Advances one editor's two-bar loop by the frame and sends the starts and ends it passed.
-// `editor`: 0 Solar 42, 1 clarinet, 2 flute.
-void StudioApp::editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, bool runs, int editor) {
-    if (!runs) return;
-    const std::uint32_t old_tick = loop_tick;
-    const double advance_f = std::round(double(project.bpm) * 480.0 / 60.0 * double(dt_));
-    const std::uint32_t advance = advance_f <= 0.0 || !std::isfinite(advance_f)
-                                      ? 0u
-                                      : std::uint32_t(std::min(advance_f, 4294967295.0));
-    const std::uint32_t new_tick = std::uint32_t((std::uint64_t(old_tick) + advance) % 3840);
-    loop_tick = new_tick;
-    const bool wrap = new_tick < old_tick;
-    auto in_span = [&](std::uint32_t x) { return wrap ? (x >= old_tick || x < new_tick) : (old_tick <= x && x < new_tick); };
-    if (editor == 0) {
-        for (const AudioCommand& c : solar42_loop_span(notes, old_tick, new_tick)) sink->send(c);
-        return;
+// Advances one editor's two-bar loop by the frame and sends the starts and ends it passed; a loop
+// that stops ends what it still sounds. `editor`: 0 Solar 42, 1 clarinet, 2 flute.
+void StudioApp::editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, EditorLoopPlayback& loop, bool runs,
+                            int editor) {
+    std::vector<LoopEvent> events;
+    if (runs) {
+        const std::uint32_t whole = carry_whole_ticks(loop.tick_fraction, frame_ticks(project.bpm, dt_));
+        events = step_editor_loop(loop, loop_tick, notes, whole);
+    } else if (!loop.sounding.empty() || loop.tick_fraction != 0.0) {
+        events = stop_editor_loop(loop);
     }
     const double t = now();
-    for (const Note& n : notes) {
-        const std::uint32_t s = n.start_tick, e = n.start_tick + n.duration_tick;
-        if (in_span(s)) {
-            if (editor == 1) {
-                sink->send(cmd::ClarinetNoteOn{n.pitch, n.velocity});
-                clarinet_editor.ripple_in_view(n.pitch, clarinet::kLiveRipplePoint);
-            } else {
-                sink->send(cmd::FluteNoteOn{n.pitch, n.velocity});
-                flute_editor.flash(n.pitch, flute::kLiveFlashPoint, t);
+    for (const LoopEvent& e : events) {
+        switch (editor) {
+        case 0:
+            if (e.on) sink->send(cmd::Solar42NoteOn{e.key, e.velocity});
+            else sink->send(cmd::Solar42NoteOff{e.key});
+            break;
+        case 1:
+            if (!e.on) {
+                sink->send(cmd::ClarinetNoteOff{e.key});
+                break;
             }
-        }
-        if (in_span(e)) {
-            if (editor == 1) sink->send(cmd::ClarinetNoteOff{n.pitch});
-            else sink->send(cmd::FluteNoteOff{n.pitch});
+            sink->send(cmd::ClarinetNoteOn{e.key, e.velocity});
+            clarinet_editor.ripple_in_view(e.key, clarinet::kLiveRipplePoint);
+            break;
+        default:
+            if (!e.on) {
+                sink->send(cmd::FluteNoteOff{e.key});
+                break;
+            }
+            sink->send(cmd::FluteNoteOn{e.key, e.velocity});
+            flute_editor.flash_in_view(e.key, flute::kLiveFlashPoint, t);
+            break;
         }
     }
 }
 
 void StudioApp::editor_loops_step() {
-    solar42_loop_ran_ = loop_runs(solar42_editor.preview_playing, kSolar42);
-    editor_loop(solar42_editor.notes, solar42_editor.loop_position, solar42_loop_ran_, 0);
-    editor_loop(clarinet_editor.notes, clarinet_editor.loop_position, loop_runs(clarinet_editor.preview_playing, kClarinet), 1);
-    editor_loop(flute_editor.notes, flute_editor.loop_position, loop_runs(flute_editor.preview_playing, kFlute), 2);
+    editor_loop(solar42_editor.notes, solar42_editor.loop_position, solar42_editor.loop,
+                loop_runs(solar42_editor.preview_playing, kSolar42), 0);
+    editor_loop(clarinet_editor.notes, clarinet_editor.loop_position, clarinet_editor.loop,
+                loop_runs(clarinet_editor.preview_playing, kClarinet), 1);
+    editor_loop(flute_editor.notes, flute_editor.loop_position, flute_editor.loop,
+                loop_runs(flute_editor.preview_playing, kFlute), 2);
+    // Grid clicks sound for their note's length, wherever the user has gone meanwhile.
+    const double ticks = frame_ticks(project.bpm, dt_);
+    for (std::uint8_t key : step_grid_auditions(solar42_editor.grid_auditions, solar42_editor.notes, ticks))
+        sink->send(cmd::Solar42NoteOff{key});
+    for (std::uint8_t key : step_grid_auditions(clarinet_editor.grid_auditions, clarinet_editor.notes, ticks))
+        sink->send(cmd::ClarinetNoteOff{key});
+    for (std::uint8_t key : step_grid_auditions(flute_editor.grid_auditions, flute_editor.notes, ticks))
+        sink->send(cmd::FluteNoteOff{key});
 }
 
 bool instrument_clip_at(const Project& project, TrackInstrument kind, std::uint32_t tick) {
@@ -243,18 +293,27 @@ bool instrument_clip_at(const Project& project, TrackInstrument kind, std::uint3
 }
 
 void StudioApp::instrument_sections_step() {
-    bool solar, clarinet, flute;
+    // A section sounds while its workspace is shown, in either mode, whatever the transport does;
+    // besides, in pattern mode while the transport previews its kind, in song mode while the
+    // transport runs over one of its clips.
+    bool solar = workspace == Workspace::Solar42;
+    bool clarinet = workspace == Workspace::Clarinet;
+    bool flute = workspace == Workspace::Flute;
     if (!song_mode) {
-        solar = (solar42_loop_ran_ && workspace == Workspace::Solar42) || sequencer.is_previewing(kSolar42);
-        clarinet = workspace == Workspace::Clarinet || sequencer.is_previewing(kClarinet);
-        flute = workspace == Workspace::Flute || sequencer.is_previewing(kFlute);
-    } else {
+        solar = solar || sequencer.is_previewing(kSolar42);
+        clarinet = clarinet || sequencer.is_previewing(kClarinet);
+        flute = flute || sequencer.is_previewing(kFlute);
+    } else if (sequencer.running) {
         const std::uint32_t tick = as_tick(sequencer.position);
-        const bool run = sequencer.running;
-        solar = run && instrument_clip_at(project, TrackInstrument::solar42(), tick);
-        clarinet = run && instrument_clip_at(project, TrackInstrument::clarinet(), tick);
-        flute = run && instrument_clip_at(project, TrackInstrument::flute(), tick);
+        solar = solar || instrument_clip_at(project, TrackInstrument::solar42(), tick);
+        clarinet = clarinet || instrument_clip_at(project, TrackInstrument::clarinet(), tick);
+        flute = flute || instrument_clip_at(project, TrackInstrument::flute(), tick);
     }
+    // A pattern the picker previews sounds in either mode.
+    const std::uint8_t picked = pattern_preview ? pattern_preview->kind : 0;
+    solar = solar || picked == kSolar42;
+    clarinet = clarinet || picked == kClarinet;
+    flute = flute || picked == kFlute;
     sink->send(cmd::Solar42Enable{solar});
     sink->send(cmd::ClarinetEnable{clarinet});
     sink->send(cmd::FluteEnable{flute});

@@ -11,6 +11,7 @@
 #include "ui/clarinet/clarinet_live_keys.h"
 #include "ui/darbuka/stroke_input.h"
 #include "ui/flute/flute_live_keys.h"
+#include "ui/key_owner.h"
 #include "ui/solar42/live_keys.h"
 #include "ui/studio_app.h"
 
@@ -69,12 +70,12 @@ void StudioApp::route_live_note_on(std::uint8_t note, std::uint8_t velocity, std
         clarinet::clarinet_live_note_on(clarinet_editor, *sink, note, velocity, recording, tick);
         return;
     case WorkspaceCategory::Flute:
-        flute::flute_live_note_on(flute_editor, *sink, note, velocity, recording, tick, t);
+        flute::flute_live_note_on(flute_editor, *sink, note, velocity, recording, tick, t, project.modified);
         return;
     case WorkspaceCategory::Studio: {
         const auto k = static_cast<std::uint8_t>(target);
         play_studio_note(studio_panel, *sink, k, note, velocity, t);
-        if (recording) record_studio_note(studio_panel, k, note, velocity, tick);
+        if (recording) record_studio_note(studio_panel, k, note, velocity, tick, project.modified);
         return;
     }
     }
@@ -147,8 +148,14 @@ void StudioApp::computer_keyboard_step(const std::vector<platform::KeyEvent>& ev
         release_pc_keys();
         return;
     }
+    // Only presses no one else owns: not a shortcut (Ctrl, Alt or Super held), not a key the view
+    // in front acts on itself.
+    const ImGuiIO* io = ImGui::GetCurrentContext() ? &ImGui::GetIO() : nullptr;
+    const bool modifier_held = io && (io->KeyCtrl || io->KeyAlt || io->KeySuper);
     auto pressed = [&](std::int32_t key) {
-        return std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.pressed && e.keycode == key; });
+        return std::any_of(events.begin(), events.end(), [&](const auto& e) {
+            return e.keycode == key && piano_takes_press(e, workspace, modifier_held);
+        });
     };
     auto released = [&](std::int32_t key) {
         return std::any_of(events.begin(), events.end(), [&](const auto& e) { return !e.pressed && e.keycode == key; });
@@ -156,21 +163,12 @@ void StudioApp::computer_keyboard_step(const std::vector<platform::KeyEvent>& ev
     if (pressed(SDLK_z)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave - 1, 1, 7));
     if (pressed(SDLK_x)) pc_keyboard.octave = std::uint8_t(std::clamp(pc_keyboard.octave + 1, 1, 7));
 
-    // The darbuka and Solar 42 editors play the keys they claim themselves: one press, one
-    // stroke or plate.
-    auto claimed = [&](std::int32_t code) {
-        switch (workspace_category(workspace)) {
-        case WorkspaceCategory::Darbuka: return darbuka_claims_key(code);
-        case WorkspaceCategory::Solar42: return solar42_claims_key(code);
-        default: return false;
-        }
-    };
     struct Step { bool down; HeldPcKey key; };
     std::vector<Step> steps;
     for (int i = 0; i < int(kPcNoteKeys.size()); ++i) {
         const std::int32_t code = kPcNoteKeys[std::size_t(i)];
         auto held = pc_keyboard.held_keys.find(i);
-        if (pressed(code) && held == pc_keyboard.held_keys.end() && !claimed(code)) {
+        if (pressed(code) && held == pc_keyboard.held_keys.end()) {
             if (auto n = pc_key_note(i, pc_keyboard.octave)) {
                 HeldPcKey key{*n, workspace};
                 pc_keyboard.held_keys[i] = key;

@@ -20,8 +20,13 @@ void StudioApp::dispatch_menu_action(MenuAction action, platform::ShellFrame& fr
         case WorkspaceCategory::Solar42: undo ? solar42_editor.undo() : solar42_editor.redo(); break;
         case WorkspaceCategory::Clarinet: undo ? clarinet_editor.undo() : clarinet_editor.redo(); break;
         case WorkspaceCategory::Flute: undo ? flute_editor.undo() : flute_editor.redo(); break;
-        case WorkspaceCategory::Playlist:
-        case WorkspaceCategory::Studio: break;
+        case WorkspaceCategory::Studio: {
+            // A studio's history holds its grid edits and recorded takes.
+            auto it = studio_panel.studio_states.find(static_cast<std::uint8_t>(workspace));
+            if (it != studio_panel.studio_states.end()) undo ? undo_studio(it->second) : redo_studio(it->second);
+            break;
+        }
+        case WorkspaceCategory::Playlist: break;
         }
         return;
     }

@@ -71,8 +71,8 @@ const std::vector<StudioMenuEntry>& studio_menu_entries() {
 
 std::string more_studios_label(Workspace current) { return bar_texts(BarStep::Full, current, false).more; }
 
-MenuAction read_menu_keys(const std::vector<platform::KeyEvent>& events, bool ctrl, bool shift, bool text_focus,
-                          Workspace& workspace) {
+std::vector<MenuAction> read_menu_keys(const std::vector<platform::KeyEvent>& events, bool ctrl, bool shift,
+                                       bool text_focus, Workspace& workspace) {
     auto pressed = [&](std::int32_t key) {
         return std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.pressed && e.keycode == key; });
     };
@@ -86,14 +86,16 @@ MenuAction read_menu_keys(const std::vector<platform::KeyEvent>& events, bool ct
             break;
         }
     }
-    if (!ctrl || text_focus) return MenuAction::None;  // edit keys never reach the project while typing
+    if (!ctrl || text_focus) return {};  // edit keys never reach the project while typing
     if (shift) {
-        if (pressed(SDLK_y) || pressed(SDLK_z)) return MenuAction::Redo;
-        return MenuAction::None;
+        if (pressed(SDLK_y) || pressed(SDLK_z)) return {MenuAction::Redo};
+        return {};
     }
-    if (pressed(SDLK_z)) return MenuAction::Undo;
-    if (pressed(SDLK_y)) return MenuAction::Redo;
-    return MenuAction::None;
+    // Ctrl+Z and Ctrl+Y in one frame: both, the undo first.
+    std::vector<MenuAction> actions;
+    if (pressed(SDLK_z)) actions.push_back(MenuAction::Undo);
+    if (pressed(SDLK_y)) actions.push_back(MenuAction::Redo);
+    return actions;
 }
 
 BarTexts bar_texts(BarStep step, Workspace current, bool modified) {
@@ -138,8 +140,9 @@ std::vector<std::pair<float, float>> free_spans(float x0, float x1, std::vector<
     return spans;
 }
 
-MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
-    MenuAction action = MenuAction::None;
+std::vector<MenuAction> StudioApp::top_panel_step(platform::ShellFrame& frame) {
+    std::vector<MenuAction> key_actions;
+    MenuAction action = MenuAction::None;  // a menu entry's or button's, which wins over the keys'
     ImGuiIO& io = ImGui::GetIO();
     if (!ai.generating) {
         bool ctrl = io.KeyCtrl, shift = io.KeyShift;
@@ -148,13 +151,13 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
             ctrl = ctrl || (e.mods & KMOD_CTRL);
             shift = shift || (e.mods & KMOD_SHIFT);
         }
-        action = read_menu_keys(frame.key_events, ctrl, shift, io.WantTextInput, workspace);
+        key_actions = read_menu_keys(frame.key_events, ctrl, shift, io.WantTextInput, workspace);
     }
 
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, 4.0f));
     const bool bar = ImGui::BeginMainMenuBar();
     ImGui::PopStyleVar();
-    if (!bar) return action;
+    if (!bar) return key_actions;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kItemGap, ImGui::GetStyle().ItemSpacing.y));
     ImGui::BeginDisabled(ai.generating);
     const ImGuiStyle& st = ImGui::GetStyle();
@@ -384,12 +387,16 @@ MenuAction StudioApp::top_panel_step(platform::ShellFrame& frame) {
 
     ImGui::EndDisabled();
     ImGui::PopStyleVar();
-    if (ai.generating) action = MenuAction::None;
+    if (ai.generating) {
+        action = MenuAction::None;
+        key_actions.clear();
+    }
     if (toggle_ai) action = MenuAction::ToggleAiSidebar;
     ImGui::EndMainMenuBar();
 
     if (shortcuts_open) shortcut_help_window();
-    return action;
+    if (action != MenuAction::None) return {action};
+    return key_actions;
 }
 
 }  // namespace lyrabox::ui

@@ -14,7 +14,8 @@
 
 namespace lyrabox::ui {
 
-// The frame's single request of the top bar, carried out right after it.
+// A request of the top bar, carried out right after it: a menu entry's, or those of the frame's
+// edit keys.
 enum class MenuAction : std::uint8_t {
     None,
     Undo,
@@ -71,8 +72,9 @@ BarStep fit_bar(float available, const std::function<float(BarStep)>& needed);
 std::vector<std::pair<float, float>> free_spans(float x0, float x1, std::vector<std::pair<float, float>> controls);
 
 // F5..F10 set `workspace` (the first pressed in table order wins); Ctrl+Z undo, Ctrl+Y and
-// Ctrl+Shift+Z/Y redo. While a text field has the keyboard the edit keys give nothing.
-MenuAction read_menu_keys(const std::vector<platform::KeyEvent>& events, bool ctrl, bool shift, bool text_focus,
-                          Workspace& workspace);
+// Ctrl+Shift+Z/Y redo, Ctrl+Z with Ctrl+Y in one frame both, the undo first. While a text field
+// has the keyboard the edit keys give nothing.
+std::vector<MenuAction> read_menu_keys(const std::vector<platform::KeyEvent>& events, bool ctrl, bool shift,
+                                       bool text_focus, Workspace& workspace);
 
 }  // namespace lyrabox::ui

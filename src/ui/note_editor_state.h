@@ -84,6 +84,8 @@ struct NoteEditorState {
     std::uint8_t grid_buttons = 0;
     // Width the toolbar's controls (title and reminder aside) took in the last frame.
     float toolbar_width = 0.0f;
+    // Sequencer::recorded_notes as last seen: each recorded note marks the project modified.
+    std::uint64_t recorded_seen = 0;
 
     // Clears the history when the working clip was replaced wholesale since it was recorded.
     void sync_history(const Sequencer& sequencer) {
@@ -100,11 +102,25 @@ struct NoteEditorState {
     }
     void undo(Sequencer& sequencer, Project& project) { step(undo_stack, redo_stack, sequencer, project); }
     void redo(Sequencer& sequencer, Project& project) { step(redo_stack, undo_stack, sequencer, project); }
+    // What recording wrote into the working clip: the pass's one undo step, and `modified`.
+    void absorb_take(Sequencer& sequencer, Project& project) {
+        sync_history(sequencer);
+        if (sequencer.take_undo) {
+            push_undo(*sequencer.take_undo);
+            sequencer.take_undo.reset();
+        }
+        if (sequencer.recorded_notes != recorded_seen) {
+            recorded_seen = sequencer.recorded_notes;
+            project.modified = true;
+        }
+    }
 
 private:
     void step(std::vector<std::vector<Note>>& from, std::vector<std::vector<Note>>& to, Sequencer& sequencer,
               Project& project) {
-        sync_history(sequencer);
+        absorb_take(sequencer, project);
+        // Notes recorded after an undo or redo make a step of their own.
+        sequencer.take_open = false;
         if (from.empty()) return;
         NoteClip& clip = sequencer.pattern;
         to.push_back(std::move(clip.notes));
@@ -148,6 +164,17 @@ inline std::optional<std::uint32_t> import_quantize_grid(ImportQuantize q) {
     return std::nullopt;
 }
 
+// The toolbar's tempo field between frames: a drag changes the tempo from where it was at the
+// press; a click (or double-click) turns the field into a text field to type the tempo in.
+struct TempoFieldState {
+    bool dragging = false;      // the press has moved past the drag threshold
+    float bpm_at_press = 0.0f;
+    bool typing = false;        // the text field is shown
+    int focus_frames = 0;       // frames left for the text field to take the keyboard
+    bool typing_active = false;  // the text field has had the keyboard
+    std::string text;
+};
+
 // What the transport toolbar, the MIDI import window and the preset window share: their open
 // flags, the file offered for import with its summary, the import options, the preset window's
 // text fields and the one status line under the toolbar.
@@ -175,6 +202,7 @@ struct NoteEditorPanelState {
     std::string typed_path;
     std::string inspected_path;
     std::optional<MidiFileInfo> inspected;
+    TempoFieldState tempo_field;
 
     // A newer message replaces an older one.
     void set_status(std::string text, float now_secs, float seconds) {

@@ -48,6 +48,7 @@ void StudioApp::send_preview_end(const PreviewNote& n, std::uint8_t kind) {
     case TrackInstrumentVariant::Piano: sink->send(cmd::PianoNoteOff{n.key}); break;
     case TrackInstrumentVariant::Clarinet: sink->send(cmd::ClarinetNoteOff{n.key}); break;
     case TrackInstrumentVariant::Flute: sink->send(cmd::FluteNoteOff{n.key}); break;
+    case TrackInstrumentVariant::Solar42: sink->send(cmd::Solar42NoteOff{n.key}); break;
     case TrackInstrumentVariant::Studio: sink->send(cmd::StudioNoteOff{static_cast<StudioKind>(kind), n.key}); break;
     default: break;
     }
@@ -81,6 +82,7 @@ void StudioApp::pattern_preview_step() {
             case TrackInstrumentVariant::Piano: from(project.piano_patterns); break;
             case TrackInstrumentVariant::Clarinet: from(project.clarinet_patterns); break;
             case TrackInstrumentVariant::Flute: from(project.flute_patterns); break;
+            case TrackInstrumentVariant::Solar42: from(project.solar42_patterns); break;
             case TrackInstrumentVariant::Studio: from(project.studio_patterns); break;
             case TrackInstrumentVariant::Darbuka:
                 if (auto it = project.darbuka_patterns.find(id); it != project.darbuka_patterns.end())
@@ -123,6 +125,7 @@ void StudioApp::pattern_preview_step() {
             case TrackInstrumentVariant::Piano: sink->send(cmd::PianoNoteOn{n.key, n.velocity}); break;
             case TrackInstrumentVariant::Clarinet: sink->send(cmd::ClarinetNoteOn{n.key, n.velocity}); break;
             case TrackInstrumentVariant::Flute: sink->send(cmd::FluteNoteOn{n.key, n.velocity}); break;
+            case TrackInstrumentVariant::Solar42: sink->send(cmd::Solar42NoteOn{n.key, n.velocity}); break;
             case TrackInstrumentVariant::Studio:
                 sink->send(cmd::StudioNoteOn{static_cast<StudioKind>(p.kind), n.key, n.velocity});
                 break;

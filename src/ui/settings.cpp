@@ -61,6 +61,20 @@ bool read_theme(json::Reader& r, Theme& out) {
     return r.fail_invalid_type("enum Theme");
 }
 
+// A settings file that holds the access token is made readable by its owner only (a hand-written one
+// may have come with wider rights); standard error says so when that cannot be done.
+void keep_to_owner(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    constexpr fs::perms kOthers = fs::perms::group_all | fs::perms::others_all;
+    std::error_code ec;
+    const fs::perms now = fs::status(file, ec).permissions();
+    if (!ec && (now & kOthers) == fs::perms::none) return;
+    if (!ec) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    if (ec)
+        std::fprintf(stderr, "[Settings] %s holds the access token but cannot be made readable by you only: %s\n",
+                     file.string().c_str(), ec.message().c_str());
+}
+
 }  // namespace
 
 const ThemeInfo& theme_info(Theme theme) { return kThemeInfo[static_cast<std::size_t>(theme)]; }
@@ -142,24 +156,30 @@ SettingsLoad load_settings(const std::filesystem::path& file, const WallClock& c
     remove_stale_temp_files(file);
     // A settings file is two keys; anything this large is not one.
     const FileText text = read_regular_file(file, 1u << 20);
+    std::string why = text.error;
     if (text.state == FileState::Readable) {
         SettingsParse parsed = parse_settings(text.text);
         if (parsed.ok()) {
             out.settings = parsed.settings;
             out.from_file = true;
+            if (out.settings.ai_access_token) keep_to_owner(file);
             return out;
         }
+        why = parsed.error;
     }
     if (text.state != FileState::Missing) {
         KeptFile kept = keep_unreadable_file(file, clock());
         if (!kept.ok()) {
-            // Keep what the user had; run on the defaults.
-            std::fprintf(stderr, "[Settings] %s is unreadable and was left in place: %s\n", file.string().c_str(),
-                         kept.error.c_str());
+            // Keep what the user had; run on the defaults, and write nothing over it later.
+            std::fprintf(stderr, "[Settings] %s could not be read (%s) and was left in place: %s\n",
+                         file.string().c_str(), why.c_str(), kept.error.c_str());
+            hold_unreadable_file(file, {"Settings", why, clock});
+            out.save = {held_file_refusal(file, why, kept.error)};
             return out;
         }
         out.kept_as = kept.path;
-        std::fprintf(stderr, "[Settings] Unreadable settings file kept as %s\n", kept.path.string().c_str());
+        std::fprintf(stderr, "[Settings] %s could not be read (%s); it was kept as %s\n", file.string().c_str(),
+                     why.c_str(), kept.path.string().c_str());
     }
     out.save = save_settings(out.settings, file);
     if (!out.save.ok()) std::fprintf(stderr, "[Settings] Cannot write the settings: %s\n", out.save.error.c_str());

@@ -71,9 +71,12 @@ struct SettingsLoad {
 
 // Start-up: the settings read from `file`; when it is missing or unreadable the defaults, written
 // back at once (a failed write says so on standard error). An unreadable file (also a FIFO, a
-// device or a dangling link) is first renamed aside with one standard-error line; when it cannot
-// be renamed, the defaults are used without writing, so the file stays as it was, and the line
-// says why. Temporary files an interrupted save left are removed first.
+// device or a dangling link) is first renamed aside with one standard-error line that says why it
+// could not be read; when it cannot be renamed, the defaults are used without writing, the line
+// says why, `save` holds the refusal and the file is held: no later save writes over it before
+// keeping it aside. Temporary files an interrupted save left are removed first.
+// A file read with an access token in it is made readable by its owner only (standard error says
+// so when it cannot be).
 SettingsLoad load_settings(const std::filesystem::path& file = kSettingsFileName,
                            const WallClock& clock = system_clock_unix_ms);
 

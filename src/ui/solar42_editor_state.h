@@ -14,6 +14,7 @@
 #include "project/patterns.h"
 #include "project/project.h"
 #include "sequencer/held_notes.h"
+#include "ui/editor_loop.h"
 #include "ui/paint/geometry.h"
 
 namespace lyrabox::ui {
@@ -51,6 +52,8 @@ struct Solar42EditorState {
     HeldNotes held_notes;
     std::uint32_t loop_position = 0;  // 0..3839
     bool preview_playing = false;     // the editor's own loop ("Play Preview")
+    EditorLoopPlayback loop;          // what the loop sounds, and its carried fraction
+    std::vector<GridAudition> grid_auditions;  // notes the grid's clicks sound for their length
 
     // ---- Live playing. ----
     std::array<bool, kSolar42Plates> plates_down{};      // plate sounding (pointer or key)
@@ -118,6 +121,10 @@ struct Solar42EditorState {
     // The lit state of a unit: latched or held by its key (the pad lights itself while held).
     bool unit_lit(int j) const { return unit_latched[std::size_t(j)] || unit_keyed[std::size_t(j)]; }
 
+    // The recording pass that has written into the notes, until the pass ends or the history
+    // moves: the pass is one undo step, taken at its first note.
+    bool take_open = false;
+    void open_take();
     void push_undo();
     void undo();
     void redo();

@@ -13,6 +13,7 @@
 #include "project/tempo.h"
 #include "sequencer/engine_sink.h"
 #include "sequencer/presets.h"
+#include "ui/ai/message_caps.h"
 #include "ui/studio_app.h"
 #include "ui/theme.h"
 
@@ -20,9 +21,10 @@ namespace lyrabox::ui {
 namespace {
 
 constexpr float kFontSizes[] = {14.0f, 10.0f, 13.0f, 18.0f, 12.0f, 11.0f, 9.0f, 15.0f, 16.0f};
-constexpr float kBoldSizes[] = {14.0f, 13.0f, 12.0f, 18.0f};  // 18: headings
+constexpr float kBoldSizes[] = {14.0f, 13.0f, 12.0f, 11.0f, 18.0f};  // 11: track names; 18: headings
 constexpr float kItalicSizes[] = {13.0f};
-constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+constexpr float kMonoSizes[] = {10.0f};
+constexpr float kMonoBoldSizes[] = {16.0f};  // the recorder's clock
 
 }  // namespace
 
@@ -76,10 +78,10 @@ void StudioApp::build_fonts(platform::CreationContext& ctx) {
     fonts_.build_face(platform::FontFace::Bold, kBoldSizes);
     fonts_.build_face(platform::FontFace::Italic, kItalicSizes);
     fonts_.build_display(platform::FontFace::Bold, 56.0f);  // the Solar 42 faceplate's name
+    fonts_.build_face(platform::FontFace::Mono, kMonoSizes);
+    fonts_.build_face(platform::FontFace::MonoBold, kMonoBoldSizes);
+    mono_font_ = fonts_.get(10.0f, platform::FontFace::Mono);
     ImGuiIO& io = ImGui::GetIO();
-    // Latin and Cyrillic: the Solar 42 faceplate's switches are captioned in Russian.
-    if (std::filesystem::exists(kMonoFont))
-        mono_font_ = io.Fonts->AddFontFromFileTTF(kMonoFont, 10.0f, nullptr, io.Fonts->GetGlyphRangesCyrillic());
     // Without GL the atlas is baked here; the renderer bakes it at its first frame otherwise.
     if (!ctx.has_gl) {
         unsigned char* px = nullptr;
@@ -156,6 +158,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     trace("project");
     StartupProject start = load_startup_project(project_file(), wall_ms, demo_clip(sequencer));
     project = std::move(start.project);
+    cap_project_chats(project);  // a saved chat may hold more than a message keeps
     if (!start.save.ok()) {
         std::fprintf(stderr, "[Project] Autosave failed: %s\n", start.save.error.c_str());
         project.modified = true;  // not on disk: the close request still asks

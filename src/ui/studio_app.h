@@ -31,6 +31,7 @@
 #include "ui/paint/shapes.h"
 #include "ui/pattern_preview.h"
 #include "ui/playlist/playlist_state.h"
+#include "ui/popup_rules.h"
 #include "ui/presence_link.h"
 #include "ui/settings.h"
 #include "ui/solar42_editor_state.h"
@@ -166,9 +167,13 @@ public:
     void workspace_change_step();
     std::vector<FiredHit> transport_tick_step();
     void darbuka_feedback_step(const std::vector<FiredHit>& hits);
+    void transport_stop_step();
     void editor_loops_step();
     void instrument_sections_step();
-    MenuAction top_panel_step(platform::ShellFrame& frame);
+    // What recording wrote this frame: the note editor's take becomes its undo step; when no
+    // recording runs, every editor's pass is over.
+    void recording_takes_step();
+    std::vector<MenuAction> top_panel_step(platform::ShellFrame& frame);
     void dispatch_menu_action(MenuAction action, platform::ShellFrame& frame);
     void central_panel_step();
 
@@ -191,7 +196,7 @@ private:
     void splash_phase();
     void build_fonts(platform::CreationContext& ctx);
     void send_preview_end(const PreviewNote& note, std::uint8_t kind);
-    void editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, bool runs, int editor);
+    void editor_loop(std::vector<Note>& notes, std::uint32_t& loop_tick, EditorLoopPlayback& loop, bool runs, int editor);
     bool loop_runs(bool play_switch, std::uint8_t kind) const;
 
     AppEnvironment env_;
@@ -201,7 +206,8 @@ private:
     float dt_ = 0.0f;
     float since_start_ = 0.0f;
     std::map<std::uint8_t, Workspace> midi_held_;  // live MIDI notes by key: where each started
-    bool solar42_loop_ran_ = false;
+    std::uint64_t stops_seen_ = 0;  // the transport's stop_count when last silenced
+    PopupPress popup_press_;  // a press that closed popups, until its release
     bool has_textures_ = false;
 };
 

@@ -53,10 +53,40 @@ void play_studio_note(StudioPanelState& panel, CommandSink& sink, std::uint8_t k
     sink.send(cmd::StudioNoteOn{*studio, note, velocity});
 }
 
+void push_studio_undo(StudioState& s) {
+    constexpr std::size_t kLimit = 50;
+    if (s.undo_stack.size() >= kLimit) s.undo_stack.erase(s.undo_stack.begin());
+    s.undo_stack.push_back(s.notes);
+    s.redo_stack.clear();
+    s.take_open = false;
+}
+
+namespace {
+
+void swap_studio_step(std::vector<std::vector<Note>>& from, std::vector<std::vector<Note>>& to, StudioState& s) {
+    s.take_open = false;
+    if (from.empty()) return;
+    to.push_back(std::move(s.notes));
+    s.notes = std::move(from.back());
+    from.pop_back();
+    for (const Note& n : s.notes) s.next_note_id = std::max(s.next_note_id, n.id + 1);
+    s.recording_presses.clear();
+}
+
+}  // namespace
+
+void undo_studio(StudioState& s) { swap_studio_step(s.undo_stack, s.redo_stack, s); }
+void redo_studio(StudioState& s) { swap_studio_step(s.redo_stack, s.undo_stack, s); }
+
 void record_studio_note(StudioPanelState& panel, std::uint8_t kind, std::uint8_t note, std::uint8_t velocity,
-                        std::uint32_t tick) {
+                        std::uint32_t tick, bool& modified) {
     StudioState* s = find_state(panel, kind);
     if (!s) return;
+    if (!s->take_open) {
+        push_studio_undo(*s);
+        s->take_open = true;
+    }
+    modified = true;
     Note n;
     n.id = s->next_note_id++;
     n.start_tick = tick % kLoop;
@@ -87,6 +117,14 @@ void finish_studio_note(StudioPanelState& panel, std::uint8_t kind, std::uint8_t
     const std::uint32_t held = tick > pressed ? tick - pressed : 0;
     const std::uint32_t room = it->start_tick < kLoop ? kLoop - it->start_tick : 0;
     it->duration_tick = std::min(std::max<std::uint32_t>(held, 60), room);
+}
+
+void release_pad_note(StudioState& st, CommandSink& sink, StudioKind kind, NoteSlotOwner owner) {
+    if (!st.pad_active || (owner != NoteSlotOwner::None && st.pad_owner != owner)) return;
+    if (st.pad_owner != NoteSlotOwner::Strip) st.last_pad_note.reset();
+    st.pad_active = false;
+    st.pad_owner = NoteSlotOwner::None;
+    sink.send(cmd::StudioNoteOff{kind, st.pad_note});
 }
 
 std::string_view studio_debug_name(StudioKind kind) { return variant_name(kind); }

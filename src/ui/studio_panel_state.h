@@ -69,6 +69,12 @@ struct StudioState {
 
     // Live recording: the unreduced press tick of each recorded note still held, by note id.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> recording_presses;
+    // The pattern's history: one step per grid gesture, per clear and per recording pass (taken
+    // at the pass's first note, while `take_open` holds).
+    std::vector<std::vector<Note>> undo_stack;
+    std::vector<std::vector<Note>> redo_stack;
+    bool take_open = false;
+    bool gesture_step_taken = false;  // the grid press in progress has made its undo step
     // View-local state of the note grid: the cell the current press started on, and whether the
     // grid has been scrolled to the pattern once.
     std::optional<std::pair<std::uint8_t, std::uint32_t>> grid_press_cell;
@@ -105,12 +111,23 @@ StudioState& studio_state(StudioPanelState& panel, CommandSink& sink, StudioKind
 // A live note-on: makes the state when needed, stamps pad_triggered_at and sends StudioNoteOn.
 void play_studio_note(StudioPanelState& panel, CommandSink& sink, std::uint8_t kind, std::uint8_t note,
                       std::uint8_t velocity, double now);
-// Appends a 120-tick note at tick mod 3840 when the studio has a state (none is made here).
+// Appends a 120-tick note at tick mod 3840 when the studio has a state (none is made here): into
+// the recording pass's one undo step, marking `modified`.
 void record_studio_note(StudioPanelState& panel, std::uint8_t kind, std::uint8_t note, std::uint8_t velocity,
-                        std::uint32_t tick);
+                        std::uint32_t tick, bool& modified);
+
+// The pattern's history: a snapshot of the notes as they are now (the redo steps go), and undo
+// and redo of the last step (nothing when there is none). Undo and redo end an open take.
+void push_studio_undo(StudioState& s);
+void undo_studio(StudioState& s);
+void redo_studio(StudioState& s);
 // The release of a recorded key at `tick` (unreduced): the last note of that pitch lasts release
 // minus press, at least 60 ticks and never past the loop's end.
 void finish_studio_note(StudioPanelState& panel, std::uint8_t kind, std::uint8_t note, std::uint32_t tick);
+
+// Ends the note held in `pad_note` when `owner` holds it (None: whoever holds it). The controls
+// release their own note only while they are drawn; this ends it when they are gone from view.
+void release_pad_note(StudioState& st, CommandSink& sink, StudioKind kind, NoteSlotOwner owner = NoteSlotOwner::None);
 
 // The variant name widget ids and texture names are built from ("ZororuExo" without a space).
 std::string_view studio_debug_name(StudioKind kind);

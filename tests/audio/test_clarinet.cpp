@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -85,23 +86,62 @@ TEST(Clarinet, NoteRangeLimitsAndDelayLength) {
     m.note_on(127, 100);
     EXPECT_NEAR(m.voice(3).base_freq, 9956.06f, 0.05f);
 
-    // C soprano note 69 sounds at 440 Hz: delay 44100 / 880 - 0.15 once the scoop has settled.
+    // C soprano note 69 sounds at 440 Hz: half a period less the loss filter's phase delay at
+    // 440 Hz (throat-tone loss at 1600 Hz, 0.26 samples) once the scoop has settled.
     ClarinetModel c(44100);
     c.set_instrument(3);
     c.note_on(69, 100);
     c.note_on(127, 100);
     render(c, 8000);
     EXPECT_NEAR(c.voice(0).tuned_freq, 440.0f, 0.5f);
-    EXPECT_NEAR(c.voice(0).delay, 44100.0f / (2.0f * c.voice(0).tuned_freq) - 0.15f, 1e-3f);
-    EXPECT_NEAR(c.voice(0).delay, 49.96f, 0.06f);
-    EXPECT_FLOAT_EQ(c.voice(1).delay, 4.0f);  // above ~5.3 kHz the delay bottoms out
+    EXPECT_NEAR(c.voice(0).delay, lyrabox::clarinet_bore_delay(44100.0f, c.voice(0).tuned_freq, c.voice(0).loss_coeff),
+                1e-3f);
+    EXPECT_NEAR(c.voice(0).delay, 49.86f, 0.06f);
+    EXPECT_FLOAT_EQ(c.voice(1).delay, 4.0f);  // above ~5 kHz the delay bottoms out
 
     // The same sounding pitch at 48 kHz uses the device rate.
     ClarinetModel d(48000);
     d.set_instrument(3);
     d.note_on(69, 100);
     render(d, 8000);
-    EXPECT_NEAR(d.voice(0).delay, 48000.0f / 880.0f - 0.15f, 0.06f);
+    EXPECT_NEAR(d.voice(0).delay, 48000.0f / 880.0f - 0.26f, 0.06f);
+}
+
+// Every member plays every note of its sounding range in tune (within 10 cents), in every style at
+// the main rate and at 48 kHz: the bore is cut by the delay the loss filter adds to the loop at the
+// note's frequency, which grows towards the top (a fixed allowance once left the clarion 10 to 20
+// cents and the altissimo 30 to 50 cents flat).
+TEST(Clarinet, EveryMemberPlaysEveryNoteOfItsRangeInTune) {
+    struct Range {
+        int lowest, highest;  // sounding notes, as the member's range reads
+    };
+    const Range ranges[lyrabox::kClarinetFamilyCount] = {
+        {60, 104}, {55, 99}, {54, 98}, {52, 96}, {50, 94}, {49, 93},
+        {47, 91},  {41, 91}, {43, 82}, {34, 82}, {31, 70}, {22, 58},
+    };
+    const struct {
+        float sr;
+        std::uint8_t style;
+        int stride;  // every note at the main rate and style, every third one otherwise
+    } runs[] = {{44100.0f, 0, 1}, {48000.0f, 0, 3}, {44100.0f, 1, 3}, {48000.0f, 3, 3}};
+    for (const auto& run : runs) {
+        for (int family = 0; family < lyrabox::kClarinetFamilyCount; ++family) {
+            for (int sounding = ranges[family].lowest; sounding <= ranges[family].highest; sounding += run.stride) {
+                ClarinetModel m(run.sr);
+                m.set_instrument(std::uint8_t(family));
+                m.set_style(run.style);
+                m.note_on(std::uint8_t(sounding - lyrabox::kClarinetFamilies[std::size_t(family)].transposition), 100);
+                const double hz = 440.0 * std::exp2((sounding - 69) / 12.0);
+                // Long enough to resolve the fundamental to a cent at the bottom of the range.
+                const std::size_t settle = std::size_t(0.25f * run.sr);
+                const std::size_t window = std::size_t(std::clamp(60.0 / hz, 0.3, 1.5) * run.sr);
+                const auto x = render(m, settle + window);
+                const double f = testkit::spectrum(x, run.sr, settle, window).peak_hz(hz / 1.03, hz * 1.03);
+                EXPECT_NEAR(cents(f, hz), 0.0, 10.0) << "family " << family << " sounding " << sounding << " at "
+                                                     << run.sr << " style " << int(run.style);
+            }
+        }
+    }
 }
 
 TEST(Clarinet, VoiceAllocationReleaseAndAllNotesOff) {

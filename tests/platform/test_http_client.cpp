@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "common/local_server.h"
+#include "common/scoped_env.h"
 #include "platform/http_client.h"
 #include "platform/sha256.h"
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace lyrabox::platform;
 
@@ -165,4 +169,64 @@ TEST_F(HttpsServer, DownloadStreamsWithProgressAndRemovesPartialFiles) {
     err = http_download(server_->base(true) + "/file", out, opt_, [](uint64_t, uint64_t) { return false; });
     EXPECT_EQ(err, "cancelled");
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// A test server stands in for the proxy: it logs the CONNECT a client sends it and answers 404.
+TEST(HttpProxy, TheEnvironmentsProxyCarriesOtherHostsButNeverLoopback) {
+    testkit::LocalServer proxy("{}", false);
+    ASSERT_TRUE(proxy.ok());
+    const std::string proxy_url = proxy.base(false);
+    HttpOptions opt;
+    opt.connect_timeout_ms = 3000;
+    opt.total_timeout_ms = 5000;
+    auto connects = [&] {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = proxy.request_log().find("\"CONNECT\"", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    {
+        const auto env = testkit::proxies_set_to(proxy_url.c_str());
+        const HttpResponse r = http_get("https://ai.example.invalid/api/x", opt);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(connects(), 1u);
+        EXPECT_NE(proxy.request_log().find("ai.example.invalid:443"), std::string::npos);
+    }
+    {
+        // A host that no_proxy names goes direct (and cannot be resolved here).
+        const auto env = testkit::proxies_set_to(proxy_url.c_str(), "localhost,.example.invalid");
+        EXPECT_FALSE(http_get("https://ai.example.invalid/api/x", opt).ok);
+        EXPECT_EQ(connects(), 1u);
+    }
+    {
+        // Loopback is reached directly whatever the variables say, also when no_proxy names nothing.
+        testkit::LocalServer service(R"({"/x": {"body": "direct"}})", true);
+        ASSERT_TRUE(service.ok());
+        const auto env = testkit::proxies_set_to(proxy_url.c_str(), "");
+        HttpOptions tls = opt;
+        tls.ca_file = service.cert();
+        for (const std::string host : {"127.0.0.1", "localhost"}) {
+            const HttpResponse r = http_get("https://" + host + ":" + std::to_string(service.port()) + "/x", tls);
+            EXPECT_TRUE(r.ok) << host << ": " << r.error;
+            EXPECT_EQ(r.body, "direct") << host;
+        }
+        EXPECT_EQ(connects(), 1u);
+    }
+}
+
+TEST(HttpCancel, ATransferEndsWhenItsCancelHookSaysSo) {
+    testkit::LocalServer server(R"({"/slow": {"body": ")" + std::string(4000, 'x') + R"(", "trickle": [100, 0.1]}})", false);
+    ASSERT_TRUE(server.ok());
+    std::atomic<bool> stop{false};
+    HttpOptions opt;
+    opt.cancelled = [&] { return stop.load(); };
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop = true;
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    const HttpResponse r = http_get(server.base(false) + "/slow", opt);
+    later.join();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, HttpFailure::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));  // not the 4 s of the whole body
 }

@@ -209,24 +209,28 @@ TEST(FileWrite, AFailedSaveLeavesNoTemporaryFile) {
 }
 
 // Temporary files a killed save left are removed at start: ours beside the file and beside its
-// link's target, nothing else.
+// link's target, nothing else; their names are ones no user gives a file.
 TEST(FileWrite, StaleTemporaryFilesAreRemovedAtStart) {
   TempDir dir;
   fs::create_directory(dir / "target");
   write_file(dir / "target" / "real.json", "{}");
   fs::create_symlink("target/real.json", dir / "presets_cache.json");
-  const std::vector<std::string> stale = {".project_autosave.json.tmp-a1B2c3", ".presets_cache.json.tmp-ZZZZZZ"};
+  const std::vector<std::string> stale = {".lyrabox-unsaved~project_autosave.json~a1B2c3",
+                                          ".lyrabox-unsaved~presets_cache.json~ZZZZZZ"};
   for (const auto& n : stale) write_file(dir / n, "half a file");
-  write_file(dir / "target" / ".real.json.tmp-Qq0000", "half");
-  const std::vector<std::string> kept = {".project_autosave.json.tmp-short", ".project_autosave.json.tmp-a1B2c3x",
-                                         "project_autosave.json.tmp-a1B2c3", ".other.json.tmp-a1B2c3", "notes.txt"};
+  write_file(dir / "target" / ".lyrabox-unsaved~real.json~Qq0000", "half");
+  const std::vector<std::string> kept = {
+      ".project_autosave.json.tmp-backup",  // a user's own copy
+      ".project_autosave.json.tmp-a1B2c3", ".lyrabox-unsaved~project_autosave.json~short",
+      ".lyrabox-unsaved~project_autosave.json~a1B2c3x", "lyrabox-unsaved~project_autosave.json~a1B2c3",
+      ".lyrabox-unsaved~other.json~a1B2c3", "notes.txt"};
   for (const auto& n : kept) write_file(dir / n, "mine");
-  fs::create_directory(dir / ".project_autosave.json.tmp-folder");
+  fs::create_directory(dir / ".lyrabox-unsaved~project_autosave.json~folder");
 
   remove_stale_temp_files(dir / "project_autosave.json");
   remove_stale_temp_files(dir / "presets_cache.json");
   std::vector<std::string> expected = kept;
-  expected.push_back(".project_autosave.json.tmp-folder");
+  expected.push_back(".lyrabox-unsaved~project_autosave.json~folder");
   expected.push_back("presets_cache.json");
   expected.push_back("target");
   std::sort(expected.begin(), expected.end());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "model_test_util.h"
 #include "project/demo_project.h"
@@ -137,6 +138,73 @@ TEST(StartupLoad, FileThatCannotBeOpenedOrRenamed) {
     q.modified = false;
     EXPECT_EQ(q, default_project());
     EXPECT_NE(err.find("left in place"), std::string::npos) << err;
+}
+
+// Every name the file could be kept as right now is taken, as when its folder can't be written:
+// the rename fails until the names are freed.
+std::vector<fs::path> block_kept_names(const fs::path& file) {
+    std::vector<fs::path> names;
+    const std::string base = file.string() + ".unreadable-20261221-144530";
+    for (int n = 1; n < 1000; ++n) {
+        names.push_back(n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n)));
+        write_file(names.back(), "taken");
+    }
+    return names;
+}
+
+// An unreadable file that could not be kept aside at start is never written over: each later
+// save first keeps it aside (and says so), or refuses and says why.
+TEST(StartupLoad, AFileThatCouldNotBeKeptAsideIsNeverWrittenOver) {
+    TempDir dir;
+    const fs::path file = dir / "project_autosave.json";
+    write_file(file, "{ the user's broken project");
+    const std::vector<fs::path> blocked = block_kept_names(file);
+    testing::internal::CaptureStderr();
+    StartupProject s = load_startup_project(file, kClock);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(s.kept_as);
+    ASSERT_FALSE(s.save.ok());  // the status line can say why nothing was written
+    EXPECT_NE(s.save.error.find("could not be read"), std::string::npos) << s.save.error;
+    EXPECT_NE(s.save.error.find("not written over"), std::string::npos) << s.save.error;
+    EXPECT_TRUE(s.project.modified);
+    EXPECT_TRUE(is_held_file(file));
+
+    // An edit later, while the copy still can't be made: refused, and the file is as it was.
+    s.project.add_track(TrackInstrument::piano(), file);
+    const SaveResult refused = save_project(s.project, file);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(refused.error.find("cannot be kept aside"), std::string::npos) << refused.error;
+    EXPECT_TRUE(s.project.modified);
+    EXPECT_EQ(read_file(file), "{ the user's broken project");
+
+    // Once the folder takes the copy, the next save keeps the file aside first, then writes.
+    for (const fs::path& b : blocked) fs::remove(b);
+    testing::internal::CaptureStderr();
+    const SaveResult saved = save_project(s.project, file);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    const fs::path kept = dir / "project_autosave.json.unreadable-20261221-144530";
+    EXPECT_EQ(read_file(kept), "{ the user's broken project");
+    EXPECT_NE(err.find("it was kept as " + kept.string()), std::string::npos) << err;
+    EXPECT_EQ(read_file(file), project_to_json(s.project, JsonLayout::Pretty));
+    EXPECT_FALSE(is_held_file(file));
+    // Later saves write as usual.
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(save_project(s.project, file).ok());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+
+    // A held file the user removed meanwhile is simply written.
+    // Room for a temporary file beside it, none for the ".unreadable-" suffix: never kept aside.
+    const fs::path other = dir / std::string(230, 'q');
+    write_file(other, "{ broken");
+    testing::internal::CaptureStderr();
+    StartupProject t = load_startup_project(other, kClock);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(save_project(t.project, other).ok());
+    EXPECT_EQ(read_file(other), "{ broken");
+    fs::remove(other);
+    EXPECT_TRUE(save_project(t.project, other).ok());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "project/file_io.h"
 #include "sequencer/midi_export.h"
 #include "sequencer/playlist_builders.h"
 #include "sequencer/presets.h"
@@ -122,6 +123,7 @@ TEST(Presets, UnreadableCacheIsKeptAsideAndDefaultsWritten) {
     EXPECT_EQ(aside.size(), std::string("presets_cache.json.unreadable-yyyymmdd-hhmmss").size());
     EXPECT_EQ(read_text(dir.path() / aside), broken);  // nothing the user had is lost
     EXPECT_NE(err.find(aside), std::string::npos) << err;
+    EXPECT_NE(err.find("could not be read (trailing characters"), std::string::npos) << err;  // and why
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 
     // A second unreadable file in the same second does not replace the first one kept aside.
@@ -132,6 +134,40 @@ TEST(Presets, UnreadableCacheIsKeptAsideAndDefaultsWritten) {
     const std::vector<fs::path> now = files_in(dir.path());
     ASSERT_GE(now.size(), 3u);
     EXPECT_EQ(read_text(dir.path() / aside), broken);
+}
+
+// A cache past the size bound is not read into memory at all: kept aside like any unreadable one.
+TEST(Presets, ACacheLargerThanTheBoundIsKeptAsideUnread) {
+    smftest::TempDir dir;
+    const fs::path cache = dir.path() / "presets_cache.json";
+    write_text(cache, "{");
+    fs::resize_file(cache, kPresetCacheMaxBytes + 1);  // sparse: no disk is used
+    testing::internal::CaptureStderr();
+    const PresetManager m = load_preset_manager(cache, [] { return std::int64_t(0); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m.items, default_preset_items());
+    EXPECT_EQ(read_text(cache), kDefaultText);
+    const fs::path kept = dir.path() / "presets_cache.json.unreadable-19700101-000000";
+    EXPECT_EQ(fs::file_size(kept), kPresetCacheMaxBytes + 1);
+    EXPECT_NE(err.find("larger than"), std::string::npos) << err;
+}
+
+// A cache that can't be read nor kept aside is never written over, by start-up or a later save.
+TEST(Presets, ACacheThatCannotBeKeptAsideIsNeverWrittenOver) {
+    smftest::TempDir dir;
+    const fs::path cache = dir.path() / std::string(240, 'c');  // no room for the ".unreadable-" suffix
+    write_text(cache, "{ mine");
+    testing::internal::CaptureStderr();
+    SaveResult written;
+    PresetManager m = load_preset_manager(cache, [] { return std::int64_t(0); }, &written);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m.items, default_preset_items());
+    EXPECT_NE(err.find("could not be read ("), std::string::npos) << err;
+    EXPECT_FALSE(written.ok());
+    const SaveResult later = m.remove(m.items.front().id);
+    EXPECT_FALSE(later.ok());
+    EXPECT_NE(later.error.find("not written over"), std::string::npos) << later.error;
+    EXPECT_EQ(read_text(cache), "{ mine");
 }
 
 TEST(Presets, ResolvingItems) {

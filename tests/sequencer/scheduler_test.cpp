@@ -183,7 +183,8 @@ TEST(Scheduler, EachPatternKindPlaysOnItsInstrument) {
         {TrackInstrument::flute(), "flute", {"FluteOn 60 100", "FluteOff 60"}},
         {TrackInstrument::studio(StudioKind::Sazra), "studio", {"StudioOn Sazra 60 100", "StudioOff Sazra 60"}},
         {TrackInstrument::piano(), "studio", {"StudioOn Zororu 60 100", "StudioOff Zororu 60"}},
-        {TrackInstrument::piano(), "solar42", {}},  // arranged Solar 42 patterns are not played
+        {TrackInstrument::solar42(), "solar42", {"Solar42On 60 100", "Solar42Off 60"}},
+        {TrackInstrument::piano(), "solar42", {"Solar42On 60 100", "Solar42Off 60"}},  // as a clarinet one would
     };
     for (const Case& c : cases) {
         Sequencer s = running_sequencer();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -110,14 +111,20 @@ class Recorder final : public CommandSink {
 public:
     std::vector<std::string> log;
     std::vector<AudioCommand> sent;  // the same commands as values
+    CommandSink* also = nullptr;     // gets every command too (an offline engine's sink)
     void send(const AudioCommand& c) override {
         log.push_back(describe(c));
         sent.push_back(c);
+        if (also) also->send(c);
     }
-    void send_track_fx(std::uint64_t id, const std::optional<TrackFxInstance>&) override {
+    void send_track_fx(std::uint64_t id, const std::optional<TrackFxInstance>& fx) override {
         log.push_back("TrackFx " + std::to_string(id));
+        if (also) also->send_track_fx(id, fx);
     }
-    void send_global_fx(const std::optional<TrackFxInstance>&) override { log.push_back("GlobalFx"); }
+    void send_global_fx(const std::optional<TrackFxInstance>& fx) override {
+        log.push_back("GlobalFx");
+        if (also) also->send_global_fx(fx);
+    }
     // The entries without what goes out every frame (the three section enables, the clarinet
     // editor's air pressure), then clears the log.
     std::vector<std::string> take_notes() {
@@ -183,6 +190,7 @@ public:
             app->update(last);
             if (extra) extra();
         });
+        if (after_frame) after_frame(dt);
         return last;
     }
 
@@ -267,6 +275,7 @@ public:
 
     double clock = 1000.0;
     Recorder* sink = nullptr;
+    std::function<void(double)> after_frame;  // runs after every frame with its length
     std::vector<std::string> trace;
     std::unique_ptr<StudioApp> app;
     platform::ShellFrame last;

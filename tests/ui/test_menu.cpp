@@ -10,26 +10,29 @@ TEST(MenuKeys, WorkspaceAndEditKeys) {
     struct Case {
         std::vector<platform::KeyEvent> keys;
         bool ctrl, shift, text_focus;
-        MenuAction action;
+        std::vector<MenuAction> actions;
         Workspace workspace;
     };
     const Case cases[] = {
-        {{key_down('z')}, true, false, false, MenuAction::Undo, Workspace::Playlist},
-        {{key_down('y')}, true, false, false, MenuAction::Redo, Workspace::Playlist},
-        {{key_down('z')}, true, true, false, MenuAction::Redo, Workspace::Playlist},
-        {{key_down('y')}, true, true, false, MenuAction::Redo, Workspace::Playlist},
-        {{key_down('z')}, false, false, false, MenuAction::None, Workspace::Playlist},
-        {{key_down('z', true)}, true, false, false, MenuAction::Undo, Workspace::Playlist},  // auto-repeat counts
-        {{key_up('z')}, true, false, false, MenuAction::None, Workspace::Playlist},
-        {{key_down('z')}, true, false, true, MenuAction::None, Workspace::Playlist},  // typing
-        {{key_down(SDLK_F6), key_down(SDLK_F7)}, false, false, false, MenuAction::None, Workspace::PianoRoll},
-        {{key_down(SDLK_F8, false, KMOD_ALT)}, false, false, true, MenuAction::None, Workspace::Solar42},
-        {{key_down(SDLK_F10), key_down('z')}, true, false, false, MenuAction::Undo, Workspace::Flute},
-        {{key_down(SDLK_F5)}, false, false, false, MenuAction::None, Workspace::Playlist},
+        {{key_down('z')}, true, false, false, {MenuAction::Undo}, Workspace::Playlist},
+        {{key_down('y')}, true, false, false, {MenuAction::Redo}, Workspace::Playlist},
+        {{key_down('z')}, true, true, false, {MenuAction::Redo}, Workspace::Playlist},
+        {{key_down('y')}, true, true, false, {MenuAction::Redo}, Workspace::Playlist},
+        {{key_down('z')}, false, false, false, {}, Workspace::Playlist},
+        {{key_down('z', true)}, true, false, false, {MenuAction::Undo}, Workspace::Playlist},  // auto-repeat counts
+        {{key_up('z')}, true, false, false, {}, Workspace::Playlist},
+        {{key_down('z')}, true, false, true, {}, Workspace::Playlist},  // typing
+        {{key_down(SDLK_F6), key_down(SDLK_F7)}, false, false, false, {}, Workspace::PianoRoll},
+        {{key_down(SDLK_F8, false, KMOD_ALT)}, false, false, true, {}, Workspace::Solar42},
+        {{key_down(SDLK_F10), key_down('z')}, true, false, false, {MenuAction::Undo}, Workspace::Flute},
+        {{key_down(SDLK_F5)}, false, false, false, {}, Workspace::Playlist},
+        // Both edit keys in one frame: both, the undo first, whichever came first.
+        {{key_down('y'), key_down('z')}, true, false, false, {MenuAction::Undo, MenuAction::Redo}, Workspace::Playlist},
+        {{key_down('z'), key_down('y')}, true, true, false, {MenuAction::Redo}, Workspace::Playlist},
     };
     for (const Case& c : cases) {
         Workspace w = Workspace::Playlist;
-        EXPECT_EQ(read_menu_keys(c.keys, c.ctrl, c.shift, c.text_focus, w), c.action);
+        EXPECT_EQ(read_menu_keys(c.keys, c.ctrl, c.shift, c.text_focus, w), c.actions);
         EXPECT_EQ(w, c.workspace);
     }
 }

@@ -183,9 +183,10 @@ TEST(Startup, FifosAndStaleTemporariesInTheFolder) {
     const char* const files[] = {"quorvane_settings.json", "presets_cache.json", "project_autosave.json"};
     for (const char* f : files) {
         ASSERT_EQ(::mkfifo((dir.path / f).c_str(), 0644), 0);
-        write_file(dir.path / ("." + std::string(f) + ".tmp-k1LLed"), "half a file");
+        write_file(dir.path / (".lyrabox-unsaved~" + std::string(f) + "~k1LLed"), "half a file");
     }
     write_file(dir.path / "notes.txt", "mine");
+    write_file(dir.path / ".project_autosave.json.tmp-backup", "mine");  // a user's copy, not ours
     auto started = std::async(std::launch::async, [&] {
         testing::internal::CaptureStderr();
         AppHarness h({.folder = dir.path});
@@ -205,7 +206,7 @@ TEST(Startup, FifosAndStaleTemporariesInTheFolder) {
     int kept = 0;
     for (const auto& e : fs::directory_iterator(dir.path)) {
         const std::string n = e.path().filename().string();
-        EXPECT_EQ(n.find(".tmp-"), std::string::npos) << n;
+        EXPECT_EQ(n.find(".lyrabox-unsaved~"), std::string::npos) << n;
         if (n.find(".unreadable-") != std::string::npos) {
             ++kept;
             EXPECT_EQ(fs::symlink_status(e.path()).type(), fs::file_type::fifo) << n;
@@ -214,6 +215,7 @@ TEST(Startup, FifosAndStaleTemporariesInTheFolder) {
     EXPECT_EQ(kept, 3);
     for (const char* f : files) EXPECT_EQ(fs::symlink_status(dir.path / f).type(), fs::file_type::regular) << f;
     EXPECT_EQ(read_file(dir.path / "notes.txt"), "mine");
+    EXPECT_EQ(read_file(dir.path / ".project_autosave.json.tmp-backup"), "mine");
 }
 
 // Writes that fail at start-up (a read-only or full disk, here a folder that isn't there) were
@@ -265,6 +267,24 @@ TEST(Settings, UnreadableFileThatCannotBeMovedAsideSaysWhy) {
     EXPECT_EQ(l.settings, AppSettings{});
     EXPECT_EQ(read_file(file), "{ broken");
     EXPECT_NE(err.find("left in place: cannot rename"), std::string::npos) << err;
+    EXPECT_NE(err.find("could not be read ("), std::string::npos) << err;  // and why it is unreadable
+    EXPECT_FALSE(l.save.ok());
+    // A settings change later never writes over it either.
+    AppSettings changed;
+    changed.theme = Theme::Neon;
+    const SaveResult r = save_settings(changed, file);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("not written over"), std::string::npos) << r.error;
+    EXPECT_EQ(read_file(file), "{ broken");
+
+    // One that can be kept aside says why it was.
+    const fs::path plain = dir.path / "quorvane_settings.json";
+    write_file(plain, "{\"theme\": 7}");
+    testing::internal::CaptureStderr();
+    load_settings(plain, [] { return std::int64_t(0); });
+    const std::string kept = testing::internal::GetCapturedStderr();
+    EXPECT_NE(kept.find("could not be read ("), std::string::npos) << kept;
+    EXPECT_NE(kept.find("; it was kept as "), std::string::npos) << kept;
 }
 
 TEST(Settings, ReadingRules) {

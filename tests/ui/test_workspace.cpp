@@ -116,18 +116,20 @@ TEST(EditorLoops, AdvanceAtTheProjectTempoAndWrap) {
     EXPECT_NE(std::find(first.begin(), first.end(), "ClarinetOn 70 90"), first.end());
     EXPECT_EQ(a.clarinet_editor.ripples.size(), 1u);
     for (int i = 0; i < 3; ++i) h.frame();  // 3822, 3838, then wraps to 14
-    const auto later = h.sink->take_notes();
-    EXPECT_NE(std::find(later.begin(), later.end(), "ClarinetOff 70"), later.end());
     EXPECT_EQ(a.clarinet_editor.loop_position, 14u);
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{});  // it runs past the loop's end
+    for (int i = 0; i < 3; ++i) h.frame();  // 30, 46, 62: its end, tick 3900, comes round at 60
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"ClarinetOff 70"});
+    for (int i = 0; i < 3; ++i) h.frame();  // 78, 94, 110
 
     // A loop that does not run keeps its tick; PAT mode runs it while previewed.
     a.clarinet_editor.preview_playing = false;
     h.frame();
-    EXPECT_EQ(a.clarinet_editor.loop_position, 14u);
+    EXPECT_EQ(a.clarinet_editor.loop_position, 110u);
     a.song_mode = false;
     a.sequencer.preview_kinds = {16};
     h.frame();
-    EXPECT_EQ(a.clarinet_editor.loop_position, 30u);
+    EXPECT_EQ(a.clarinet_editor.loop_position, 126u);
 }
 
 TEST(DarbukaFeedback, TransportHitsMakeRipplesAtTheirStrokePlaces) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "project/project_json.h"
 #include "project/tempo.h"
 #include "project/utf8_text.h"
 #include "ui/ai/action_parser.h"
@@ -350,20 +351,65 @@ private:
 
 }  // namespace
 
+std::uint64_t project_file_bytes(const Project& project) {
+    return project_to_json(project, JsonLayout::Pretty).size();
+}
+
+std::string mib_text(std::uint64_t bytes) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f MiB", double(bytes) / (1024.0 * 1024.0));
+    return buf;
+}
+
 ActionOutcome apply_daw_action(const DawAction& action, Project& project, Sequencer& sequencer,
                                std::optional<Workspace>& requested_workspace, std::string& status_text) {
     ActionOutcome out;
+    // What the apply may have to give back: the project without its chats (an apply never touches
+    // them), the transport's tempo and working clip, and the caller's slots.
+    std::vector<ChatSession> chats = std::move(project.ai_chats);
+    Project before = project;
+    project.ai_chats = std::move(chats);
+    const float sequencer_bpm = sequencer.bpm;
+    NoteClip working_clip = sequencer.pattern;
+    const std::uint64_t clip_generation = sequencer.clip_generation;
+    const std::optional<Workspace> workspace_before = requested_workspace;
+
     Executor ex(project, sequencer, requested_workspace, status_text, out);
-    if (!ex.apply(action)) status_text = with_icon(kWarning, "Skipped invalid " + out.skipped.front());
+    if (!ex.apply(action)) {
+        status_text = with_icon(kWarning, "Skipped invalid " + out.skipped.front());
+        return out;
+    }
+
+    const std::uint64_t after = project_file_bytes(project);
+    if (after <= kMaxProjectFileBytes) return out;
+    before.ai_chats = std::move(project.ai_chats);
+    const std::uint64_t was = project_file_bytes(before);
+    if (after <= was) {  // no growth: nothing to refuse
+        project.ai_chats = std::move(before.ai_chats);
+        return out;
+    }
+    // Refused whole: everything as it was.
+    project = std::move(before);
+    sequencer.bpm = sequencer_bpm;
+    sequencer.pattern = std::move(working_clip);
+    sequencer.clip_generation = clip_generation;
+    requested_workspace = workspace_before;
+    out = ActionOutcome{};
+    out.refused = "the project file would grow to " + mib_text(after) + " (at most " + mib_text(kMaxProjectFileBytes) + ")";
+    status_text = with_icon(kWarning, "Not applied: " + *out.refused);
     return out;
 }
 
 std::optional<std::string> daw_action_problem(const DawAction& action) {
     return std::visit(
-        [](const auto& v) -> std::optional<std::string> {
+        [&action](const auto& v) -> std::optional<std::string> {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, DawAction::Batch>) {
-                return too_long("actions", v.actions.size());
+                if (auto p = too_long("actions", v.actions.size())) return p;
+                const std::size_t items = notes_and_hits_of(action);
+                if (items > kMaxReplyNotesAndHits)
+                    return std::to_string(items) + " notes and hits (at most " + std::to_string(kMaxReplyNotesAndHits) + ")";
+                return std::nullopt;
             } else if constexpr (std::is_same_v<T, DawAction::SetBpm>) {
                 return not_finite({{"tempo", v.bpm}});
             } else if constexpr (std::is_same_v<T, DawAction::AddTrack>) {

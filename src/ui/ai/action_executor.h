@@ -24,19 +24,27 @@ struct ActionOutcome {
     std::vector<std::string> skipped;
     // The note editor's working clip was replaced (its undo history no longer fits it).
     bool working_clip_replaced = false;
+    // Why the whole action was given back after it ran (the project file would grow too large).
+    std::optional<std::string> refused;
 };
+
+// Largest project file an apply may grow the project to.
+inline constexpr std::uint64_t kMaxProjectFileBytes = 64ull * 1024 * 1024;
 
 // Applies one action. `requested_workspace` (set to none by the caller before) may become the
 // playlist, the piano roll or the darbuka editor; `status_text` is replaced by a reporting action and
 // left as it was by one that changes nothing. Every action is checked first (daw_action_problem): an
 // invalid one is skipped and named. A tempo is brought into the project's range (the transport gets
-// it within its own range), new tracks, clips and patterns take ids that are free.
+// it within its own range), new tracks, clips and patterns take ids that are free. An apply after
+// which the project file would be larger than kMaxProjectFileBytes (and larger than before) is given
+// back whole: project, transport and workspace request as they were, the status text says why.
 ActionOutcome apply_daw_action(const DawAction& action, Project& project, Sequencer& sequencer,
                                std::optional<Workspace>& requested_workspace, std::string& status_text);
 
-// Why an action must not be applied: a number that is not finite, or a list (notes, hits, the
-// elements of a Batch) longer than 10,000 items; none for an action that may be applied. The
-// elements of a Batch are checked when they are applied.
+// Why an action must not be applied: a number that is not finite, a list (notes, hits, the
+// elements of a Batch) longer than 10,000 items, or a Batch holding more than 100,000 notes and hits
+// in all; none for an action that may be applied. The elements of a Batch are checked when they
+// are applied.
 std::optional<std::string> daw_action_problem(const DawAction& action);
 
 // Whether a track named `track_name` is one that `wanted` names: equal ignoring ASCII case, or its

@@ -224,7 +224,8 @@ std::optional<DawAction> read_hits_command(Params& p) {
 
 // The actions one command gives (none for an unknown name or a command that comes to nothing).
 // Returns false when the name is unknown.
-bool read_command(const std::string& type, Params& p, std::vector<DawAction>& out) {
+// `flat`: the parameters stand in the command object itself, beside its "type".
+bool read_command(const std::string& type, Params& p, bool flat, std::vector<DawAction>& out) {
     if (type == "clear_tracks" || type == "clear_all_tracks") {
         out.emplace_back(DawAction::ClearAllTracks{});
     } else if (type == "set_bpm" || type == "set_tempo" || type == "edit_tempo") {
@@ -233,7 +234,8 @@ bool read_command(const std::string& type, Params& p, std::vector<DawAction>& ou
         DawAction::AddTrack t;
         t.name = p.text({"name"}, "Track");
         t.studio = p.text({"studio"}, "Zororu");
-        t.track_type = p.text({"type"}, "synth");
+        // In the flat form "type" is the command's name: the track type is read as "track_type" first.
+        t.track_type = flat ? p.text({"track_type", "type"}, "synth") : p.text({"type", "track_type"}, "synth");
         t.volume = p.real({"volume"});
         t.pan = p.real({"pan"});
         const std::string name = t.name;
@@ -313,6 +315,7 @@ ParsedActions parse_daw_action_list(const nlohmann::json& value) {
     }
 
     std::vector<DawAction> actions;
+    std::size_t notes_and_hits = 0;
     for (const json& command : *list) {
         if (!command.is_object()) continue;
         auto type_it = command.find("type");
@@ -322,13 +325,22 @@ ParsedActions parse_daw_action_list(const nlohmann::json& value) {
         Params p(payload != command.end() ? &*payload : &command);
 
         const std::size_t before = actions.size();
-        if (!read_command(type, p, actions)) continue;
+        if (!read_command(type, p, payload == command.end(), actions)) continue;
         result.had_commands = true;
         if (p.problem()) {
             actions.resize(before);
             result.refused.push_back({type, *p.problem()});
             continue;
         }
+        std::size_t items = 0;
+        for (std::size_t i = before; i < actions.size(); ++i) items += notes_and_hits_of(actions[i]);
+        if (notes_and_hits + items > kMaxReplyNotesAndHits) {
+            actions.resize(before);
+            result.refused.push_back(
+                {type, "the reply's notes and hits would pass " + std::to_string(kMaxReplyNotesAndHits)});
+            continue;
+        }
+        notes_and_hits += items;
         if (actions.size() > kMaxActionListItems) {
             result.refused.push_back({"actions", "more than " + std::to_string(kMaxActionListItems) + " actions"});
             return result;
@@ -341,6 +353,17 @@ ParsedActions parse_daw_action_list(const nlohmann::json& value) {
         result.action = DawAction(DawAction::Batch{std::move(actions)});
     }
     return result;
+}
+
+std::size_t notes_and_hits_of(const DawAction& action) {
+    if (const auto* b = action.get_if<DawAction::Batch>()) {
+        std::size_t n = 0;
+        for (const DawAction& e : b->actions) n += notes_and_hits_of(e);
+        return n;
+    }
+    if (const auto* notes = action.get_if<DawAction::AddPianoNotes>()) return notes->notes.size();
+    if (const auto* hits = action.get_if<DawAction::AddDarbukaHits>()) return hits->hits.size();
+    return 0;
 }
 
 std::optional<DawAction> parse_daw_actions(const nlohmann::json& value) {

@@ -22,6 +22,12 @@ namespace lyrabox::ui {
 
 // Longest list a command may carry (notes, hits, studio parameters, the command list itself).
 inline constexpr std::size_t kMaxActionListItems = 10000;
+// Most notes and hits one reply may carry over all its commands; a command that would pass it is
+// refused.
+inline constexpr std::size_t kMaxReplyNotesAndHits = 100000;
+
+// Notes and darbuka hits of an action, its Batch elements included.
+std::size_t notes_and_hits_of(const DawAction& action);
 
 // A command that was refused, and why ("\"bpm\" is out of range").
 struct RefusedCommand {

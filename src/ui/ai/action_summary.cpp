@@ -1,5 +1,6 @@
 #include "ui/ai/action_summary.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include "project/project_reader.h"
@@ -27,7 +28,9 @@ void add_rows(const DawAction& action, std::vector<SummaryRow>& rows) {
             } else if constexpr (std::is_same_v<T, DawAction::ClearAllTracks>) {
                 row(0xE4A6, {255, 120, 120}, {240, 160, 160}, "Reset: Cleared previous tracks for fresh composition");
             } else if constexpr (std::is_same_v<T, DawAction::SetBpm>) {
-                row(0xE492, {100, 220, 255}, {180, 230, 255}, "Tempo: Set project to " + whole_number_text(v.bpm) + " BPM");
+                // The tempo the project gets (an unusable one is not applied and shows as it is).
+                const float bpm = std::isfinite(v.bpm) ? clamp_project_tempo_bpm(v.bpm) : v.bpm;
+                row(0xE492, {100, 220, 255}, {180, 230, 255}, "Tempo: Set project to " + whole_number_text(bpm) + " BPM");
             } else if constexpr (std::is_same_v<T, DawAction::AddTrack>) {
                 row(0xE3D4, {140, 240, 160}, {200, 240, 200}, "Track: Created " + in_quotes(v.name) + " lane (" + v.studio + ")");
             } else if constexpr (std::is_same_v<T, DawAction::SetTrackVolume>) {

@@ -27,7 +27,8 @@ struct SummaryRow {
 };
 
 // One row per command, in order; a Batch gives the rows of its elements (nested ones at the same
-// level) and none of its own. The values are the action's own, before the executor's clamps.
+// level) and none of its own. The values are the action's own, before the executor's clamps, except the
+// tempo, which shows as the project takes it (20..400 BPM).
 std::vector<SummaryRow> action_summary_rows(const DawAction& action);
 
 // Title row of the action card: the sparkle glyph and "DAW Arrangement Ready" (strong text), both

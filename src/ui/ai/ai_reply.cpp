@@ -1,5 +1,7 @@
 #include "ui/ai/ai_reply.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -30,8 +32,10 @@ const nlohmann::json& member_or_null(const nlohmann::json& obj, const char* key)
 // The commands of the block ```daw_actions ... ```, read with the refusals kept.
 ParsedActions fenced_actions(std::string_view raw) {
     constexpr std::string_view kOpen = "```daw_actions";
-    const std::size_t open = raw.find(kOpen);
-    if (open == std::string_view::npos) return {};
+    // Boyer-Moore-Horspool: a wall of backquotes costs no more than other text.
+    const auto found = std::search(raw.begin(), raw.end(), std::boyer_moore_horspool_searcher(kOpen.begin(), kOpen.end()));
+    if (found == raw.end()) return {};
+    const std::size_t open = std::size_t(found - raw.begin());
     const std::size_t body = open + kOpen.size();
     const std::size_t close = raw.find("```", body);
     if (close == std::string_view::npos) return {};

@@ -120,7 +120,8 @@ void input_row(SidebarPainter& p, AiLink& link, bool awaiting, float width, AiSi
 }  // namespace
 
 void show_ai_sidebar(AiLink& link, Project& project, AiSidebarRequests& requests, const AiSidebarView& view) {
-    SidebarPainter p(view.fonts, view.painted);
+    if (link.view_cache) link.view_cache->next_frame();
+    SidebarPainter p(view.fonts, view.painted, link.view_cache.get());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, 0.0f));
     const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
     show_sidebar_header(p, link, project.ai_chats.size(), requests, width);

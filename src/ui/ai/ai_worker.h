@@ -20,6 +20,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ui/ai/ai_reply.h"
 
 namespace lyrabox::ui {
@@ -95,8 +97,34 @@ struct AiRequest {
 // The base address without its trailing "/" characters.
 std::string ai_service_root(std::string_view base_url);
 std::string ai_submit_url(std::string_view base_url);
-// The job id is percent-encoded, so "../" or a line break cannot change the address.
+// The job id is percent-encoded, so "../" or a line break cannot change the address; an id of "."
+// or ".." is written as "%2E" or "%2E%2E", so it is not read as a dot segment of the path.
 std::string ai_poll_url(std::string_view base_url, std::string_view job_id);
+
+// Deeper replies, or replies of more values, are not read: nothing the service sends needs more (a
+// reply's 100,000 notes and hits are about half a million), and reading stays well under a second.
+inline constexpr int kMaxReplyDepth = 128;
+inline constexpr std::size_t kMaxReplyValues = 2'000'000;
+
+// The shape of a JSON text found in one pass without parsing it (strings skipped): how deep its
+// arrays and objects nest, and about how many values it holds (members and elements).
+struct JsonShape {
+    int depth = 0;
+    std::size_t values = 0;
+};
+JsonShape json_shape(std::string_view text);
+// Whether the arrays and objects of a JSON text nest at most `limit` deep.
+bool json_nesting_within(std::string_view text, int limit);
+
+// A reply body read as JSON: none when it is not JSON, nests deeper than kMaxReplyDepth or holds
+// more than kMaxReplyValues values (checked before parsing, in time linear in the body's size).
+std::optional<nlohmann::json> read_ai_reply_body(std::string_view body);
+
+// The line that comes before the offline answer when the service could not be used:
+// "AI service unavailable: {reason}; offline answer below".
+inline constexpr std::string_view kServiceUnavailablePrefix = "AI service unavailable: ";
+inline constexpr std::string_view kServiceUnavailableSuffix = "; offline answer below";
+std::string service_unavailable_line(std::string_view reason);
 
 // The submit body: compact JSON, keys in byte order ("dawContext", "projectContext", "prompt"); the
 // tempo widened to 64 bits in its shortest form (120.0, 128.3000030517578), null when not finite.
@@ -104,6 +132,8 @@ std::string ai_poll_url(std::string_view base_url, std::string_view job_id);
 std::string ai_request_body(const AiRequest& request);
 
 // The thread body. Sends `Status` "Consulting AI Co-Producer..." first and at most one more message.
+// When the service was asked but could not be used, the offline answer's text begins with the
+// service-unavailable line and a blank line. An exchange in flight ends when the request is cancelled.
 void run_ai_request_worker(AiRequest request);
 
 }  // namespace lyrabox::ui

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/ai/action_summary.h"
+#include "ui/ai/ai_worker.h"
 #include "ui/ai/clarification.h"
 #include "ui/ai/sidebar_parts.h"
 #include "ui/icons.h"
@@ -19,6 +20,8 @@ constexpr Rgb kQuestionGlyphColour{255, 190, 60};
 constexpr Rgb kQuestionColour{255, 220, 140};
 constexpr Rgb kAnsweredGlyphColour{80, 230, 130};
 constexpr Rgb kAnsweredColour{140, 220, 170};
+constexpr Rgb kNoticeGlyphColour{255, 190, 60};
+constexpr Rgb kNoticeColour{255, 205, 130};
 constexpr float kCardButtonHeight = 26.0f;
 
 // A glyph in one colour, then text wrapped beside it in another; one item.
@@ -117,7 +120,7 @@ void clarification_card(SidebarPainter& p, AiLink& link, AiClarification& c, std
         const float h = 24.0f, gap = 6.0f;
         std::optional<std::size_t> pressed;
         for (std::size_t i = 0; i < c.options.size(); ++i) {
-            const float bw = std::min(iw, p.button_width(c.options[i], look) + 8.0f);
+            const float bw = std::min(iw, p.button_width(c.options[i], look, iw) + 8.0f);
             if (x > start.x && x + bw > start.x + iw) {
                 x = start.x;
                 y += h + gap;
@@ -137,7 +140,7 @@ void clarification_card(SidebarPainter& p, AiLink& link, AiClarification& c, std
     p.end_frame();
 }
 
-void action_card(SidebarPainter& p, const DawAction& action, std::size_t index, float width,
+void action_card(SidebarPainter& p, const DawAction& action, const std::string& owner, std::size_t index, float width,
                  AiSidebarRequests& requests) {
     p.begin_frame(kActionCard, width, "card.action:" + std::to_string(index));
     const float iw = p.frame_inner_width();
@@ -150,13 +153,28 @@ void action_card(SidebarPainter& p, const DawAction& action, std::size_t index, 
         ImGui::Dummy(ImVec2(iw, p.line_height()));
     }
     p.space(4.0f);
-    const std::vector<SummaryRow> rows = action_summary_rows(action);
+    // One row a command, each a glyph and its text wrapped beside it; only the rows in view are painted.
+    std::vector<SummaryRow> own_rows;
+    const std::vector<SummaryRow>& rows =
+        p.cache() ? p.cache()->summary(owner, action) : (own_rows = action_summary_rows(action));
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const auto [view_top, view_bottom] = p.visible_band();
+    const float lh = p.line_height();
+    float y = start.y;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SummaryRow& r = rows[i];
-        glyph_row(p, r.glyph, r.icon_colour, r.text, r.text_colour, iw, 0.0f, false,
-                  option_widget_id("summary", index, i));
-        p.space(2.0f);
+        const std::string g = glyph(r.glyph);
+        const float gw = p.measure(g).x + 6.0f;
+        const TextLines& ls = p.lines(r.text, std::max(20.0f, iw - gw));
+        const float h = std::max(lh, lh * float(ls.size()));
+        if (y + h >= view_top && y <= view_bottom) {
+            const std::string tag = option_widget_id("summary", index, i);
+            p.label_at(ImVec2(start.x, y), g, r.icon_colour, 0.0f, false, tag + ".glyph");
+            p.paint_lines(r.text, ls, ImVec2(start.x + gw, y), lh, r.text_colour, 0.0f, false, tag);
+        }
+        y += h + 2.0f;
     }
+    ImGui::Dummy(ImVec2(iw, std::max(1.0f, y - start.y)));
     p.space(4.0f);
     const ButtonLook look{{80, 240, 150}, {0, 0, 0}, 0.0f, true};
     if (p.button(message_widget_id("apply", index), with_icon(kCheckGlyph, "Apply All to Project"),
@@ -181,14 +199,24 @@ void assistant_bubble(SidebarPainter& p, AiLink& link, ChatMessage& m, std::size
     ImGui::SetCursorScreenPos(row);
     ImGui::Dummy(ImVec2(iw, h));
     p.space(4.0f);
-    p.wrapped(m.text, kReplyText, iw, 0.0f, false, message_widget_id("text", index));
+    std::string_view text = m.text;
+    if (text.starts_with(kServiceUnavailablePrefix)) {
+        // The service could not be used: its line stands apart from the offline answer below it.
+        const std::size_t nl = text.find('\n');
+        glyph_row(p, kWarningGlyph, kNoticeGlyphColour, text.substr(0, nl), kNoticeColour, iw, kSmallPx, false,
+                  message_widget_id("notice", index));
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        while (!text.empty() && (text.front() == '\n' || text.front() == '\r')) text.remove_prefix(1);
+        p.space(6.0f);
+    }
+    if (!text.empty() || m.text.empty()) p.wrapped(text, kReplyText, iw, 0.0f, false, message_widget_id("text", index));
     if (m.clarification) {
         p.space(8.0f);
         clarification_card(p, link, *m.clarification, index, iw, requests);
     }
     if (m.action) {
         p.space(8.0f);
-        action_card(p, *m.action, index, iw, requests);
+        action_card(p, *m.action, m.id, index, iw, requests);
     }
     p.end_frame();
 }
@@ -276,13 +304,23 @@ void show_chat_messages(SidebarPainter& p, AiLink& link, Project& project, AiSid
         p.space(24.0f);
         show_chat_welcome(p, width);
     } else {
+        const auto [view_top, view_bottom] = p.visible_band();
+        ChatViewCache* cache = p.cache();
         for (std::size_t i = 0; i < chat->messages.size(); ++i) {
             ChatMessage& m = chat->messages[i];
-            ImGui::PushID(int(i));
             p.space(4.0f);
+            // A message out of view takes the height it had when last drawn, and nothing is drawn.
+            const std::string owner = m.id + '#' + std::to_string(i);
+            const float top = ImGui::GetCursorScreenPos().y;
+            if (const float* h = cache ? cache->height(owner, width) : nullptr; h && (top + *h < view_top || top > view_bottom)) {
+                ImGui::Dummy(ImVec2(width, *h));
+                continue;
+            }
+            ImGui::PushID(int(i));
             if (m.is_user) user_bubble(p, m, i, width, requests);
             else assistant_bubble(p, link, m, i, width, requests);
             ImGui::PopID();
+            if (cache) cache->set_height(owner, width, ImGui::GetCursorScreenPos().y - top);
         }
     }
     if (link.generating) {

@@ -1,5 +1,6 @@
 #include "ui/ai/offline_answers.h"
 
+#include <cctype>
 #include <initializer_list>
 
 #include "project/fx_factory.h"
@@ -56,9 +57,26 @@ AiClarification vibe_question() {
     return c;
 }
 
+bool word_byte(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x80 || std::isalnum(u);
+}
+
+// `word` standing as a whole word in `s`, also with a plural "s" ("chords", "drums").
+bool has_word(std::string_view s, std::string_view word) {
+    for (std::size_t at = s.find(word); at != std::string_view::npos; at = s.find(word, at + 1)) {
+        if (at > 0 && word_byte(s[at - 1])) continue;
+        std::size_t end = at + word.size();
+        if (end < s.size() && s[end] == 's') ++end;
+        if (end < s.size() && word_byte(s[end])) continue;
+        return true;
+    }
+    return false;
+}
+
 bool contains_any(const std::string& s, std::initializer_list<std::string_view> words) {
     for (std::string_view w : words)
-        if (s.find(w) != std::string::npos) return true;
+        if (has_word(s, w)) return true;
     return false;
 }
 
@@ -74,16 +92,19 @@ AiReply offline_answer(std::string_view prompt) {
         return reply(kVibeText, std::nullopt, vibe_question());
     if (contains_any(p, {"hardcore", "rave", "gabber"}))
         return reply(kRaveText, DawAction::Batch{offline_rave_arrangement()});
-    if (contains_any(p, {"brenvik", "full", "song", "beat", "complete", "minute", "min", "track"}))
+    if (contains_any(p, {"brenvik", "full", "song", "complete", "minute", "min", "anthem"}))
         return reply(kAnthemText, DawAction::Batch{offline_anthem_arrangement()});
-    if (contains_any(p, {"darbuka", "drum", "percussion"}))
+    if (contains_any(p, {"darbuka", "drum", "percussion", "anatolian"}))
         return reply(kDarbukaText, DawAction::AddDarbukaHits{"AI Turkish Darbuka Groove", {std::begin(kGrooveHits), std::end(kGrooveHits)}});
     if (contains_any(p, {"chord", "harmony"}))
         return reply(kChordsText,
                      DawAction::AddPianoNotes{"AI Emotional Chords", "KeyForge", {std::begin(kChordNotes), std::end(kChordNotes)}});
-    if (contains_any(p, {"fx", "reverb", "sweep"}))
+    if (contains_any(p, {"fx", "reverb", "sweep", "ambient"}))
         return reply(kSweepText, DawAction::AddFxClip{1, 0, 3840, "AI Reverb Sweep",
                                                       new_fx_clip("AI Reverb Sweep", "Reverb", 0.65f, 0.45f)});
+    // Words that name a piece of music in general, or where an edit goes ("to the track"), give way
+    // to the kinds of answer named above.
+    if (contains_any(p, {"beat", "track"})) return reply(kAnthemText, DawAction::Batch{offline_anthem_arrangement()});
     return reply(kLeadText,
                  DawAction::AddPianoNotes{"AI Lead Melody", "Zororu", {std::begin(kLeadNotes), std::end(kLeadNotes)}});
 }

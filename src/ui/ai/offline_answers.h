@@ -16,9 +16,11 @@ inline constexpr std::uint32_t kOfflineTokens = 180;
 
 // The first rule that the lower-cased prompt meets: a question about the musical direction ("help",
 // "vibe", "style", or exactly "produce" / "make music"), the rave arrangement ("hardcore", "rave",
-// "gabber"), the anthem arrangement ("brenvik", "full", "song", "beat", "complete", "minute", "min",
-// "track"), a darbuka groove, a chord progression, a reverb sweep clip, else a short lead melody.
-// Plain substring tests, so "min" also hits "minor". 180 tokens; the text is final (not cleaned).
+// "gabber"), the anthem arrangement ("brenvik", "full", "song", "complete", "minute", "min",
+// "anthem"), a darbuka groove ("darbuka", "drum", "percussion", "anatolian"), a chord progression
+// ("chord", "harmony"), a reverb sweep clip ("fx", "reverb", "sweep", "ambient"), the anthem for
+// "beat" or "track", else a short lead melody. Keywords match whole words (a plural "s" allowed), so
+// "minor" is not "min". 180 tokens; the text is final (not cleaned).
 AiReply offline_answer(std::string_view prompt);
 
 // A button of the quick-prompt row: its caption after the icon, its hover text and the prompt text it

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "project/project_json.h"
+#include "ui/ai/message_caps.h"
 #include "ui/icons.h"
 
 namespace lyrabox::ui {
@@ -86,7 +87,7 @@ bool send_ai_prompt(AiLink& link, std::string prompt, Project& project, const st
     ChatMessage m;
     m.id = unique_message_id(project, "msg_", now);
     m.is_user = true;
-    m.text = text;
+    m.text = capped_message_text(text);  // the service still gets the whole prompt
     m.timestamp = time_of_day_text(now);
     m.project_snapshot = std::move(snapshot);
     chat.messages.push_back(std::move(m));
@@ -162,8 +163,9 @@ void handle_ai_message(AiLink& link, Project& project, AiWorkerMessage message, 
     } else if (auto* e = std::get_if<AiError>(&message.body)) {
         m.id = unique_message_id(project, "msg_err_", now);
         m.text = "Error: " + e->text;
-        if (latest) link.status_text = with_icon(kErrorGlyph, "Error: " + e->text);
+        if (latest) link.status_text = with_icon(kErrorGlyph, first_letters("Error: " + e->text, kMaxStatusLetters));
     }
+    cap_chat_message(m);
     chat->messages.push_back(std::move(m));
     save(services, project);
 }

@@ -16,6 +16,8 @@ namespace lyrabox::ui {
 inline constexpr std::string_view kGeneratingStatus = "Reasoning & generating...";
 inline constexpr std::string_view kAbortedByUserStatus = "Generation aborted by user";
 inline constexpr std::size_t kChatTitleLetters = 28;
+// The status line shows one line; an error text is kept to this many characters there.
+inline constexpr std::size_t kMaxStatusLetters = 512;
 
 // What the co-producer needs from the application: the wall clock for ids and times, and the save
 // step (autosave; a failed one keeps `modified` and says so).
@@ -53,7 +55,8 @@ void abort_generation(AiLink& link);
 // One message from a worker. Progress shows only while its request is awaited (a worker's abort
 // notice only while no newer request started). A reply or error of an awaited request is added to
 // the chat it was asked from and saved; a deleted chat drops it with a note in the status line. Only
-// the latest request's answer clears `generating`.
+// the latest request's answer clears `generating`. The message keeps what a message may keep
+// (message_caps.h).
 void handle_ai_message(AiLink& link, Project& project, AiWorkerMessage message, const AiServices& services);
 
 // Every message waiting in the channel, oldest first, without blocking.

@@ -37,7 +37,8 @@ struct SidebarPainter::OpenFrame {
     std::string tag;
 };
 
-SidebarPainter::SidebarPainter(FontLookup fonts, ShapeList* record) : fonts_(std::move(fonts)), record_(record) {}
+SidebarPainter::SidebarPainter(FontLookup fonts, ShapeList* record, ChatViewCache* cache)
+    : fonts_(std::move(fonts)), record_(record), cache_(cache) {}
 
 SidebarPainter::~SidebarPainter() {
     while (!frames_.empty()) end_frame();
@@ -57,6 +58,12 @@ Point2 SidebarPainter::measure(std::string_view text, float font_px, bool bold) 
     return {v.x, std::max(v.y, px(font_px))};
 }
 
+float SidebarPainter::width_up_to(std::string_view text, float limit, float font_px, bool bold) const {
+    ImFont* f = font(font_px, bold);
+    if (!f || text.empty()) return 0.0f;
+    return f->CalcTextSizeA(px(font_px), std::max(limit, 1.0f), 0.0f, text.data(), text.data() + text.size()).x;
+}
+
 float SidebarPainter::line_height(float font_px) const { return px(font_px); }
 
 Rgb SidebarPainter::weak() {
@@ -67,11 +74,15 @@ Rgb SidebarPainter::weak() {
     return {ch(c.x, bg.x), ch(c.y, bg.y), ch(c.z, bg.z)};
 }
 
-std::vector<std::string> SidebarPainter::wrap(std::string_view text, float width, float font_px, bool bold) const {
-    std::vector<std::string> lines;
+TextLines SidebarPainter::wrap_lines(std::string_view text, float width, float font_px, bool bold) const {
+    TextLines lines;
     ImFont* f = font(font_px, bold);
     const float size = px(font_px);
     const float scale = f && f->FontSize > 0.0f ? size / f->FontSize : 1.0f;
+    const char* base = text.data();
+    auto line = [&](const char* a, const char* b) {
+        lines.push_back(TextLine{std::uint32_t(a - base), std::uint32_t(b - base)});
+    };
     std::size_t p = 0;
     while (true) {
         std::size_t nl = text.find('\n', p);
@@ -79,13 +90,13 @@ std::vector<std::string> SidebarPainter::wrap(std::string_view text, float width
         if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
         const char* s = para.data();
         const char* end = para.data() + para.size();
-        if (s == end) lines.emplace_back();
+        if (s == end) line(s, s);
         while (s < end) {
             const char* e = f ? f->CalcWordWrapPositionA(scale, s, end, std::max(width, 1.0f)) : end;
             if (e <= s) e = s + code_point_length(s, end);
             const char* le = e;
             while (le > s && (le[-1] == ' ' || le[-1] == '\t')) --le;
-            lines.emplace_back(s, le);
+            line(s, le);
             s = e;
             while (s < end && (*s == ' ' || *s == '\t')) ++s;
         }
@@ -93,6 +104,45 @@ std::vector<std::string> SidebarPainter::wrap(std::string_view text, float width
         p = nl + 1;
     }
     return lines;
+}
+
+std::vector<std::string> SidebarPainter::wrap(std::string_view text, float width, float font_px, bool bold) const {
+    std::vector<std::string> out;
+    for (const TextLine& l : wrap_lines(text, width, font_px, bold)) out.emplace_back(text.substr(l.begin, l.end - l.begin));
+    return out;
+}
+
+const TextLines& SidebarPainter::lines(std::string_view text, float width, float font_px, bool bold) {
+    if (!cache_) {
+        scratch_ = wrap_lines(text, width, font_px, bold);
+        return scratch_;
+    }
+    return cache_->lines(text, width, px(font_px), bold,
+                         [&](std::string_view t) { return wrap_lines(t, width, font_px, bold); });
+}
+
+std::pair<float, float> SidebarPainter::visible_band() const {
+    const ImDrawList* dl = ImGui::GetWindowDrawList();
+    return {dl->GetClipRectMin().y, dl->GetClipRectMax().y};
+}
+
+void SidebarPainter::paint_lines(std::string_view text, const TextLines& lines, ImVec2 top, float line_h, Rgb colour,
+                                 float font_px, bool bold, std::string_view tag) {
+    if (lines.empty() || line_h <= 0.0f) return;
+    const auto [view_top, view_bottom] = visible_band();
+    const float first_f = std::floor((view_top - top.y) / line_h);
+    const float last_f = std::ceil((view_bottom - top.y) / line_h);
+    const std::size_t n = lines.size();
+    const std::size_t first = first_f <= 0.0f ? 0 : std::min(n, std::size_t(first_f));
+    const std::size_t last = last_f <= 0.0f ? 0 : std::min(n, std::size_t(last_f) + 1);
+    ShapeList s;
+    for (std::size_t i = first; i < last; ++i) {
+        const TextLine& l = lines[i];
+        if (l.end > l.begin)
+            s.text({top.x, top.y + float(i) * line_h}, text.substr(l.begin, l.end - l.begin), rgba(colour), px(font_px), tag)
+                .bold = bold;
+    }
+    paint(s);
 }
 
 std::string SidebarPainter::fit(std::string_view text, float width, float font_px, bool bold) const {
@@ -125,23 +175,18 @@ void SidebarPainter::label(std::string_view text, Rgb colour, float font_px, boo
 
 float SidebarPainter::wrapped(std::string_view text, Rgb colour, float width, float font_px, bool bold,
                               std::string_view tag) {
-    const std::vector<std::string> lines = wrap(text, width, font_px, bold);
+    const TextLines& ls = lines(text, width, font_px, bold);
     const float lh = line_height(font_px);
     const ImVec2 pos = ImGui::GetCursorScreenPos();
-    ShapeList s;
-    float y = pos.y;
-    for (const std::string& line : lines) {
-        if (!line.empty()) s.text({pos.x, y}, line, rgba(colour), px(font_px), tag).bold = bold;
-        y += lh;
-    }
-    const float h = std::max(lh, y - pos.y);
+    const float h = std::max(lh, lh * float(ls.size()));
     ImGui::Dummy(ImVec2(std::max(width, 1.0f), h));
-    paint(s);
+    paint_lines(text, ls, pos, lh, colour, font_px, bold, tag);
     return h;
 }
 
-float SidebarPainter::button_width(std::string_view caption, const ButtonLook& look) const {
-    return std::ceil(measure(caption, look.font_px, look.bold).x) + 12.0f;
+float SidebarPainter::button_width(std::string_view caption, const ButtonLook& look, float limit) const {
+    const float w = limit > 0.0f ? width_up_to(caption, limit, look.font_px, look.bold) : measure(caption, look.font_px, look.bold).x;
+    return std::ceil(w) + 12.0f;
 }
 
 bool SidebarPainter::button_at(ImVec2 pos, const std::string& id, std::string_view caption, ImVec2 size,
@@ -181,9 +226,9 @@ bool SidebarPainter::button(const std::string& id, std::string_view caption, ImV
 
 bool SidebarPainter::checkbox(const std::string& id, std::string_view text, bool ticked, float width) {
     const float box = 16.0f, gap = 8.0f;
-    const std::vector<std::string> lines = wrap(text, std::max(width - box - gap, 20.0f));
+    const TextLines& ls = lines(text, std::max(width - box - gap, 20.0f));
     const float lh = line_height();
-    const float h = std::max(box + 4.0f, lh * float(lines.size()) + 4.0f);
+    const float h = std::max(box + 4.0f, lh * float(ls.size()) + 4.0f);
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton(id.c_str(), ImVec2(std::max(width, 1.0f), h));
     probe_item(id.c_str());
@@ -200,12 +245,9 @@ bool SidebarPainter::checkbox(const std::string& id, std::string_view text, bool
         s.rect(b, rgba(hovered ? Rgb{40, 52, 70} : Rgb{28, 36, 48}), 3.0f, "box:" + id);
         s.rect_outline(b, rgba({90, 104, 124}), 1.0f, 3.0f);
     }
-    float y = pos.y + 2.0f + std::max(0.0f, (box - lh) * 0.5f);
-    for (const std::string& line : lines) {
-        if (!line.empty()) s.text({pos.x + box + gap, y}, line, rgba({230, 236, 245}), px(0.0f), "option:" + id);
-        y += lh;
-    }
     paint(s);
+    const float y = pos.y + 2.0f + std::max(0.0f, (box - lh) * 0.5f);
+    paint_lines(text, ls, ImVec2(pos.x + box + gap, y), lh, {230, 236, 245}, 0.0f, false, "option:" + id);
     return clicked;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/clarinet/clarinet_editor_state.h"
 
+#include <algorithm>
+
 #include "ui/editor_ripple.h"
 
 namespace lyrabox::ui {
@@ -25,13 +27,33 @@ ClarinetEditorState default_clarinet_editor_state(double now) {
     return s;
 }
 
+void ClarinetEditorState::open_pattern(const std::vector<Note>& opened) {
+    notes = opened;
+    undo_stack.clear();
+    redo_stack.clear();
+    for (const Note& n : notes) next_note_id = std::max(next_note_id, n.id + 1);
+}
+
 void ClarinetEditorState::push_undo() {
     push_bounded(undo_stack, notes, kUndoLimit);
     redo_stack.clear();
+    take_open = false;
 }
 
-void ClarinetEditorState::undo() { swap_top(undo_stack, redo_stack, notes); }
-void ClarinetEditorState::redo() { swap_top(redo_stack, undo_stack, notes); }
+void ClarinetEditorState::open_take() {
+    if (take_open) return;
+    push_undo();
+    take_open = true;
+}
+
+void ClarinetEditorState::undo() {
+    take_open = false;
+    swap_top(undo_stack, redo_stack, notes);
+}
+void ClarinetEditorState::redo() {
+    take_open = false;
+    swap_top(redo_stack, undo_stack, notes);
+}
 
 void ClarinetEditorState::ripple(std::uint8_t key, Point2 at) {
     if (ripples.size() >= kRippleLimit) ripples.erase(ripples.begin());

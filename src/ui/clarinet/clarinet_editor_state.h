@@ -14,6 +14,7 @@
 #include "project/patterns.h"
 #include "sequencer/held_notes.h"
 #include "ui/clarinet/clarinet_tables.h"
+#include "ui/editor_loop.h"
 #include "ui/paint/geometry.h"
 #include "ui/winds/key_ripple.h"
 
@@ -32,6 +33,8 @@ struct ClarinetEditorState {
     HeldNotes held_notes;  // live keys held while recording: press tick (unreduced) and velocity
     std::uint32_t loop_position = 0;  // preview playhead, 0..3839
     bool preview_playing = false;
+    EditorLoopPlayback loop;                  // what the preview sounds, and its carried fraction
+    std::vector<GridAudition> grid_auditions;  // notes the grid's clicks sound for their length
     std::optional<std::pair<std::string, float>> status;  // text and seconds left
     double last_frame = 0.0;  // monotonic seconds of the last frame the editor was drawn
 
@@ -82,22 +85,32 @@ struct ClarinetEditorState {
     // The editor's start values have reached the engine (sent once, when first shown).
     bool engine_started = false;
 
+    // The recording pass that has written into the notes, until the pass ends or the history
+    // moves: the pass is one undo step, taken at its first note.
+    bool take_open = false;
+    void open_take();
     void push_undo();
     void undo();
     void redo();
+    // Replaces the phrase with the notes of a pattern opened from the project: the history of the
+    // old phrase goes, and new notes take ids above every opened one.
+    void open_pattern(const std::vector<Note>& opened);
     static constexpr std::size_t kRippleLimit = 64;  // more rings than a view can show at once
     // A ring at `at` (screen points) in the colour of the key's register band; the oldest goes
     // beyond the limit.
     void ripple(std::uint8_t key, Point2 at);
     // A ring at a fixed point of the 3D view (`at` from its top-left corner).
     void ripple_in_view(std::uint8_t key, Point2 at) { ripple(key, {view_corner.x + at.x, view_corner.y + at.y}); }
+    // The note the fingering sounds (written), as the view names it.
     std::uint8_t fingering_note() const { return clarinet::fingered_key(keys_closed, register_key_open); }
+    // The key the fingering is sent as: the engine's register key adds the twelfth itself.
+    std::uint8_t played_key() const { return clarinet::fundamental_key(keys_closed); }
 };
 
 // The start state: the rising B-flat major arpeggio; `now` is the last-frame time.
 ClarinetEditorState default_clarinet_editor_state(double now = 0.0);
 
-// The key the closed keys finger (the faceplate press and the 3D view send it).
+// The note the closed keys finger, as the view names it.
 inline std::uint8_t clarinet_fingering_note(const ClarinetEditorState& s) { return s.fingering_note(); }
 
 }  // namespace lyrabox::ui

@@ -140,14 +140,21 @@ void clarinet_faceplate_step(ClarinetEditorState& s, bool held, Point2 centre, C
     std::optional<std::uint8_t> want;
     if (held) {
         if (s.faceplate_note_on) want = s.faceplate_note_key;  // a fingering change leaves the note alone
-        else if (!s.breath_on) want = s.fingering_note();
+        else if (!s.breath_on) want = s.played_key();
     }
     const winds::SlotChange change = winds::step_note_slot(s.faceplate_note_on, s.faceplate_note_key, want);
     if (change.off) sink.send(cmd::ClarinetNoteOff{*change.off});
     if (change.on) {
-        s.ripple(*change.on, centre);
+        s.ripple(s.fingering_note(), centre);
         sink.send(cmd::ClarinetNoteOn{*change.on, kFaceplateVelocity});
     }
+}
+
+void release_clarinet_hands(ClarinetEditorState& s, CommandSink& sink) {
+    clarinet_faceplate_step(s, false, {}, sink);
+    clarinet_trigger_step(s, std::nullopt, sink);
+    release_clarinet_view(s, sink);
+    if (s.breath_on) clarinet_blow_step(s, false, sink);
 }
 
 void clarinet_editor_toolbar(ClarinetEditorState& s, Project& project, const winds::WindEditorHost& host) {

@@ -30,6 +30,10 @@ void clarinet_status_countdown(ClarinetEditorState& s, float dt);
 // keeps that note until let go; let go, it releases its own note.
 void clarinet_faceplate_step(ClarinetEditorState& s, bool held, Point2 centre, CommandSink& sink);
 
+// Ends what every control of the editor holds (faceplate, register triggers, 3D view, breath)
+// when the editor goes out of view, where their own releases can no longer come.
+void release_clarinet_hands(ClarinetEditorState& s, CommandSink& sink);
+
 void clarinet_editor_toolbar(ClarinetEditorState& s, Project& project, const winds::WindEditorHost& host);
 
 }  // namespace lyrabox::ui::clarinet

@@ -20,7 +20,7 @@ void clarinet_live_note_off(ClarinetEditorState& s, CommandSink& sink, std::uint
     if (!recording) return;
     const std::optional<HeldNote> held = take_held_note(s.held_notes, note);
     if (!held) return;
-    s.push_undo();
+    s.open_take();
     Note n;
     n.id = s.next_note_id++;
     n.pitch = std::uint8_t(std::clamp<int>(note, 21, 108));

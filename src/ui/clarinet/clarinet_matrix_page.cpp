@@ -38,6 +38,11 @@ void section(const char* id, const char* title, float gap, const Body& body) {
 
 }  // namespace
 
+std::string clarinet_family_heading() {
+    return "1. Clarinet Family Dimension & Frequency Matrix (" + std::to_string(kClarinetFamilyTable.size()) +
+           " Instruments)";
+}
+
 void select_clarinet_family(ClarinetEditorState& s, std::uint8_t index, CommandSink& sink) {
     s.family = index;
     sink.send(cmd::ClarinetSetInstrument{index});
@@ -84,7 +89,7 @@ ShapeList clarinet_spectrum_shapes(Rect2 area) {
 void clarinet_matrix_page(ClarinetEditorState& s, CommandSink& sink, const FontLookup& fonts) {
     winds::coloured_text(with_icon(kIconGear, "Clarinet Dimension, System & Acoustic Matrix"), kHeading, true);
 
-    section("family", "1. Clarinet Family Dimension & Frequency Matrix (11 Instruments)", 8.0f, [&] {
+    section("family", clarinet_family_heading().c_str(), 8.0f, [&] {
         winds::wrapped_text(
             "Acoustic Closed Pipe: Constant cylindrical bore throughout body, 3:1 overblow (19 semitones)", kGrey);
         winds::vspace(8.0f);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "sequencer/command_sink.h"
 #include "ui/clarinet/clarinet_editor_state.h"
@@ -17,6 +18,9 @@ void select_clarinet_family(ClarinetEditorState& s, std::uint8_t index, CommandS
 void select_clarinet_key_system(ClarinetEditorState& s, std::uint8_t index, CommandSink& sink);
 // Sets the style and loads its three tone values; sends the style, then the three values.
 void select_clarinet_style(ClarinetEditorState& s, std::uint8_t index, CommandSink& sink);
+
+// The family section's heading, counting the members it lists.
+std::string clarinet_family_heading();
 
 // The spectrum chart in `area` (70 points high): bars tagged "harmonic:<n>", labels
 // "harmonic_label:<n>".

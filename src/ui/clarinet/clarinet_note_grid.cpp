@@ -98,7 +98,8 @@ void clarinet_grid_clicks(ClarinetEditorState& s, const winds::GridInput& in, bo
     n.velocity = kGridVelocity;
     s.notes.push_back(n);
     s.ripple(click.key, in.pointer);
-    sink.send(cmd::ClarinetNoteOn{click.key, kGridVelocity});
+    sink.send(cmd::ClarinetNoteOn{n.pitch, kGridVelocity});
+    start_grid_audition(s.grid_auditions, n);  // the shell ends it after the note's length
 }
 
 void clarinet_note_grid(ClarinetEditorState& s, bool& modified, CommandSink& sink, const winds::WindEditorHost& host) {

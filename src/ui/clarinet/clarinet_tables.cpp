@@ -113,6 +113,11 @@ Rgba clarinet_ripple_colour(std::uint8_t key) {
 }
 
 std::uint8_t fingered_key(const std::array<bool, kClarinetKeyCount>& closed, bool register_key_open) {
+    const std::uint8_t n = fundamental_key(closed);
+    return closed[kTwelfth] || register_key_open ? std::uint8_t(n + 19) : n;
+}
+
+std::uint8_t fundamental_key(const std::array<bool, kClarinetKeyCount>& closed) {
     struct Hole {
         ClarinetKey key;
         std::uint8_t note;
@@ -126,7 +131,6 @@ std::uint8_t fingered_key(const std::array<bool, kClarinetKeyCount>& closed, boo
             break;
         }
     }
-    if (closed[kTwelfth] || register_key_open) n = std::uint8_t(n + 19);
     return n;
 }
 

@@ -74,8 +74,11 @@ enum ClarinetKey : std::size_t { kThumb = 0, kRing1, kRing2, kRing3, kRing4, kRi
 
 // The written key the closed keys finger: the lowest closed tone hole ("Low E" 52, "6" 53, "5" 55,
 // "4" 57, "3" 59, "2" 60, "1" 62), else 65 with the thumb hole closed and 67 with it open; 19
-// higher (the twelfth) with the "12th" key closed or the register key open. The engine adds the
-// member's transposition once, as it does for every note.
+// higher (the twelfth) with the "12th" key closed or the register key open: the note the view
+// names. The engine adds the member's transposition once, as it does for every note.
 std::uint8_t fingered_key(const std::array<bool, kClarinetKeyCount>& keys_closed, bool register_key_open);
+// The key the fingering is sent as: the same without the twelfth, which the engine's register
+// key adds itself (three times the frequency).
+std::uint8_t fundamental_key(const std::array<bool, kClarinetKeyCount>& keys_closed);
 
 }  // namespace lyrabox::ui::clarinet

@@ -252,11 +252,10 @@ ShapeList clarinet_view_frame(ClarinetEditorState& s, const winds::ViewInput& in
             if (!s.keys_pressed[k.id]) {
                 s.keys_pressed[k.id] = true;
                 if (k.id == kTwelfth) sink.send(cmd::ClarinetRegisterKey{true});
-                const std::uint8_t n = s.fingering_note();
                 s.view_note_on = true;
-                s.view_note_key = n;
-                s.ripple(n, P);
-                sink.send(cmd::ClarinetNoteOn{n, kKeyVelocity});
+                s.view_note_key = s.played_key();
+                s.ripple(s.fingering_note(), P);
+                sink.send(cmd::ClarinetNoteOn{s.view_note_key, kKeyVelocity});
             }
         } else if (s.keys_pressed[k.id]) {
             release_key(s, k.id, sink);
@@ -284,11 +283,10 @@ ShapeList clarinet_view_frame(ClarinetEditorState& s, const winds::ViewInput& in
     // 17. Pressing the body blows the fingering until let go or dragged.
     const bool any_pressed = std::any_of(s.keys_pressed.begin(), s.keys_pressed.end(), [](bool b) { return b; });
     if (in.primary_held && !s.pressed_key && !in.dragging && !any_pressed && !s.view_note_on) {
-        const std::uint8_t n = s.fingering_note();
         s.view_note_on = true;
-        s.view_note_key = n;
-        s.ripple(n, {C.x + 0.3f * L, M.y});
-        sink.send(cmd::ClarinetNoteOn{n, kBodyVelocity});
+        s.view_note_key = s.played_key();
+        s.ripple(s.fingering_note(), {C.x + 0.3f * L, M.y});
+        sink.send(cmd::ClarinetNoteOn{s.view_note_key, kBodyVelocity});
     } else if (!any_pressed && s.view_note_on && (!in.primary_held || in.dragging)) {
         send_view_note_off(s, sink);
     }

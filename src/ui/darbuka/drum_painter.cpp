@@ -116,14 +116,23 @@ bool in_stroke_zone(std::uint8_t stroke, Point2 p, Point2 head) {
     if (stroke >= kStrokeCount) return false;
     const ZoneShape& z = kZoneShapes[stroke];
     const float dx = (p.x - head.x - z.offset.x) / z.rx, dy = (p.y - head.y - z.offset.y) / z.ry;
-    return dx * dx + dy * dy <= 1.0f;
+    return dx * dx + dy * dy < 1.0f;
 }
 
+float head_distance(Point2 p, Point2 head) { return std::hypot((p.x - head.x) / 138.0f, (p.y - head.y) / 46.0f); }
+
 std::uint8_t zone_at(Point2 p, Point2 head) {
-    std::uint8_t hit = kNoStroke;
-    for (std::uint8_t s = 0; s < kStrokeCount; ++s)
-        if (in_stroke_zone(s, p, head)) hit = s;
-    return hit;
+    const float e = head_distance(p, head);
+    if (!(e <= 1.05f)) return kNoStroke;
+    // Later zones are painted over earlier ones: the topmost zone under the pointer is the one seen.
+    for (std::uint8_t s = kStrokeCount; s-- > 0;)
+        if (in_stroke_zone(s, p, head)) return s;
+    const float dx = p.x - head.x, dy = p.y - head.y;
+    if (e < 0.42f) return dy > 5.0f ? 3 : 0;
+    if (dx > 28.0f) return 1;
+    if (dx < -28.0f) return 2;
+    if (dy < -10.0f) return 4;
+    return 0;
 }
 
 std::string drum_tooltip_text(std::uint8_t stroke) {

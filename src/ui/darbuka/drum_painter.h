@@ -28,8 +28,14 @@ void age_ripples(std::vector<HitRipple>& ripples);
 // Whether `p` lies in the zone of `stroke` on a head centred at `head`.
 bool in_stroke_zone(std::uint8_t stroke, Point2 p, Point2 head);
 
-// The zone under `p` (kNoStroke: none). Where Slap's zone lies inside Doum's, Slap is the one
-// under the pointer, as a click there plays Slap.
+// How far `p` lies from the head's centre, in head radii (1 on the rim).
+float head_distance(Point2 p, Point2 head);
+
+// The stroke a press at `p` plays on a head centred at `head`, which is also the zone that lights
+// and the stroke the tooltip names: the topmost zone drawn under `p` (Slap over Doum where they
+// overlap); elsewhere on the head the stroke of its part (the middle Doum, just below the centre
+// Slap, the right side Tek, the left Ka, above the middle Roll). kNoStroke off the head; a little
+// past its rim still counts.
 std::uint8_t zone_at(Point2 p, Point2 head);
 
 // The lit colour of body quad (`ring` 0..21 from the rim, `segment` 0..19 from the left) of a body

@@ -39,11 +39,14 @@ void choose_drum_family(DarbukaEditorState& editor, Project& project, DarbukaTyp
 }
 
 void save_darbuka_pattern(DarbukaEditorState& editor, Project& project, const ProjectSaver& save) {
-    std::string key = editor.pattern_key;
-    if (key.empty()) key = new_pattern_id(project.darbuka_patterns, "pat_darbuka_");
+    // Another pattern under the remembered key (a new project, a revert, an edit elsewhere) is
+    // never written over: the editor's pattern then becomes a new one.
+    std::string key = editor.owns_stored_pattern(project) ? editor.pattern_key
+                                                          : new_pattern_id(project.darbuka_patterns, "pat_darbuka_");
     editor.pattern_key = key;
     editor.pattern.id = key;
     project.darbuka_patterns[key] = editor.pattern;
+    editor.stored_pattern = editor.pattern;
     project.active_pattern_id = key;
     project.modified = true;
     const std::optional<std::string> error = save ? save() : std::optional<std::string>("Autosave failed");

@@ -5,19 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/darbuka/drum_painter.h"
+#include "ui/key_owner.h"
+
 namespace lyrabox::ui {
 
 std::optional<HeadStroke> head_stroke_at(Point2 p, Point2 head) {
-    const float dx = p.x - head.x, dy = p.y - head.y;
-    const float e = std::hypot(dx / 138.0f, dy / 46.0f);
-    if (!(e <= 1.05f)) return std::nullopt;
-    std::uint8_t stroke;
-    if (e < 0.42f) stroke = dy > 5.0f ? 3 : 0;
-    else if (dx > 28.0f) stroke = 1;
-    else if (dx < -28.0f) stroke = 2;
-    else if (dy < -10.0f) stroke = 4;
-    else stroke = 0;
-    const float v = std::clamp((1.0f - 0.22f * e) * 127.0f, 75.0f, 127.0f);
+    const std::uint8_t stroke = zone_at(p, head);
+    if (stroke == kNoStroke) return std::nullopt;
+    const float v = std::clamp((1.0f - 0.22f * head_distance(p, head)) * 127.0f, 75.0f, 127.0f);
     return HeadStroke{stroke, std::uint8_t(v)};
 }
 
@@ -36,7 +32,7 @@ std::uint8_t hotkey_stroke(const std::vector<platform::KeyEvent>& keys, bool key
     if (keys_blocked) return kNoStroke;
     std::uint8_t best = kNoStroke;
     for (const platform::KeyEvent& e : keys) {
-        if (!e.pressed || (e.mods & (KMOD_CTRL | KMOD_ALT))) continue;
+        if (!e.pressed || is_shortcut_press(e)) continue;
         best = std::min(best, stroke_of_key(e.keycode));
     }
     return best;

@@ -18,8 +18,8 @@ struct HeadStroke {
     friend bool operator==(const HeadStroke&, const HeadStroke&) = default;
 };
 
-// The stroke a click at `p` plays on a head centred at `head`: none outside the head (a little
-// past its rim counts). Harder towards the centre, 75..127.
+// The stroke a click at `p` plays on a head centred at `head` (the zone lit there, zone_at): none
+// outside the head (a little past its rim counts). Harder towards the centre, 75..127.
 std::optional<HeadStroke> head_stroke_at(Point2 p, Point2 head);
 
 // The stroke of a hotkey: D or 1 Doum, T or 2 Tek, K or 3 Ka, S or 4 Slap, R or 5 Roll; else

@@ -1,5 +1,7 @@
 #include "ui/flute/flute_editor_state.h"
 
+#include <algorithm>
+
 #include "ui/editor_ripple.h"
 #include "ui/flute/flute_phrases.h"
 
@@ -20,18 +22,34 @@ FluteEditorState new_flute_editor_state(double now) {
     return s;
 }
 
+void FluteEditorState::open_pattern(const std::vector<Note>& opened) {
+    notes = opened;
+    undo_stack.clear();
+    redo_stack.clear();
+    for (const Note& n : notes) next_note_id = std::max(next_note_id, n.id + 1);
+}
+
 void FluteEditorState::push_undo() {
     push_bounded(undo_stack, notes, kUndoLimit);
     redo_stack.clear();
+    take_open = false;
+}
+
+void FluteEditorState::open_take() {
+    if (take_open) return;
+    push_undo();
+    take_open = true;
 }
 
 void FluteEditorState::undo() {
+    take_open = false;
     if (undo_stack.empty()) return;
     swap_top(undo_stack, redo_stack, notes);
     status = {{"Undo applied", 2.0f}};
 }
 
 void FluteEditorState::redo() {
+    take_open = false;
     if (redo_stack.empty()) return;
     swap_top(redo_stack, undo_stack, notes);
     status = {{"Redo applied", 2.0f}};
@@ -48,6 +66,7 @@ void FluteEditorState::flash(std::uint8_t key, Point2 at, double now) {
     flash_key = key;
     flash_time = now;
     flash_pos = at;
+    if (ripples.size() >= kRippleLimit) ripples.erase(ripples.begin());
     ripples.push_back(winds::new_ripple(at, flute::flute_ripple_colour(key)));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "project/patterns.h"
+#include "ui/editor_loop.h"
 #include "ui/flute/flute_tables.h"
 #include "ui/paint/geometry.h"
 #include "ui/winds/key_ripple.h"
@@ -39,6 +40,8 @@ struct FluteEditorState {
     std::uint64_t next_note_id = 100;
     std::uint32_t loop_position = 0;  // preview playhead, 0..3839
     bool preview_playing = false;
+    EditorLoopPlayback loop;                  // what the preview sounds, and its carried fraction
+    std::vector<GridAudition> grid_auditions;  // notes the grid's clicks sound for their length
     std::optional<std::pair<std::string, float>> status;  // text and seconds left
 
     // Instrument choice.
@@ -76,6 +79,9 @@ struct FluteEditorState {
     double flash_time = 0.0;  // monotonic seconds
     Point2 flash_pos;
     std::vector<winds::KeyRipple> ripples;
+    // Top-left corner of the 3D view when it was last drawn: the editor's fixed ring points (of the
+    // live keys, the preview and the triggers) lie in the view, so the rings show on the instrument.
+    Point2 view_corner{8.0f, 172.0f};
 
     // View.
     FluteEditorTab view = FluteEditorTab::Device;
@@ -94,16 +100,32 @@ struct FluteEditorState {
     // Live keys held while recording, by key.
     std::map<std::uint8_t, FluteRecordingPress> recording_presses;
 
+    // The recording pass that has written into the notes, until the pass ends or the history
+    // moves: the pass is one undo step, taken at its first note.
+    bool take_open = false;
+    void open_take();
     void push_undo();
     void undo();
     void redo();
+    // Replaces the phrase with the notes of a pattern opened from the project: the history of the
+    // old phrase goes, and new notes take ids above every opened one.
+    void open_pattern(const std::vector<Note>& opened);
     // Replaces the phrase by the opening phrase (no undo step of its own).
     void load_first_masterwork();
-    // A note struck where the user sees it: the "Playing" feedback and a ripple at `at`.
+    static constexpr std::size_t kRippleLimit = 64;  // more rings than a view can show at once
+    // A note struck where the user sees it: the "Playing" feedback and a ripple at `at` (screen
+    // points); the oldest ring goes beyond the limit.
     void flash(std::uint8_t key, Point2 at, double now);
+    // The same at a fixed point of the 3D view (`at` from its top-left corner).
+    void flash_in_view(std::uint8_t key, Point2 at, double now) {
+        flash(key, {view_corner.x + at.x, view_corner.y + at.y}, now);
+    }
     // Ends the "Playing" feedback once its time has passed and no control holds a note.
     void update_flash(double now);
-    std::uint8_t fingering_note() const { return flute::flute_fingering_note(keys_closed, overblow_on); }
+    // The note the fingering sounds, as the view names it.
+    std::uint8_t fingering_note() const { return flute::flute_fingering_note(keys_closed, overblow_on, flute_type); }
+    // The key the fingering is sent as: the engine adds the overblown register itself.
+    std::uint8_t played_key() const { return flute::flute_fingering_note(keys_closed, false, flute_type); }
 };
 
 // The start state; `now` is the flash time.

@@ -122,12 +122,12 @@ void flute_faceplate_step(FluteEditorState& s, bool held, Point2 centre, Command
     std::optional<std::uint8_t> want;
     if (held) {
         if (s.faceplate_note_on) want = s.faceplate_note_key;  // a fingering change leaves the note alone
-        else if (!s.breath_on) want = s.fingering_note();
+        else if (!s.breath_on) want = s.played_key();
     }
     const winds::SlotChange change = winds::step_note_slot(s.faceplate_note_on, s.faceplate_note_key, want);
     if (change.off) sink.send(cmd::FluteNoteOff{*change.off});
     if (change.on) {
-        s.flash(*change.on, centre, now);
+        s.flash(s.fingering_note(), centre, now);
         sink.send(cmd::FluteNoteOn{*change.on, kFaceplateVelocity});
     }
 }
@@ -143,6 +143,13 @@ void release_flute_view(FluteEditorState& s, CommandSink& sink) {
         s.view_note_on = false;
         sink.send(cmd::FluteNoteOff{s.view_note_key});
     }
+}
+
+void release_flute_hands(FluteEditorState& s, CommandSink& sink) {
+    flute_faceplate_step(s, false, {}, sink, 0.0);
+    flute_trigger_step(s, std::nullopt, sink, 0.0);
+    release_flute_view(s, sink);
+    if (s.breath_on) flute_blow_step(s, false, sink);
 }
 
 void flute_editor_toolbar(FluteEditorState& s, Project& project, const winds::WindEditorHost& host) {

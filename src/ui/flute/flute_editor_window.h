@@ -24,6 +24,9 @@ void flute_status_countdown(FluteEditorState& s, float dt);
 void flute_faceplate_step(FluteEditorState& s, bool held, Point2 centre, CommandSink& sink, double now);
 // Ends what the 3D view holds when the view is not drawn.
 void release_flute_view(FluteEditorState& s, CommandSink& sink);
+// Ends what every control of the editor holds (faceplate, register triggers, 3D view, BLOW) when
+// the editor goes out of view, where their own releases can no longer come.
+void release_flute_hands(FluteEditorState& s, CommandSink& sink);
 
 void flute_editor_toolbar(FluteEditorState& s, Project& project, const winds::WindEditorHost& host);
 

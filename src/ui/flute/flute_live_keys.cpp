@@ -7,11 +7,12 @@
 namespace lyrabox::ui::flute {
 
 void flute_live_note_on(FluteEditorState& s, CommandSink& sink, std::uint8_t note, std::uint8_t velocity,
-                        bool recording, std::uint32_t transport_tick, double now) {
+                        bool recording, std::uint32_t transport_tick, double now, bool& modified) {
     sink.send(cmd::FluteNoteOn{note, velocity});
-    s.flash(note, kLiveFlashPoint, now);
+    s.flash_in_view(note, kLiveFlashPoint, now);
     if (!recording) return;
-    s.push_undo();
+    s.open_take();
+    modified = true;
     Note n;
     n.id = s.next_note_id++;
     n.pitch = std::uint8_t(std::clamp<int>(note, 21, 108));

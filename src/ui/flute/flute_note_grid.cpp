@@ -88,6 +88,7 @@ void flute_grid_clicks(FluteEditorState& s, const winds::GridInput& in, bool& mo
     modified = true;
     s.flash(place->key, in.pointer, now);
     sink.send(cmd::FluteNoteOn{place->key, kGridVelocity});
+    start_grid_audition(s.grid_auditions, n);  // the shell ends it after the note's length
 }
 
 void flute_note_grid(FluteEditorState& s, bool& modified, CommandSink& sink, const winds::WindEditorHost& host) {

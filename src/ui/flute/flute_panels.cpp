@@ -90,7 +90,7 @@ void flute_trigger_step(FluteEditorState& s, const std::optional<winds::HeldTrig
     const winds::SlotChange change = winds::step_note_slot(s.trigger_note_on, s.trigger_note_key, want);
     if (change.off) sink.send(cmd::FluteNoteOff{*change.off});
     if (change.on) {
-        s.flash(*change.on, held->flash_point, now);
+        s.flash_in_view(*change.on, held->flash_point, now);
         sink.send(cmd::FluteNoteOn{*change.on, held->velocity});
     }
 }

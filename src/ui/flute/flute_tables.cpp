@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "audio/flute_model.h"
+
 namespace lyrabox::ui::flute {
 
 const std::array<FluteTypeInfo, kFluteTypeCount> kFluteTypeTable = {{
@@ -101,7 +103,13 @@ std::array<std::string, 5> flute_dimension_texts(std::uint8_t type) {
     };
 }
 
-std::uint8_t flute_fingering_note(const std::array<bool, kFluteKeyCount>& k, bool overblow_on) {
+int flute_overblow_semitones(std::uint8_t type) {
+    if (type == kFlutePanFlute) return 19;
+    if (type == kFluteOcarina) return 0;
+    return 12;
+}
+
+std::uint8_t flute_fingering_note(const std::array<bool, kFluteKeyCount>& k, bool overblow_on, std::uint8_t type) {
     static constexpr std::pair<std::size_t, int> kOrder[] = {{kCFoot, 60}, {kR3, 62}, {kR2, 64}, {kR1, 65},
                                                              {kL3, 67},    {kL2, 69}, {kL1, 71}};
     int note = k[kBThumb] ? 72 : 73;
@@ -111,7 +119,7 @@ std::uint8_t flute_fingering_note(const std::array<bool, kFluteKeyCount>& k, boo
             break;
         }
     }
-    if (overblow_on) note += 12;
+    if (overblow_on) note += flute_overblow_semitones(type);
     return std::uint8_t(note);
 }
 

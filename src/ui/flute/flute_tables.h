@@ -67,11 +67,18 @@ std::array<std::string, 5> flute_dimension_texts(std::uint8_t type);
 // Indices of `keys_closed`.
 enum FluteKey : std::size_t { kBThumb = 0, kL1, kL2, kL3, kR1, kR2, kR3, kGSharp, kCFoot, kFluteKeyCount };
 
-// The key the fingering sounds as the editor sends it: the lowest closed tone key ("C foot" 60,
-// "R3" 62, "R2" 64, "R1" 65, "L3" 67, "L2" 69, "L1" 71; "G#" takes no part), else 72 with the
-// B thumb closed and 73 with it open; 12 higher with the overblow. The engine adds the type's
-// transposition once, as it does for every note.
-std::uint8_t flute_fingering_note(const std::array<bool, kFluteKeyCount>& keys_closed, bool overblow_on);
+// How far the overblown register sounds above the fingering on a type, in semitones, as the
+// engine plays it: the octave (2:1); the closed pan pipe the twelfth (3:1); the ocarina does not
+// overblow.
+int flute_overblow_semitones(std::uint8_t type);
+
+// The note the fingering names: the lowest closed tone key ("C foot" 60, "R3" 62, "R2" 64, "R1"
+// 65, "L3" 67, "L2" 69, "L1" 71; "G#" takes no part), else 72 with the B thumb closed and 73 with
+// it open; with the overblow, raised by the type's overblown register. The editor sends the
+// fingering without that raise, which the engine adds itself, as it adds the type's
+// transposition to every note.
+std::uint8_t flute_fingering_note(const std::array<bool, kFluteKeyCount>& keys_closed, bool overblow_on,
+                                  std::uint8_t type);
 
 // Colour of a flute note's ripple.
 Rgba flute_ripple_colour(std::uint8_t key);

@@ -94,8 +94,10 @@ FluteMeshes build_flute_meshes(FluteDimensions d, std::uint8_t key_system, const
                                  {0.495f * L, 0.93f * R}, {0.5f * L, 0.0f}};
     m.body = Mesh::lathe(body, 18);
 
-    const Mesh plate = Mesh::capped_lathe(-0.404f * L, -0.356f * L, 1.18f * R, 1.18f * R, 12);
-    for (float dy : {-0.18f * R, 0.0f, 0.18f * R}) m.lip_plate.append_transformed(plate, {0.0f, dy, 0.0f}, {1.0f, 0.55f, 0.9f});
+    // The lip plate: a flat oval saddle on top of the head joint, wider than the tube and standing
+    // proud of it, so it shows from every side the camera can take.
+    const Mesh plate = Mesh::capped_lathe(-0.404f * L, -0.356f * L, 1.18f * R, 1.18f * R, 16);
+    m.lip_plate.append_transformed(plate, {0.0f, kLipPlateHeight * R, 0.0f}, {1.0f, 0.3f, 1.0f});
 
     for (const auto& [a, b] : {std::pair{-0.23f, -0.22f}, {-0.22f, -0.21f}, {0.31f, 0.32f}, {0.32f, 0.33f}})
         m.bands.append_transformed(Mesh::capped_lathe(a * L, b * L, 1.08f * R, 1.08f * R, 16), {}, {1, 1, 1});
@@ -152,6 +154,7 @@ ShapeList flute_view_frame(FluteEditorState& s, const winds::ViewInput& in, Comm
     const auto colour = [&](std::size_t i) { return theme.colours[i]; };
 
     s.view_clock += dt;
+    s.view_corner = {area.x0, area.y0};
     winds::age_ripples(s.ripples, dt);
 
     ShapeList list;
@@ -197,18 +200,26 @@ ShapeList flute_view_frame(FluteEditorState& s, const winds::ViewInput& in, Comm
     list.convex(winds::ellipse_points({M.x, M.y + 2.4f * R * zoom}, 0.47f * L * zoom, 0.9f * R * zoom, 24),
                 {4, 5, 8, 80}, "shadow");
     const FluteMeshes meshes = build_flute_meshes(d, s.key_system, s.keys_closed);
+    // The lip plate sits on top of the tube: seen from above or level it lies over the tube, seen
+    // from below the tube hides it. (Whole objects sort by their middles, which would put a plate
+    // at the far end of the tube behind it.)
+    const bool from_above = camera.pitch <= 0.0f;
+    const mesh3d::MeshObject plate[] = {{&meshes.lip_plate, colour(3)}};
+    if (!from_above) mesh3d::append_mesh_shapes(list, mesh3d::render_meshes(plate, camera));
     const mesh3d::MeshObject objects[] = {{&meshes.body, colour(1)},
-                                          {&meshes.lip_plate, colour(3)},
                                           {&meshes.bands, colour(3)},
                                           {&meshes.mechanism, colour(4)}};
     mesh3d::append_mesh_shapes(list, mesh3d::render_meshes(objects, camera));
+    if (from_above) mesh3d::append_mesh_shapes(list, mesh3d::render_meshes(plate, camera));
 
-    // Embouchure hole on the lip plate.
-    const Point2 E = mesh3d::project_point(camera, {kEmbouchureX * L, kEmbouchureHeight * R, 0.0f});
-    const auto hole = winds::ellipse_points(E, 7.5f * std::clamp(std::fabs(std::cos(s.camera_yaw)), 0.25f, 1.0f) * zoom,
-                                            4.2f * zoom, 20);
-    list.convex(hole, {12, 14, 18, 255}, "embouchure");
-    list.polyline(hole, {230, 238, 248, 255}, 0.8f, true, "embouchure.rim");
+    // Embouchure hole in the middle of the lip plate, where the plate faces the camera.
+    if (from_above) {
+        const Point2 E = mesh3d::project_point(camera, {kEmbouchureX * L, kLipPlateHeight * R, 0.0f});
+        const float rx = 7.5f * std::clamp(std::fabs(std::cos(s.camera_yaw)), 0.25f, 1.0f) * zoom;
+        const auto hole = winds::ellipse_points(E, rx, 4.2f * zoom, 20);
+        list.convex(hole, {12, 14, 18, 255}, "embouchure");
+        list.polyline(hole, {230, 238, 248, 255}, 0.8f, true, "embouchure.rim");
+    }
 
     // The air column while the flute sounds.
     if (sounding) {
@@ -248,11 +259,10 @@ ShapeList flute_view_frame(FluteEditorState& s, const winds::ViewInput& in, Comm
             s.keys_closed[k.index] = true;
             if (!s.keys_pressed[k.index]) {
                 s.keys_pressed[k.index] = true;
-                const std::uint8_t n = s.fingering_note();
                 s.view_note_on = true;
-                s.view_note_key = n;
-                s.flash(n, S, now);
-                sink.send(cmd::FluteNoteOn{n, kKeyVelocity});
+                s.view_note_key = s.played_key();
+                s.flash(s.fingering_note(), S, now);
+                sink.send(cmd::FluteNoteOn{s.view_note_key, kKeyVelocity});
             }
         } else if (s.keys_pressed[k.index]) {
             s.keys_pressed[k.index] = false;
@@ -274,11 +284,10 @@ ShapeList flute_view_frame(FluteEditorState& s, const winds::ViewInput& in, Comm
     // Blowing on the body.
     const bool any_pressed = std::any_of(s.keys_pressed.begin(), s.keys_pressed.end(), [](bool b) { return b; });
     if (in.primary_held && !s.hovered_key && !in.dragging && !any_pressed && !s.view_note_on) {
-        const std::uint8_t n = s.fingering_note();
         s.view_note_on = true;
-        s.view_note_key = n;
-        s.flash(n, {C.x + 0.2f * L, M.y}, now);
-        sink.send(cmd::FluteNoteOn{n, kBodyVelocity});
+        s.view_note_key = s.played_key();
+        s.flash(s.fingering_note(), {C.x + 0.2f * L, M.y}, now);
+        sink.send(cmd::FluteNoteOn{s.view_note_key, kBodyVelocity});
     } else if (!any_pressed && s.view_note_on && (!in.primary_held || in.dragging)) {
         s.view_note_on = false;
         sink.send(cmd::FluteNoteOff{s.view_note_key});

@@ -36,10 +36,11 @@ struct FluteViewKey {
 const std::array<FluteViewKey, 9>& flute_key_labels();
 
 inline constexpr float kViewMinWidth = 420.0f;
-// Where the embouchure hole and the air jet sit along the tube (units of the length), on the lip
-// plate, and the hole's height (units of the radius), on top of the tube there.
+// Where the embouchure hole and the air jet sit along the tube (units of the length), in the
+// middle of the lip plate, and the height of the plate's middle above the axis (units of the
+// radius). The plate reaches 0.35 R above and below it.
 inline constexpr float kEmbouchureX = -0.38f;
-inline constexpr float kEmbouchureHeight = 1.02f;
+inline constexpr float kLipPlateHeight = 1.0f;
 
 struct FluteDimensions {
     float length = 0.0f;  // L, points

@@ -1,10 +1,12 @@
 #include "ui/piano_roll/transport_toolbar.h"
 
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "audio/metronome.h"
 #include "project/tempo.h"
@@ -112,14 +114,12 @@ bool text_row(int id, const std::string& text, bool selected) {
 void metronome_popup(Sequencer& seq, CommandSink& sink, const ViewFonts& fonts, ImVec2 button_min, ImVec2 button_max,
                      bool button_clicked) {
     const char* id = "##metronome_popup";
-    // The button toggles the popup: while it is open, the popup takes the press from the window
-    // below and closes, so the button sees no click.
+    // The button toggles the popup: a press on it while the popup is open only closes it (the
+    // shell's popup rules).
     if (button_clicked) ImGui::OpenPopup(id);
     ImGui::SetNextWindowPos(ImVec2(button_min.x, button_max.y + 2.0f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(190.0f, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
     if (!ImGui::BeginPopup(id)) return;
-    // The toolkit leaves Escape to keyboard navigation, which the application does not turn on.
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
     probe_item("metronome.popup");
     face_text(with_icon(kMetronomeGlyph, "Metronome Settings"), fonts.get(14.0f, true), {100, 220, 255, 255});
     ImGui::Separator();
@@ -141,6 +141,80 @@ void metronome_popup(Sequencer& seq, CommandSink& sink, const ViewFonts& fonts, 
         sink.send(cmd::MetronomeClick{seq.metronome_volume, true});
     probe_item("metronome.test");
     ImGui::EndPopup();
+}
+
+// The tempo field, drawn like a display: a drag changes the tempo, a click or double-click types
+// it. Its thin bar along the bottom edge shows where the tempo sits in the range.
+void tempo_field(Sequencer& seq, TempoFieldState& st, ImFont* bold) {
+    const ImVec2 size(kTempoSliderWidth, kLineHeight);
+    if (st.typing) {
+        ImGui::SetNextItemWidth(size.x);
+        if (st.focus_frames > 0) {
+            ImGui::SetKeyboardFocusHere();
+            --st.focus_frames;
+        }
+        ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(12, 16, 22, 255));
+        ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(150, 215, 240, 255));
+        if (bold) ImGui::PushFont(bold);
+        ImGui::InputText("##bpm_text", &st.text, ImGuiInputTextFlags_CharsDecimal | ImGuiInputTextFlags_AutoSelectAll);
+        if (bold) ImGui::PopFont();
+        ImGui::PopStyleColor(2);
+        probe_item("transport.bpm");
+        tooltip("Type the tempo, Enter to set it, Escape to keep the old one");
+        if (ImGui::IsItemActive()) {
+            st.typing_active = true;
+            st.focus_frames = 0;
+        } else if (st.typing_active || st.focus_frames == 0) {
+            // Enter or a click elsewhere sets what was typed (Escape has put the old text back).
+            if (st.typing_active)
+                if (const std::optional<float> v = typed_tempo(st.text)) seq.bpm = *v;
+            st.typing = false;
+            st.typing_active = false;
+        }
+        return;
+    }
+
+    const ImVec2 a = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("##bpm", size);
+    probe_item("transport.bpm");
+    const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
+    if (ImGui::IsItemActivated()) {
+        st.dragging = false;
+        st.bpm_at_press = seq.bpm;
+    }
+    if (active) {
+        const ImVec2 d = ImGui::GetMouseDragDelta(ImGuiMouseButton_Left);
+        if (d.x != 0.0f || d.y != 0.0f) st.dragging = true;  // past the toolkit's drag threshold
+        if (st.dragging) seq.bpm = dragged_tempo(st.bpm_at_press, d.x, d.y);
+    }
+    if (hovered || active) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    if (ImGui::IsItemDeactivated() && !st.dragging && hovered) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.0f", double(toolbar_tempo(seq.bpm)));
+        st.text = buf;
+        st.typing = true;
+        st.typing_active = false;
+        st.focus_frames = 3;
+    }
+    if (hovered && !active) ImGui::SetTooltip("Tempo in beats per minute: drag to change, click to type");
+
+    const ImVec2 b(a.x + size.x, a.y + size.y);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const float rounding = ImGui::GetStyle().FrameRounding;
+    dl->AddRectFilled(a, b, active ? IM_COL32(24, 32, 44, 255) : hovered ? IM_COL32(20, 27, 36, 255) : IM_COL32(12, 16, 22, 255),
+                      rounding);
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f", double(toolbar_tempo(seq.bpm)));
+    ImFont* font = bold ? bold : ImGui::GetFont();
+    const float px = bold ? bold->FontSize : ImGui::GetFontSize();
+    const ImVec2 ts = font->CalcTextSizeA(px, FLT_MAX, 0.0f, text);
+    dl->AddText(font, px, ImVec2(std::floor(a.x + (size.x - ts.x) * 0.5f), std::floor(a.y + (size.y - ts.y) * 0.5f) - 1.0f),
+                IM_COL32(150, 215, 240, 255), text);
+    const float frac = (toolbar_tempo(seq.bpm) - kMinTempoBpm) / (kMaxTempoBpm - kMinTempoBpm);
+    const float y = b.y - 3.0f;
+    dl->AddLine(ImVec2(a.x + 4.0f, y), ImVec2(b.x - 4.0f, y), IM_COL32(40, 52, 66, 255), 2.0f);
+    dl->AddLine(ImVec2(a.x + 4.0f, y), ImVec2(a.x + 4.0f + frac * (b.x - a.x - 8.0f), y),
+                active ? IM_COL32(120, 220, 255, 255) : IM_COL32(70, 160, 210, 255), 2.0f);
 }
 
 }  // namespace
@@ -184,6 +258,20 @@ float toolbar_tempo(float bpm) {
     return kMinTempoBpm + std::round(clamped - kMinTempoBpm);
 }
 
+float dragged_tempo(float bpm_at_press, float dx, float dy) {
+    return toolbar_tempo(toolbar_tempo(bpm_at_press) + (dx - dy) * 0.5f);
+}
+
+std::optional<float> typed_tempo(const std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    if (end == begin) return std::nullopt;
+    while (*end == ' ') ++end;
+    if (*end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return toolbar_tempo(float(v));
+}
+
 void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink) {
     if (std::optional<ImportedClip> clip = resolve_preset(seq.presets.items, id)) {
         seq.load_clip(*clip, sink);
@@ -192,9 +280,17 @@ void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink
     }
 }
 
-void clear_working_clip(Sequencer& seq, CommandSink& sink) {
+void clear_working_clip(Sequencer& seq, CommandSink& sink, NoteEditorState* history) {
     seq.stop(sink);
-    seq.replace_pattern(NoteClip{"Empty Project", {}, seq.pattern.next_id});
+    if (!history) {
+        seq.replace_pattern(NoteClip{"Empty Project", {}, seq.pattern.next_id});
+        return;
+    }
+    // The same clip emptied, so Undo brings its notes back.
+    history->sync_history(seq);
+    history->push_undo(seq.pattern.notes);
+    seq.pattern.notes.clear();
+    seq.pattern.name = "Empty Project";
 }
 
 void export_working_clip(const Sequencer& seq, NoteEditorPanelState& panel, const std::filesystem::path& path,
@@ -318,31 +414,8 @@ void note_editor_toolbar(TransportBar& bar) {
     ImGui::SameLine(0.0f, kSpacing);
     // A tempo set elsewhere (an import, a preset, the AI) becomes a whole number in range here.
     seq.bpm = toolbar_tempo(seq.bpm);
-    ImGui::SetNextItemWidth(kTempoSliderWidth);
-    // A display-like field whose thin grab marks the tempo's place in the range.
-    ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(12, 16, 22, 255));
-    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(20, 27, 36, 255));
-    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(24, 32, 44, 255));
-    ImGui::PushStyleColor(ImGuiCol_SliderGrab, IM_COL32(0, 0, 0, 0));
-    ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, IM_COL32(0, 0, 0, 0));
-    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(150, 215, 240, 255));
-    if (bold) ImGui::PushFont(bold);
-    slider_float("##bpm", &seq.bpm, kMinTempoBpm, kMaxTempoBpm, "%.0f", ImGuiSliderFlags_AlwaysClamp);
-    if (bold) ImGui::PopFont();
-    ImGui::PopStyleColor(6);
-    probe_item("transport.bpm");
-    {
-        // In place of the grab, a bar along the bottom edge shows where the tempo sits in the range.
-        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-        const float frac = (toolbar_tempo(seq.bpm) - kMinTempoBpm) / (kMaxTempoBpm - kMinTempoBpm);
-        const float y = b.y - 3.0f;
-        ImDrawList* dl = ImGui::GetWindowDrawList();
-        dl->AddLine(ImVec2(a.x + 4.0f, y), ImVec2(b.x - 4.0f, y), IM_COL32(40, 52, 66, 255), 2.0f);
-        dl->AddLine(ImVec2(a.x + 4.0f, y), ImVec2(a.x + 4.0f + frac * (b.x - a.x - 8.0f), y),
-                    ImGui::IsItemActive() ? IM_COL32(120, 220, 255, 255) : IM_COL32(70, 160, 210, 255), 2.0f);
-    }
+    tempo_field(seq, panel.tempo_field, bold);
     seq.bpm = toolbar_tempo(seq.bpm);
-    tooltip("Tempo in beats per minute (Ctrl+click to type)");
     ImGui::SameLine(0.0f, 8.0f);
 
     if (toggle_button("##loop", kLoopGlyph, seq.loop_enabled, bar.fonts.get(13.0f), "transport.loop"))
@@ -377,7 +450,7 @@ void note_editor_toolbar(TransportBar& bar) {
     probe_item("transport.preset");
     if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen("##preset")) ImGui::SetTooltip("%s", seq.pattern.name.c_str());
     if (choice) load_preset_choice(seq, *choice, bar.sink);
-    if (clear_chosen) clear_working_clip(seq, bar.sink);
+    if (clear_chosen) clear_working_clip(seq, bar.sink, bar.history);
     ImGui::SameLine(0.0f, kSpacing);
     if (file_button(labels ? presets_full : glyph(kPresetsGlyph), Rgba{45, 55, 70, 255}, {220, 230, 245, 255}, bold_13,
                     "Open Preset Settings (reorder, rename, add, remove presets)", "transport.presets"))
@@ -444,6 +517,7 @@ void show_transport_bar(StudioApp& app, float row_width) {
     bar.fonts = app.view_fonts();
     bar.row_width = row_width;
     bar.detect_instrument = detect_midi_instrument;
+    bar.history = &app.note_editor;
     show_transport_bar(bar);
 }
 

@@ -37,14 +37,20 @@ void press_play(Sequencer& seq, bool song_mode, CommandSink& sink);
 // STOP. Song mode: Sequencer::stop. Pattern mode: recording ends and the preview of the
 // instrument in view ends; the playhead stays.
 void press_stop(Sequencer& seq, bool song_mode, CommandSink& sink);
-// The tempo the slider holds: within 50..220, rounded to a whole number (halves away from zero).
+// The tempo the field holds: within 50..220, rounded to a whole number (halves away from zero).
 float toolbar_tempo(float bpm);
+// The tempo after a drag of the field by (dx, dy) px since the press: one BPM per 2 px to the
+// right or up.
+float dragged_tempo(float bpm_at_press, float dx, float dy);
+// The tempo typed into the field, none when the text is no number.
+std::optional<float> typed_tempo(const std::string& text);
 // A preset chosen in the combo box: the transport stops; a preset that resolves replaces the
 // working clip (its history ends) and sets the tempo and the loop length.
 void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink);
 // "Clear Note Editor (Empty)": the transport stops, the clip is emptied and named "Empty
-// Project"; the next note id, the tempo and the loop length stay.
-void clear_working_clip(Sequencer& seq, CommandSink& sink);
+// Project"; the next note id, the tempo and the loop length stay. With the piano roll's history
+// the clear is one undo step of it; without, the clip is replaced and its history ends.
+void clear_working_clip(Sequencer& seq, CommandSink& sink, NoteEditorState* history = nullptr);
 // Writes the working clip to `path` and says how that went for four seconds.
 void export_working_clip(const Sequencer& seq, NoteEditorPanelState& panel, const std::filesystem::path& path,
                          float now_secs);
@@ -77,6 +83,7 @@ struct TransportBar {
     std::filesystem::path export_path = kExportFileName;
     ViewFonts fonts = {};
     std::function<std::optional<std::string>(const std::string&)> detect_instrument = {};
+    NoteEditorState* history = nullptr;  // the piano roll's undo history, for the clear
     // Width of the row the toolbar shares with the oscilloscope.
     float row_width = 0.0f;
 };

@@ -4,6 +4,7 @@
 
 #include "ui/icons.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/text_styles.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -22,7 +23,8 @@ FxOverrideEdit clip_fx_edit(const PlaylistClip& clip, const PlaylistTrack& track
 bool show_clip_menu(const std::optional<TrackFxInstance>& fx, PlaylistClip& clip,
                     const std::vector<PlaylistTrack>& tracks, std::size_t track_index, std::uint32_t playhead,
                     GridEdits& edits, Project& project) {
-    ImGui::TextUnformatted("Clip Options");
+    strong_text("Clip Options");
+    probe_item("clip_menu.title");
     ImGui::Dummy(ImVec2(0, 2));
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0, 2));

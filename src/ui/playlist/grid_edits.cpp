@@ -12,6 +12,7 @@ bool PlaylistSaver::save(Project& project) const { return report(save_project(pr
 
 bool PlaylistSaver::report(const SaveResult& result) const {
     if (!result.ok() && failed) failed(result.error);
+    if (result.ok() && succeeded) succeeded();
     return result.ok();
 }
 

@@ -21,6 +21,7 @@ namespace lyrabox::ui {
 struct PlaylistSaver {
     std::filesystem::path file = std::filesystem::path(kAutosaveFileName);
     std::function<void(const std::string& error)> failed;
+    std::function<void()> succeeded = {};  // a write worked: an earlier failure is no longer news
 
     // Sets `modified`, writes the project, clears `modified` when the write worked.
     bool save(Project& project) const;

@@ -92,12 +92,13 @@ PickerFont::~PickerFont() {
     if (pushed_) ImGui::PopFont();
 }
 
-const std::array<PatternSection, 5>& pattern_sections() {
-    static const std::array<PatternSection, 5> kSections = {{
+const std::array<PatternSection, 6>& pattern_sections() {
+    static const std::array<PatternSection, 6> kSections = {{
         {PatternKind::Piano, "Piano Patterns", 0xE9C8, rgb(100, 180, 240), "notes", 13},
         {PatternKind::Darbuka, "Darbuka Patterns", 0xE450, rgb(240, 150, 70), "hits", 14},
         {PatternKind::Clarinet, "Clarinet Patterns", 0xE5D2, rgb(220, 160, 90), "notes", 16},
         {PatternKind::Flute, "Flute Patterns", 0xE33C, rgb(130, 220, 235), "notes", 17},
+        {PatternKind::Solar42, "Solar 42 Patterns", 0xE652, rgb(255, 185, 60), "notes", 15},
         {PatternKind::Studio, "Studio Patterns", 0xE802, rgb(180, 140, 240), "notes", 6},
     }};
     return kSections;
@@ -338,7 +339,11 @@ void show_pattern_row(const PickerEnv& env, PlaylistScreenState& screen, Project
     ImGui::PushStyleColor(ImGuiCol_Header, IM_COL32(accent.r / 3, accent.g / 3, accent.b / 3 + 10, 255));
     ImGui::PushStyleColor(ImGuiCol_HeaderHovered, IM_COL32(44, 50, 62, 255));
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, IM_COL32(54, 62, 78, 255));
-    if (ImGui::Selectable("##row", selected, 0, ImVec2(w, h))) project.active_pattern_id = id;
+    // The active pattern decides where "Save Pattern" writes and is kept in the file.
+    if (ImGui::Selectable("##row", selected, 0, ImVec2(w, h)) && !selected) {
+        project.active_pattern_id = id;
+        project.modified = true;
+    }
     ImGui::PopStyleColor(3);
     probe_row(row, "select");
     const bool hovered = ImGui::IsItemHovered();

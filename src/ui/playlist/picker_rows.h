@@ -51,8 +51,9 @@ struct PatternSection {
     std::string_view count_word;  // "notes" or "hits"
     std::uint8_t kind_byte;       // what its rows drag and preview
 };
-// Piano, Darbuka, Clarinet, Flute, Studio (rows of the last carry the Zororu studio's byte 6).
-const std::array<PatternSection, 5>& pattern_sections();
+// Piano, Darbuka, Clarinet, Flute, Solar 42, Studio (rows of the last carry the Zororu studio's
+// byte 6).
+const std::array<PatternSection, 6>& pattern_sections();
 
 struct NewPatternButton {
     std::string_view label;

@@ -11,6 +11,7 @@
 #include "sequencer/presets.h"
 #include "sequencer/smf.h"
 #include "ui/icons.h"
+#include "ui/piano_roll/midi_file_info.h"
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/lane_tools.h"
 #include "ui/playlist/playlist_style.h"
@@ -155,20 +156,12 @@ std::string midi_path_stem(const std::string& path) {
 }
 
 std::optional<std::vector<std::string>> midi_track_names(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!read_midi_file_bytes(path, bytes).empty()) return std::nullopt;
-    SmfReadResult r = read_smf(std::move(bytes));
+    // The import window's reading of the names, so the summary and the detection agree.
+    const MidiInspection r = inspect_midi_file(path);
     if (!r.ok()) return std::nullopt;
     std::vector<std::string> names;
-    for (std::size_t t = 0; t < r.file.tracks.size(); ++t) {
-        std::optional<std::string> name;
-        SmfTrackCursor cursor(r.file, t);
-        SmfEvent ev;
-        while (!name && cursor.next(ev))
-            if (ev.kind == SmfEventKind::Meta && ev.data1 == 0x03)
-                name = std::string(ev.payload.begin(), ev.payload.end());
-        names.push_back(name.value_or("Track " + std::to_string(t + 1)));
-    }
+    names.reserve(r.info->tracks.size());
+    for (const MidiTrackInfo& t : r.info->tracks) names.push_back(t.name);
     return names;
 }
 

@@ -40,8 +40,9 @@ std::optional<std::string> detect_instrument_in(const std::vector<std::string>& 
                                                 const std::string& stem);
 // The last path component without its extension ("" when there is none; ".x" and ".." stay).
 std::string midi_path_stem(const std::string& path);
-// The names of a file's tracks ("Track {n}" for a track without a name event); none when the file
-// can't be read (only regular files up to 64 MiB are opened) or parsed.
+// The names of a file's tracks as the import window reads them (the last non-blank name event,
+// trimmed; "Track {n}" without one); none when the file can't be read (only regular files up to
+// 64 MiB are opened) or parsed.
 std::optional<std::vector<std::string>> midi_track_names(const std::string& path);
 
 // Where an import onto a lane starts: after the lane's clips, rounded up to a bar, when one of them

@@ -7,6 +7,7 @@
 
 #include "sequencer/sequencer.h"
 #include "ui/icons.h"
+#include "ui/key_owner.h"
 #include "ui/paint/shapes.h"
 #include "ui/playlist/playlist_frame.h"
 #include "ui/playlist/playlist_panel.h"
@@ -18,16 +19,27 @@
 
 namespace lyrabox::ui {
 
+namespace {
+
+constexpr std::pair<std::int32_t, PlaylistTool> kToolKeys[] = {
+    {SDLK_p, PlaylistTool::Draw},   {SDLK_b, PlaylistTool::Paint}, {SDLK_d, PlaylistTool::Delete},
+    {SDLK_t, PlaylistTool::Mute},   {SDLK_c, PlaylistTool::Slice}, {SDLK_z, PlaylistTool::Zoom},
+};
+
+}  // namespace
+
+std::optional<PlaylistTool> tool_of_key(std::int32_t keycode) {
+    for (const auto& [key, tool] : kToolKeys)
+        if (key == keycode) return tool;
+    return std::nullopt;
+}
+
 std::optional<PlaylistTool> tool_for_keys(const std::vector<platform::KeyEvent>& keys, bool text_input, bool ctrl,
                                           bool alt) {
     if (text_input || ctrl || alt) return std::nullopt;
-    static constexpr std::pair<std::int32_t, PlaylistTool> kOrder[] = {
-        {SDLK_p, PlaylistTool::Draw},   {SDLK_b, PlaylistTool::Paint}, {SDLK_d, PlaylistTool::Delete},
-        {SDLK_t, PlaylistTool::Mute},   {SDLK_c, PlaylistTool::Slice}, {SDLK_z, PlaylistTool::Zoom},
-    };
-    for (const auto& [key, tool] : kOrder) {
+    for (const auto& [key, tool] : kToolKeys) {
         for (const platform::KeyEvent& e : keys)
-            if (e.pressed && e.keycode == key && !(e.mods & (KMOD_CTRL | KMOD_ALT))) return tool;
+            if (e.pressed && e.keycode == key && !is_shortcut_press(e)) return tool;
     }
     return std::nullopt;
 }
@@ -79,8 +91,13 @@ void host_fx_window(PlaylistViewState& v, Project& p, const FontLookup& fonts) {
         working.is_global ? with_icon(icon::kMasterFx, "Global Master FX Settings: " + working.fx.name)
                           : with_icon(icon::kEffect, "Track FX Settings: " + working.fx.name + " (" + working.track_name + ")");
     bool open = true, remove = false, done = false;
-    ImGui::SetNextWindowSize(ImVec2(360.0f, 420.0f), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin((title + "###fx_override").c_str(), &open)) show_fx_override_window(working, remove, done, fonts);
+    // A content area of 360 x 420 that the user cannot resize; a longer body scrolls inside it.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float title_h = ImGui::GetFontSize() + 2.0f * style.FramePadding.y;
+    ImGui::SetNextWindowSize(ImVec2(360.0f + 2.0f * style.WindowPadding.x, 420.0f + 2.0f * style.WindowPadding.y + title_h),
+                             ImGuiCond_Always);
+    if (ImGui::Begin((title + "###fx_override").c_str(), &open, ImGuiWindowFlags_NoResize))
+        show_fx_override_window(working, remove, done, fonts);
     ImGui::End();
     settle_fx_edit(v.fx_edit, working, open, remove, done, p);
 }
@@ -122,6 +139,7 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
     f.playhead = as_tick(position);
     f.saver.file = app.project_file();
     f.saver.failed = [&app](const std::string& error) { app.save_status = {{"Autosave failed: " + error, app.now()}}; };
+    f.saver.succeeded = [&app] { app.save_status.reset(); };
     f.font = [&app](float px) { return app.font(px); };
     f.now = app.now();
     f.song_export_file = app.file_path("song_export.mid");
@@ -169,7 +187,8 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
                           ImGuiWindowFlags_AlwaysUseWindowPadding);
     ImGui::PopStyleVar();
     if (const platform::ShellFrame* frame = app.shell_frame())
-        if (auto tool = tool_for_keys(frame->key_events, io.WantTextInput, io.KeyCtrl, io.KeyAlt)) v.tool = *tool;
+        if (auto tool = tool_for_keys(frame->key_events, io.WantTextInput, io.KeyCtrl, io.KeyAlt || io.KeySuper))
+            v.tool = *tool;
     show_playlist_panel(f);
     ImGui::EndChild();
     probe_item("view");

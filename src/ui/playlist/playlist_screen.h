@@ -4,6 +4,7 @@
 // (ui/workspace_views.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -17,9 +18,12 @@ inline constexpr float kPickerMinWidth = 180.0f;
 inline constexpr float kPickerMaxWidth = 420.0f;
 inline constexpr float kPickerHandleWidth = 6.0f;
 
+// The tool a key stands for: P Draw, B Paint, D Delete, T Mute, C Slice, Z Zoom.
+std::optional<PlaylistTool> tool_of_key(std::int32_t keycode);
+
 // The tool this frame's key presses choose: P Draw, else B Paint, else D Delete, else T Mute, else
-// C Slice, else Z Zoom; auto-repeats count. None while a text field has the keyboard or Ctrl or
-// Alt is held, so typing a track's name never changes the tool.
+// C Slice, else Z Zoom; auto-repeats count. None while a text field has the keyboard or Ctrl, Alt
+// or Super is held, so typing a track's name or a shortcut never changes the tool.
 std::optional<PlaylistTool> tool_for_keys(const std::vector<platform::KeyEvent>& keys, bool text_input, bool ctrl,
                                           bool alt);
 

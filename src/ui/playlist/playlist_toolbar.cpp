@@ -230,6 +230,8 @@ void show_playlist_toolbar(PlaylistFrame& f) {
     flow.next(button_width(add_label), 12.0f);
     if (ImGui::Button(add_label.c_str())) ImGui::OpenPopup("##add_track_menu");
     probe_item("playlist.add_track");
+    // The menu drops down from its button, which stays in sight to close it again.
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + 2.0f), ImGuiCond_Appearing);
     if (ImGui::BeginPopup("##add_track_menu")) {
         add_track_menu(f);
         ImGui::EndPopup();

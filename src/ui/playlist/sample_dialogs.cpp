@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/fonts.h"
 #include "ui/icons.h"
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/picker_browser.h"
@@ -284,10 +285,14 @@ void show_recording_dialog(const PickerEnv& env, PlaylistScreenState& s, Project
         }
         ImGui::PopStyleColor();
         probe_item("record.state");
+        // The clock in strong monospace 16, so its digits stand still as they count.
         const std::string clock = record_clock_text(s.record_elapsed_secs);
+        ImFont* mono = platform::face_font_for(platform::FontFace::MonoBold, 16.0f);
+        if (mono) ImGui::PushFont(mono);
         ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(clock.c_str()).x, 0.0f));
         ImGui::TextUnformatted(clock.c_str());
         probe_item("record.clock");
+        if (mono) ImGui::PopFont();
     }
     space(8.0f);
     // 3. The level meter.

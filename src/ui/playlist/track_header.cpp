@@ -11,6 +11,7 @@
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
+#include "ui/text_styles.h"
 #include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
@@ -127,6 +128,7 @@ void show_track_header(PlaylistFrame& f, PlaylistTrack& t, GridEdits& edits, con
         }
     } else {
         FontScope font(f, 11.0f);
+        StrongFont strong(11.0f);
         const float w = std::max(right_buttons - kGap - name_x, 8.0f);
         ImGui::SetCursorScreenPos(ImVec2(name_x, y));
         ImGui::InvisibleButton("##name", ImVec2(w, kButton));
@@ -142,6 +144,9 @@ void show_track_header(PlaylistFrame& f, PlaylistTrack& t, GridEdits& edits, con
         dl->PushClipRect(ImVec2(name_x, y), ImVec2(name_x + w, y + kButton), true);
         dl->AddText(ImVec2(name_x, fy), IM_COL32(235, 238, 244, 255), t.name.data(), t.name.data() + t.name.size());
         dl->PopClipRect();
+        const float text_w = ImGui::CalcTextSize(t.name.data(), t.name.data() + t.name.size()).x;
+        probe_rect(track_probe(t, "name_text").c_str(), ImVec2(name_x, fy),
+                   ImVec2(name_x + std::min(text_w, w), fy + ImGui::GetFontSize()));
     }
 
     // Menu and delete, laid out from the right edge.
@@ -149,11 +154,14 @@ void show_track_header(PlaylistFrame& f, PlaylistTrack& t, GridEdits& edits, con
     if (tinted_button(f, glyph(icon::kGear), track_probe(t, "menu"), rgb(170, 175, 185), rgb(38, 40, 48), 13.0f)) {
         ImGui::OpenPopup("##track_menu");
     }
+    // The menu drops down from its button, which stays in sight to close it again.
+    const ImVec2 menu_at(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + 2.0f);
     ImGui::SameLine(0.0f, 3.0f);
     if (tinted_button(f, "\xC3\x97", track_probe(t, "delete"), rgb(180, 180, 180), rgb(45, 45, 52), 13.0f,
                       ImVec2(kButton, kButton), "Delete track"))
         edits.delete_track = t.id;
 
+    ImGui::SetNextWindowPos(menu_at, ImGuiCond_Appearing);
     ImGui::SetNextWindowSizeConstraints(ImVec2(220.0f, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::BeginPopup("##track_menu")) {
         show_track_menu(f, t, edits);
@@ -216,7 +224,8 @@ void show_track_menu(PlaylistFrame& f, PlaylistTrack& t, GridEdits& edits) {
     PlaylistViewState& v = f.view;
     {
         FontScope font(f, 14.0f);
-        ImGui::TextUnformatted(with_icon(kind_icon(t.track_type), t.name).c_str());
+        strong_text(with_icon(kind_icon(t.track_type), t.name));
+        probe_item("track_menu.heading");
     }
     ImGui::Dummy(ImVec2(0, 2));
     ImGui::Separator();

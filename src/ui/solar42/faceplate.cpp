@@ -67,7 +67,7 @@ void run_units(Solar42EditorState& ed, const FaceplateLayout& lay, const PanelPo
             out.rect_outline(inset(body, 4.0f), lit ? Rgba{255, 236, 190, 90} : Rgba{90, 88, 84, 70}, 1.0f, 4.0f);
             const Rgba text = lit ? Rgba{60, 30, 6, 255} : Rgba{170, 164, 152, 255};
             centred_text(out, "PAD " + std::to_string(j + 1), {c.x, c.y - 4.0f}, 8.5f, text, env.fonts.mono, "unit.key");
-            centred_text(out, kUnitCaptions[k], {c.x, c.y + 5.0f + 4.0f}, 8.0f, text, env.fonts.mono, "unit.caption");
+            centred_text(out, kUnitCaptions[k], {c.x, c.y + 5.0f}, 8.0f, text, env.fonts.mono, "unit.caption");
         }
         // The hold button.
         const bool latched = ed.unit_latched[k];

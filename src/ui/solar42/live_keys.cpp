@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "ui/key_owner.h"
+
 namespace lyrabox::ui {
 namespace {
 
 bool plain_press(const platform::KeyEvent& e, std::int32_t code) {
-    return e.pressed && !e.repeat && e.keycode == code && !(e.mods & (KMOD_CTRL | KMOD_ALT));
+    return e.pressed && !e.repeat && e.keycode == code && !is_shortcut_press(e);
 }
 
 void plate_release(Solar42EditorState& ed, int i, const Solar42KeyInput& in, CommandSink& sink, Project& project) {

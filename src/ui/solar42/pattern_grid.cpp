@@ -35,7 +35,8 @@ void click_solar42_grid(Solar42EditorState& ed, GridCell cell, CommandSink& sink
         n.pitch = std::uint8_t(std::clamp<int>(cell.key, 21, 108));
         n.velocity = 100;
         notes.push_back(n);
-        sink.send(cmd::Solar42NoteOn{cell.key, 100});
+        sink.send(cmd::Solar42NoteOn{n.pitch, n.velocity});
+        start_grid_audition(ed.grid_auditions, n);  // the shell ends it after the note's length
     }
     project.modified = true;
 }

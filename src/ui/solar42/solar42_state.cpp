@@ -39,9 +39,21 @@ Solar42EditorState default_solar42_editor_state(double now) {
 void Solar42EditorState::push_undo() {
     push_bounded(undo_stack, notes, kUndoLimit);
     redo_stack.clear();
+    take_open = false;
 }
-void Solar42EditorState::undo() { swap_top(undo_stack, redo_stack, notes); }
-void Solar42EditorState::redo() { swap_top(redo_stack, undo_stack, notes); }
+void Solar42EditorState::open_take() {
+    if (take_open) return;
+    push_undo();
+    take_open = true;
+}
+void Solar42EditorState::undo() {
+    take_open = false;
+    swap_top(undo_stack, redo_stack, notes);
+}
+void Solar42EditorState::redo() {
+    take_open = false;
+    swap_top(redo_stack, undo_stack, notes);
+}
 
 void Solar42EditorState::record_note_off(std::uint8_t key, std::uint32_t release_tick, Project& project) {
     const auto held = take_held_note(held_notes, key);
@@ -56,7 +68,7 @@ void Solar42EditorState::record_note_off(std::uint8_t key, std::uint32_t release
         length = p >= start ? p - start : p + kLoopTicks - start;
     }
     length = std::clamp<std::uint32_t>(length, 120, kLoopTicks);
-    push_undo();
+    open_take();
     std::uint64_t id = 1;
     for (const Note& n : notes) id = std::max(id, n.id + 1);
     Note n;

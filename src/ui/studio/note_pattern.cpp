@@ -144,7 +144,10 @@ void show_note_editor_section(StudioState& st, CommandSink& sink, StudioKind kin
     ImGui::TextUnformatted(hint);
     ImGui::PopStyleColor();
     ImGui::SameLine(0.0f, 8.0f);
-    if (ImGui::Button(clear.c_str())) clear_pattern(st.notes, sink, kind);
+    if (ImGui::Button(clear.c_str())) {
+        push_studio_undo(st);
+        clear_pattern(st.notes, sink, kind);
+    }
     probe_item("studio.clear");
     ImGui::Dummy(ImVec2(0.0f, 2.0f));
 
@@ -182,15 +185,26 @@ void show_note_editor_section(StudioState& st, CommandSink& sink, StudioKind kin
     std::optional<GridCell> cell;
     if (ImGui::IsMousePosValid() && (hovered || active)) cell = grid_cell_at(g, to_point(io.MousePos));
     if (!io.MouseDown[ImGuiMouseButton_Left]) st.grid_press_cell.reset();
+    if (!io.MouseDown[ImGuiMouseButton_Left] && !io.MouseDown[ImGuiMouseButton_Right]) st.gesture_step_taken = false;
+    // One undo step per gesture, made by its first change.
+    auto edit = [&](GridEdit e) {
+        std::vector<Note> before = st.notes;
+        if (edit_pattern(st.notes, st.next_note_id, *cell, e, sink, kind) && !st.gesture_step_taken) {
+            st.notes.swap(before);
+            push_studio_undo(st);
+            st.notes.swap(before);
+            st.gesture_step_taken = true;
+        }
+    };
     if (cell && io.MouseDown[ImGuiMouseButton_Right] && (hovered || active)) {
-        edit_pattern(st.notes, st.next_note_id, *cell, GridEdit::Erase, sink, kind);
+        edit(GridEdit::Erase);
     } else if (cell && io.MouseDown[ImGuiMouseButton_Left]) {
         if (ImGui::IsItemActivated() && io.MouseClicked[ImGuiMouseButton_Left]) {
-            edit_pattern(st.notes, st.next_note_id, *cell, GridEdit::Toggle, sink, kind);
+            edit(GridEdit::Toggle);
             st.grid_press_cell = std::make_pair(cell->key, cell->start);
         } else if (active && st.grid_press_cell &&
                    *st.grid_press_cell != std::make_pair(cell->key, cell->start)) {
-            edit_pattern(st.notes, st.next_note_id, *cell, GridEdit::Add, sink, kind);
+            edit(GridEdit::Add);
         }
     }
 
@@ -201,12 +215,17 @@ void show_note_editor_section(StudioState& st, CommandSink& sink, StudioKind kin
     ImGui::EndChild();
 }
 
+std::string keyboard_octave_label(std::int8_t octave) {
+    // The strip's first key, named as everywhere else (60 is C4).
+    return "Keyboard: C" + std::to_string(int(strip_base_key(octave)) / 12 - 1);
+}
+
 void show_octave_row(StudioState& st) {
     if (ImGui::Button("\xE2\x97\x84 Oct")) st.keyboard_octave = std::int8_t(std::max(st.keyboard_octave - 1, -2));
     probe_item("studio.oct.down");
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    const std::string label = "Keyboard: C" + std::to_string(int(st.keyboard_octave) + 4);
+    const std::string label = keyboard_octave_label(st.keyboard_octave);
     ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(rgb(150, 158, 172)));
     ImGui::TextUnformatted(label.c_str());
     ImGui::PopStyleColor();

@@ -63,6 +63,8 @@ void grid_shapes(const GridGeometry& g, const std::vector<Note>& notes, Rgba acc
 void show_note_editor_section(StudioState& state, CommandSink& sink, StudioKind kind, Rgba accent,
                               std::uint32_t tick, const FontLookup& fonts);
 
+// "Keyboard: C3": the note the keyboard strip starts on at this octave shift.
+std::string keyboard_octave_label(std::int8_t octave);
 // "◄ Oct", "Keyboard: C{}", "Oct ►": the keyboard strip's octave shift, -2..+2.
 void show_octave_row(StudioState& state);
 

@@ -161,6 +161,10 @@ void show_studio_panel(StudioPanelState& panel, StudioKind kind, CommandSink& si
     case StudioSection::NoteEditor: show_note_editor_section(st, sink, kind, accent, tick, services.fonts); break;
     default: show_device_section(panel, st, kind, sink, services); break;
     }
+    // A control that was not drawn is not held: its note ends now.
+    const bool device = st.section == std::uint8_t(StudioSection::Device) || st.section > 3;
+    if (!device || st.view.faceplate_view) release_pad_note(st, sink, kind, NoteSlotOwner::PerformancePad);
+    if (!device || !st.view.faceplate_view) release_pad_note(st, sink, kind, NoteSlotOwner::FaceplatePad);
 
     // The keyboard sits at the foot of the workspace when the section leaves room.
     const ImGuiStyle& style = ImGui::GetStyle();

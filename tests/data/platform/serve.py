@@ -5,10 +5,12 @@ usage: serve.py ROUTES.json [CERT.pem KEY.pem]
 ROUTES maps a path (query ignored unless the key has one) to a reply:
   {"status": 200, "body": "text", "body_file": "path", "headers": {"K": "V"},
    "delay": 0.0, "redirect": "url", "truncate": N (send N body bytes, then close),
-   "length": N (Content-Length to announce), "no_length": true (no Content-Length; close)}
+   "length": N (Content-Length to announce), "no_length": true (no Content-Length; close),
+   "trickle": [N, S] (send the body N bytes at a time, S seconds apart)}
 or to a list of replies: each request takes the next one, the last one repeats.
 "{BASE}" in a body becomes this server's own address.
-Every request is appended to ROUTES.log as one JSON line (method, path, headers, body).
+Every request is appended to ROUTES.log as one JSON line (method, path, headers, body); a proxy's
+CONNECT is logged too (and answered 404 unless routed), so the server can stand in for a proxy.
 Prints "PORT n" once listening; stops after 120 s on its own.
 """
 import http.server, json, ssl, sys, threading, time, os
@@ -79,10 +81,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             return
+        if "trickle" in r:
+            n, pause = r["trickle"]
+            try:
+                for i in range(0, len(data), n):
+                    self.wfile.write(data[i:i + n])
+                    self.wfile.flush()
+                    time.sleep(pause)
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+                self.close_connection = True
+            return
         self.wfile.write(data)
 
     do_GET = reply
     do_POST = reply
+    do_CONNECT = reply
 
 
 srv = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)

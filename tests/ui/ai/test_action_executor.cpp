@@ -7,6 +7,7 @@
 
 #include "ai_test_util.h"
 #include "project/fx_factory.h"
+#include "project/project_json.h"
 
 namespace lyrabox::ui {
 namespace {
@@ -297,6 +298,10 @@ TEST(ApplyDawAction, InvalidActionsAreSkippedWithoutTouchingTheProject) {
         {A::SetTrackFx{"Lead", bad_fx}, "SetTrackFx (cutoff_hz is not a finite number)"},
         {A::SetStudioParam{"Lead", "", "Cutoff", kInf}, "SetStudioParam (value is not a finite number)"},
         {A::Batch{std::vector<DawAction>(10001, A::ClearAllTracks{})}, "Batch (10001 actions (at most 10000))"},
+        // One reply's notes and hits over all its actions, nested batches included.
+        {A::Batch{{A::Batch{std::vector<DawAction>(10, A::AddPianoNotes{"L", "Zororu", std::vector<ActionNote>(10000)})},
+                   A::AddDarbukaHits{"D", {ActionHit{0, 0, 100}}}}},
+         "Batch (100001 notes and hits (at most 100000))"},
     };
     for (const Case& c : cases) {
         Desk d{default_project()};
@@ -317,6 +322,63 @@ TEST(ApplyDawAction, InvalidActionsAreSkippedWithoutTouchingTheProject) {
     EXPECT_FLOAT_EQ(d.project.bpm, 130.0f);
     EXPECT_EQ(d.status,
               check("Successfully applied 2 layers to Project (skipped 1 invalid: SetBpm (tempo is not a finite number))"));
+}
+
+// A chat whose one message makes the project file `bytes` long (the chats are part of the file).
+void fill_file_to(Project& p, std::uint64_t bytes) {
+    ChatSession chat;
+    chat.id = "chat_big";
+    chat.title = "Big";
+    ChatMessage m;
+    m.id = "msg_big";
+    chat.messages.push_back(m);
+    p.ai_chats.push_back(chat);
+    const std::uint64_t base = project_to_json(p, JsonLayout::Pretty).size();
+    ASSERT_LT(base, bytes);
+    p.ai_chats.back().messages.back().text.assign(bytes - base, 'x');
+    ASSERT_EQ(project_to_json(p, JsonLayout::Pretty).size(), bytes);
+}
+
+TEST(ApplyDawAction, ApplyThatWouldGrowTheFilePastItsCapIsGivenBackWhole) {
+    const DawAction big = A::Batch{{A::SetBpm{90.0f}, A::AddTrack{"Keys", "KeyForge", "piano", {}, {}},
+                                    A::AddPianoNotes{"Keys", "KeyForge", std::vector<ActionNote>(10000, {60, 0, 480, 100})}}};
+    {
+        Desk d{default_project()};
+        fill_file_to(d.project, kMaxProjectFileBytes - 50'000);
+        const Project before = d.project;
+        const float tempo = d.sequencer.bpm;
+        const NoteClip clip = d.sequencer.pattern;
+        const std::uint64_t generation = d.sequencer.clip_generation;
+        const ActionOutcome out = d.apply(big);
+        EXPECT_EQ(d.project, before);
+        EXPECT_FLOAT_EQ(d.sequencer.bpm, tempo);
+        EXPECT_EQ(d.sequencer.pattern, clip);
+        EXPECT_EQ(d.sequencer.clip_generation, generation);
+        EXPECT_FALSE(d.requested);
+        ASSERT_TRUE(out.refused);
+        EXPECT_FALSE(out.working_clip_replaced);
+        EXPECT_EQ(d.status.rfind(with_icon(0xE4E0, "Not applied: the project file would grow to 6"), 0), 0u) << d.status;
+        EXPECT_NE(d.status.find("(at most 64.0 MiB)"), std::string::npos) << d.status;
+
+        // What does not grow the file past the cap is applied.
+        const ActionOutcome tempo_only = d.apply(A::SetBpm{90.0f});
+        EXPECT_FALSE(tempo_only.refused);
+        EXPECT_FLOAT_EQ(d.project.bpm, 90.0f);
+    }
+    {
+        // A file already past the cap takes an edit that does not make it larger.
+        Desk d{default_project()};
+        fill_file_to(d.project, kMaxProjectFileBytes + 1000);
+        EXPECT_FALSE(d.apply(A::ClearAllTracks{}).refused);
+        EXPECT_TRUE(d.project.tracks.empty());
+        EXPECT_TRUE(d.apply(A::AddTrack{"Lead", "Zororu", "synth", {}, {}}).refused);
+        EXPECT_TRUE(d.project.tracks.empty());
+    }
+    // With room in the file the same action is applied.
+    Desk d{default_project()};
+    EXPECT_FALSE(d.apply(big).refused);
+    EXPECT_FLOAT_EQ(d.project.bpm, 90.0f);
+    EXPECT_NE(d.track("Keys"), nullptr);
 }
 
 TEST(ApplyDawAction, NewPatternIdsAreFreeAcrossMapsAndClips) {

@@ -58,6 +58,28 @@ TEST(ParseDawActions, EveryCommandNameWithItsDefaults) {
     EXPECT_EQ(only(R"([{"type":"add_track"}])"), DawAction(A::AddTrack{"Track", "Zororu", "add_track", {}, {}}));
 }
 
+TEST(ParseDawActions, FlatAddTrackCarriesItsTypeAsTrackType) {
+    struct Case {
+        const char* command;
+        const char* track_type;
+    };
+    const Case cases[] = {
+        {R"({"type":"add_track","name":"Keys","studio":"","track_type":"piano"})", "piano"},
+        {R"({"type":"add_track","track_type":7})", "synth"},  // present but not a text: the default
+        {R"({"type":"add_track"})", "add_track"},
+        // The nested form reads "type", and "track_type" when there is none.
+        {R"({"type":"add_track","payload":{"type":"drum","track_type":"piano"}})", "drum"},
+        {R"({"type":"add_track","payload":{"track_type":"flute"}})", "flute"},
+        {R"({"type":"add_track","payload":{}})", "synth"},
+    };
+    for (const Case& c : cases) {
+        const auto a = only(std::string("[") + c.command + "]");
+        ASSERT_TRUE(a) << c.command;
+        ASSERT_TRUE(a->get_if<A::AddTrack>()) << c.command;
+        EXPECT_EQ(a->get_if<A::AddTrack>()->track_type, c.track_type) << c.command;
+    }
+}
+
 TEST(ParseDawActions, FieldFormsAcceptedDefaultedAndRefused) {
     struct Case {
         const char* name;
@@ -149,6 +171,40 @@ TEST(ParseDawActions, ListsOverTenThousandItemsAreRefused) {
     EXPECT_FALSE(many.action);
     ASSERT_EQ(many.refused.size(), 1u);
     EXPECT_EQ(many.refused[0].type, "actions");
+}
+
+TEST(ParseDawActions, OneReplyCarriesAtMostAHundredThousandNotesAndHits) {
+    auto notes_command = [](int n) {
+        json notes = json::array();
+        for (int i = 0; i < n; ++i) notes.push_back({{"pitch", 60}, {"start", i}});
+        return json{{"type", "add_notes"}, {"notes", notes}};
+    };
+    auto hits_command = [](int n) {
+        json hits = json::array();
+        for (int i = 0; i < n; ++i) hits.push_back({{"tick", i}});
+        return json{{"type", "add_darbuka"}, {"hits", hits}};
+    };
+    // Nine lists of notes and one of hits: exactly the bound, all kept.
+    json at_bound = json::array();
+    for (int i = 0; i < 9; ++i) at_bound.push_back(notes_command(10000));
+    at_bound.push_back(hits_command(10000));
+    const ParsedActions full = parse_daw_action_list(at_bound);
+    ASSERT_TRUE(full.action);
+    EXPECT_EQ(full.action->get_if<A::Batch>()->actions.size(), 10u);
+    EXPECT_TRUE(full.refused.empty());
+
+    // Past it, each command that would pass the bound is refused and named; smaller ones after it
+    // that still fit are kept, and so are commands without notes.
+    json over = at_bound;
+    over.push_back(notes_command(2));
+    over.push_back({{"type", "clear_tracks"}});
+    over.push_back(hits_command(10000));
+    const ParsedActions r = parse_daw_action_list(over);
+    ASSERT_TRUE(r.action);
+    EXPECT_EQ(r.action->get_if<A::Batch>()->actions.size(), 11u);
+    ASSERT_EQ(r.refused.size(), 2u);
+    EXPECT_EQ(r.refused[0], (RefusedCommand{"add_notes", "the reply's notes and hits would pass 100000"}));
+    EXPECT_EQ(r.refused[1], (RefusedCommand{"add_darbuka", "the reply's notes and hits would pass 100000"}));
 }
 
 TEST(ParseDawActions, NotesAndHits) {

@@ -51,6 +51,27 @@ TEST(ActionSummary, OneRowPerCommandWithItsGlyphColoursAndText) {
     }
 }
 
+TEST(ActionSummary, TempoRowShowsTheTempoTheProjectGets) {
+    struct Case {
+        float bpm;
+        const char* text;
+    };
+    const Case cases[] = {
+        {99999996802856924650656260769173209088.0f, "Tempo: Set project to 400 BPM"},
+        {401.0f, "Tempo: Set project to 400 BPM"},
+        {400.0f, "Tempo: Set project to 400 BPM"},
+        {5.0f, "Tempo: Set project to 20 BPM"},
+        {-3.0f, "Tempo: Set project to 20 BPM"},
+        {0.0f, "Tempo: Set project to 20 BPM"},
+        {87.4f, "Tempo: Set project to 87 BPM"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SummaryRow> rows = action_summary_rows(A::SetBpm{c.bpm});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].text, c.text) << c.bpm;
+    }
+}
+
 TEST(ActionSummary, BatchesShowTheirElementsAtOneLevel) {
     EXPECT_TRUE(action_summary_rows(A::Batch{}).empty());
     const DawAction nested = A::Batch{{A::ClearAllTracks{}, A::Batch{{A::SetBpm{120.0f}, A::SetBpm{90.0f}}}}};

@@ -68,6 +68,31 @@ TEST(AiSettings, WrittenOnlyWhenSetAndTheTokenFileIsTheOwnersAlone) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST(AiSettings, AHandWrittenFileWithATokenIsMadeTheOwnersAloneAtStart) {
+    TempDir dir;
+    const fs::path file = dir.path / "quorvane_settings.json";
+    auto mode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0);
+        return st.st_mode & 0777;
+    };
+    const std::string with_token = R"({"theme":"Neon","ai_access_token":"hand-written"})";
+    for (mode_t before : {0644u, 0666u, 0640u, 0604u}) {
+        write_file(file, with_token);
+        ASSERT_EQ(::chmod(file.c_str(), before), 0);
+        const SettingsLoad loaded = load_settings(file);
+        EXPECT_TRUE(loaded.from_file);
+        EXPECT_EQ(loaded.settings.ai_access_token, std::optional<std::string>("hand-written"));
+        EXPECT_EQ(mode(), 0600u) << std::oct << before;
+        EXPECT_EQ(read_file(file), with_token);  // the text itself is left as written
+    }
+    // Without a token the file keeps the rights it has.
+    write_file(file, R"({"theme":"Neon"})");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    load_settings(file);
+    EXPECT_EQ(mode(), 0644u);
+}
+
 TEST(AiSettings, TheEnvironmentTokenComesFirstAndTheBaseDefaultsToTheUpdaters) {
     AppSettings s;
     {

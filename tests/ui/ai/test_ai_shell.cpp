@@ -10,6 +10,8 @@
 #include "common/local_server.h"
 #include "project/project_json.h"
 #include "project/project_reader.h"
+#include "project/demo_project.h"
+#include "ui/ai/message_caps.h"
 #include "ui/ai/offline_answers.h"
 #include "ui/ai/sidebar_layout.h"
 #include "ui/icons.h"
@@ -278,6 +280,94 @@ TEST(AiShell, PanelWidthFollowsItsDraggedEdgeWithinLimits) {
     a.h.drag_to(ImVec2(again.x - 400.0f, again.y));
     a.h.release();
     EXPECT_FLOAT_EQ(a.app().ai.sidebar_width, kSidebarMaxWidth);
+}
+
+// Where two texts first differ, for a short failure message ("" when they are equal).
+std::string first_difference(const std::string& a, const std::string& b) {
+    if (a == b) return "";
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    const std::size_t from = i < 40 ? 0 : i - 40;
+    return "at byte " + std::to_string(i) + ": ..." + a.substr(from, 80) + " / ..." + b.substr(from, 80);
+}
+
+// Two prompts answered and applied, then the second turn reverted: the project is the one the
+// second prompt was sent from, byte for byte, in memory and in the file read back.
+TEST(AiShell, RevertAfterTwoAppliedPromptsGivesBackTheFileByteForByte) {
+    AiApp a;
+    auto ask_and_apply = [&](const std::string& prompt, std::size_t reply_index) {
+        a.app().ai.prompt_input = prompt;
+        ASSERT_TRUE(a.h.click("ai.send"));
+        a.settle();
+        ASSERT_EQ(a.chat().messages.size(), reply_index + 1);
+        ASSERT_TRUE(a.chat().messages[reply_index].action);
+        ASSERT_TRUE(a.h.click("ai.apply:" + std::to_string(reply_index)));
+    };
+    ask_and_apply("Generate a warm chord progression", 1);  // a piano pattern beside the demo's own
+    const std::string file_after_first = read_file(a.h.folder() / "project_autosave.json");
+    const std::vector<ChatSession> chats_then = a.app().project.ai_chats;
+    const auto active_then = a.app().project.active_ai_chat_id;
+    ask_and_apply("Compose a melodic lead", 3);
+    ASSERT_GE(a.app().project.piano_patterns.size(), 3u);
+    const std::string sent_from = *a.chat().messages[2].project_snapshot;
+
+    for (int i = 0; i < 10; ++i) a.h.wheel_at(ImVec2(1100.0f, 300.0f), 20.0f);
+    WidgetProbe::instance().clear();
+    ASSERT_TRUE(a.h.click("ai.revert:2"));
+    EXPECT_EQ(first_difference(project_snapshot_text(a.app().project), sent_from), "");
+    // Read back from the file and written again: the same bytes.
+    const Project saved = a.saved();
+    EXPECT_EQ(first_difference(project_snapshot_text(saved), sent_from), "");
+    // With the chats it had then, the project writes the file that was there after the first apply.
+    Project then = a.app().project;
+    then.ai_chats = chats_then;
+    then.active_ai_chat_id = active_then;
+    EXPECT_EQ(first_difference(project_to_json(then, JsonLayout::Pretty), file_after_first), "");
+}
+
+TEST(AiShell, AServiceThatRefusesTheTokenSaysSoBeforeTheOfflineAnswer) {
+    using nlohmann::json;
+    testkit::LocalServer server(json{{"/api/ai/request", {{"status", 401}, {"body", "{}"}}}}.dump(), false);
+    ASSERT_TRUE(server.ok());
+    AiApp a;
+    a.app().ai_access_token = "wrong-token";
+    a.app().ai_server_base = server.base(false);
+    a.app().ai.prompt_input = "Create an authentic Turkish Darbuka percussion groove";
+    ASSERT_TRUE(a.h.click("ai.send"));
+    a.settle();
+    ASSERT_EQ(a.chat().messages.size(), 2u);
+    const ChatMessage& reply = a.chat().messages[1];
+    EXPECT_EQ(reply.text, "AI service unavailable: the access token was refused (HTTP 401); offline answer below\n\n" +
+                              offline_answer("Create an authentic Turkish Darbuka percussion groove").text);
+    EXPECT_TRUE(reply.action && reply.action->is<DawAction::AddDarbukaHits>());
+    EXPECT_TRUE(a.h.probe("ai.apply:1").has_value());
+    EXPECT_EQ(read_file(a.h.folder() / "project_autosave.json").find("wrong-token"), std::string::npos);
+}
+
+TEST(AiShell, ChatsReadAtStartKeepWhatAMessageKeeps) {
+    TempDir dir;
+    {
+        Project p = default_project();
+        ChatSession c;
+        c.id = "chat_1";
+        c.title = "Big";
+        c.created_at = "10:00:00";
+        ChatMessage m;
+        m.id = "msg_1";
+        m.text = std::string(15'000'000, 'r');
+        m.timestamp = "10:00:01";
+        m.clarification = AiClarification{"Which?", "single_select", std::vector<std::string>(100000, "opt"), {}, false};
+        c.messages.push_back(m);
+        p.ai_chats.push_back(c);
+        p.active_ai_chat_id = "chat_1";
+        write_file(dir.path / "project_autosave.json", project_to_json(p, JsonLayout::Pretty));
+    }
+    AppHarness h({.folder = dir.path});
+    ASSERT_EQ(h.app->project.ai_chats.size(), 1u);
+    const ChatMessage& m = h.app->project.ai_chats[0].messages.at(0);
+    EXPECT_LE(m.text.size(), kMaxMessageTextBytes);
+    EXPECT_TRUE(m.text.ends_with("more characters left out)"));
+    EXPECT_EQ(m.clarification->options.size(), kMaxQuestionOptions);
 }
 
 // The whole road with the service: a prompt, its reply and arrangement, applied, then reverted.

@@ -69,7 +69,7 @@ protected:
         WidgetProbe::instance().clear();
         gui.frame([&] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(320, height));
+            ImGui::SetNextWindowSize(ImVec2(panel_width, height));
             ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration);
             AiSidebarView view;
             view.awaiting_answer = awaiting;
@@ -110,6 +110,7 @@ protected:
 
     testkit::HeadlessImGui gui;
     float height = 880.0f;
+    float panel_width = 320.0f;
     AiLink link;
     Project project;
     AiSidebarRequests requests;
@@ -256,11 +257,75 @@ TEST_F(SidebarView, ListFollowsNewMessagesOnlyWhileScrolledToItsEnd) {
     frame();
     gui.io().MouseWheel = 0.0f;
     frames(2);
-    const float top_before = shape("bubble.user:10")->rect.y0;
+    // A message in view (only those are drawn) keeps its place.
+    std::string shown;
+    for (int i = 0; i < 31 && shown.empty(); ++i)
+        if (shape("bubble.user:" + std::to_string(i))) shown = "bubble.user:" + std::to_string(i);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shape("bubble.user:30"), nullptr);  // the end is out of view
+    const float top_before = shape(shown)->rect.y0;
     add(31);
     frames(3);
-    EXPECT_FLOAT_EQ(shape("bubble.user:10")->rect.y0, top_before);
-    EXPECT_GT(shape("bubble.user:31")->rect.y0, list_bottom);
+    ASSERT_NE(shape(shown), nullptr);
+    EXPECT_FLOAT_EQ(shape(shown)->rect.y0, top_before);
+    const Shape* below = shape("bubble.user:31");  // out of view: not painted at all, or below the list
+    EXPECT_TRUE(!below || below->rect.y0 > list_bottom);
+}
+
+TEST_F(SidebarView, ALongReplyIsWrappedOnceAndOnlyTheLinesInViewArePainted) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "Line " + std::to_string(i) + " of a very long reply that wraps at the panel's width\n";
+    project = project_with({user_msg("m0", "go", false), reply_msg(text)});
+    frames(2);
+    const std::size_t wraps = link.view_cache->wraps_made();
+    frames(5);
+    EXPECT_EQ(link.view_cache->wraps_made(), wraps);  // nothing wrapped again while nothing changed
+    // Scrolled to the end: the last lines are painted, the first are not, and only about a view's worth.
+    const std::vector<const Shape*> lines = painted.all("ai.text:1");
+    EXPECT_GT(lines.size(), 10u);
+    EXPECT_LT(lines.size(), 120u);
+    auto painted_line_with = [&](std::string_view part) {
+        for (const Shape* sh : lines)
+            if (sh->text.find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(painted_line_with("Line 19999 "));
+    EXPECT_FALSE(painted_line_with("Line 0 "));
+    // The user's message far above is not drawn at all.
+    EXPECT_EQ(shape("bubble.user:0"), nullptr);
+
+    // Another width wraps it again, once.
+    panel_width = 400.0f;
+    frames(1);
+    const std::size_t rewrapped = link.view_cache->wraps_made();
+    EXPECT_GT(rewrapped, wraps);
+    frames(3);
+    EXPECT_EQ(link.view_cache->wraps_made(), rewrapped);
+}
+
+TEST_F(SidebarView, AServiceFailureLineStandsApartFromTheOfflineAnswer) {
+    project = project_with({user_msg("m0", "go", false),
+                            reply_msg("AI service unavailable: the access token was refused (HTTP 401); offline answer "
+                                      "below\n\nComposed an expressive melodic theme.")});
+    frames(2);
+    EXPECT_EQ(text_of("ai.notice:1"), "AI service unavailable: the access token was refused (HTTP 401); offline answer below");
+    EXPECT_NE(shape("ai.notice:1.glyph"), nullptr);
+    EXPECT_EQ(text_of("ai.text:1"), "Composed an expressive melodic theme.");
+    EXPECT_LT(painted.all("ai.notice:1").back()->points.at(0).y, painted.all("ai.text:1").front()->points.at(0).y);
+}
+
+TEST_F(SidebarView, AnActionCardOfManyCommandsPaintsTheRowsInView) {
+    std::vector<DawAction> steps;
+    for (int i = 0; i < 5000; ++i) steps.push_back(DawAction::SetTrackVolume{"Track " + std::to_string(i), 0.5f});
+    project = project_with({reply_msg("Here", std::nullopt, DawAction::Batch{steps})});
+    frames(3);
+    std::size_t rows = 0;
+    for (const Shape& sh : painted.shapes)
+        if (sh.tag.rfind("ai.summary:0:", 0) == 0 && sh.tag.find(".glyph") == std::string::npos) ++rows;
+    EXPECT_GT(rows, 10u);
+    EXPECT_LT(rows, 120u);
+    EXPECT_TRUE(painted.has_text("Volume: 'Track 4999' set to 50%"));  // scrolled to the end
+    EXPECT_TRUE(has_probe("ai.apply:0"));
 }
 
 TEST_F(SidebarView, SendTakesThePromptOutOfTheBoxUnlessBlankOrAQuestionWaits) {

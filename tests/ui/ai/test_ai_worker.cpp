@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/local_server.h"
+#include "common/scoped_env.h"
 #include "ui/ai/ai_worker.h"
 #include "ui/ai/offline_answers.h"
 
@@ -53,6 +54,13 @@ std::vector<json> requests_of(const testkit::LocalServer& s) {
 
 std::string route(const json& replies) { return replies.dump(); }
 
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string s;
+    s.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
 json reply(int status, const std::string& body) { return {{"status", status}, {"body", body}}; }
 json ok(const json& body) { return reply(200, body.dump()); }
 
@@ -69,13 +77,16 @@ bool is_status(const AiWorkerMessage& m, std::string_view text) {
     return s && s->text == text;
 }
 
-// The offline answer the worker falls back to for the test prompt.
-void expect_offline_answer(const std::vector<AiWorkerMessage>& got) {
+// The offline answer the worker falls back to for the test prompt; after a failed exchange with
+// the service its first line names `failure`.
+void expect_offline_answer(const std::vector<AiWorkerMessage>& got, std::optional<std::string> failure) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(is_status(got[0], kConsultingStatus));
     auto* r = std::get_if<AiResponse>(&got[1].body);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->reply, offline_answer("Generate a warm chord progression in A minor"));
+    AiReply want = offline_answer("Generate a warm chord progression in A minor");
+    if (failure) want.text = "AI service unavailable: " + *failure + "; offline answer below\n\n" + want.text;
+    EXPECT_EQ(r->reply, want);
 }
 
 TEST(AiWorker, DefaultPaceAndLimits) {
@@ -95,6 +106,26 @@ TEST(AiWorker, AddressesOfSubmitAndPoll) {
     EXPECT_EQ(ai_poll_url("https://ai.example", "../../admin\r\nX-Evil: 1"),
               "https://ai.example/api/ai/job/..%2F..%2Fadmin%0D%0AX-Evil%3A%201");
     EXPECT_EQ(ai_poll_url("https://ai.example", "a?b#c d"), "https://ai.example/api/ai/job/a%3Fb%23c%20d");
+    // Ids that are whole dot segments are encoded too, or the path would lose them.
+    EXPECT_EQ(ai_poll_url("https://ai.example", "."), "https://ai.example/api/ai/job/%2E");
+    EXPECT_EQ(ai_poll_url("https://ai.example", ".."), "https://ai.example/api/ai/job/%2E%2E");
+    EXPECT_EQ(ai_poll_url("https://ai.example", "..."), "https://ai.example/api/ai/job/...");
+    EXPECT_EQ(ai_poll_url("https://ai.example", ".a"), "https://ai.example/api/ai/job/.a");
+}
+
+TEST(AiWorker, DotSegmentJobIdsArePolledAtTheirOwnAddress) {
+    for (const std::string id : {".", ".."}) {
+        const std::string path = id == "." ? "/api/ai/job/%2E" : "/api/ai/job/%2E%2E";
+        testkit::LocalServer server(
+            route({{"/api/ai/request", ok({{"jobId", id}})}, {path, reply(200, kCompleted)}, {"/api/ai/", ok({})}}), false);
+        ASSERT_TRUE(server.ok());
+        const auto got = run(request_for(server.base(false)));
+        ASSERT_EQ(got.size(), 2u) << id;
+        EXPECT_NE(std::get_if<AiResponse>(&got[1].body), nullptr) << id;
+        const auto log = requests_of(server);
+        ASSERT_EQ(log.size(), 2u) << id;
+        EXPECT_EQ(log[1]["path"], path);
+    }
 }
 
 TEST(AiWorker, SubmitBodyIsCompactWithSortedKeysAndShortestTempo) {
@@ -191,16 +222,23 @@ TEST(AiWorker, FailedJobGivesTheServiceTextOrItsOwn) {
 TEST(AiWorker, UnusableSubmitRepliesGoOfflineWithoutPolling) {
     struct Case {
         json submit;
+        std::string failure;
         bool tls = false;
     };
     const Case cases[] = {
-        {reply(500, R"({"jobId":"j"})")},
-        {reply(200, "<html>not json</html>")},
-        {ok({{"jobId", 17}})},
-        {ok(json::array({"j"}))},
-        {ok({{"id", "j"}})},
+        {reply(500, R"({"jobId":"j"})"), "the service had an error (HTTP 500)"},
+        {reply(401, ""), "the access token was refused (HTTP 401)"},
+        {reply(403, ""), "access was denied (HTTP 403)"},
+        {reply(429, ""), "too many requests (HTTP 429)"},
+        {reply(404, ""), "the service address was not found (HTTP 404)"},
+        {reply(418, ""), "HTTP 418"},
+        {reply(200, "<html>not json</html>"), "the reply is not JSON"},
+        {ok({{"jobId", 17}}), "the reply holds no job id"},
+        {ok(json::array({"j"})), "the reply holds no job id"},
+        {ok({{"id", "j"}}), "the reply holds no job id"},
+        {{{"body", "{}"}, {"length", 20'000'000}}, "the reply is larger than 16 MiB"},
         // Over https a redirect could be followed; the token must not travel along it.
-        {{{"redirect", "/api/ai/request2"}}, true},
+        {{{"redirect", "/api/ai/request2"}}, "a redirect was not followed (HTTP 302)", true},
     };
     for (const Case& c : cases) {
         testkit::LocalServer server(
@@ -210,7 +248,7 @@ TEST(AiWorker, UnusableSubmitRepliesGoOfflineWithoutPolling) {
         SCOPED_TRACE(c.submit.dump());
         AiRequest r = request_for(server.base(c.tls));
         r.config.ca_file = server.cert();
-        expect_offline_answer(run(r));
+        expect_offline_answer(run(r), c.failure);
         const auto log = requests_of(server);
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0]["method"], "POST");
@@ -229,17 +267,78 @@ TEST(AiWorker, PollsThatEndNothingCountAndThenGoOffline) {
     ASSERT_TRUE(server.ok());
     AiRequest r = request_for(server.base(true));
     r.config.ca_file = server.cert();
-    expect_offline_answer(run(r));
+    // The line names what the last attempt met.
+    expect_offline_answer(run(r), "a redirect was not followed (HTTP 302)");
     const auto log = requests_of(server);
     ASSERT_EQ(log.size(), 5u);
     for (std::size_t i = 1; i < log.size(); ++i) EXPECT_EQ(log[i]["path"], "/api/ai/job/j");
+}
+
+TEST(AiWorker, ServiceFailuresReadAsFailuresBeforeTheOfflineAnswer) {
+    struct Case {
+        const char* name;
+        json polls;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"still running", json::array({ok({{"status", "running"}})}), "the job did not finish in time"},
+        {"refused token on the last poll", json::array({ok({{"status", "running"}}), reply(401, "")}),
+         "the access token was refused (HTTP 401)"},
+        {"server error", json::array({reply(500, "")}), "the service had an error (HTTP 500)"},
+        {"not an object", json::array({reply(200, "\"queued\"")}), "the reply is not a JSON object"},
+        {"too deep", json::array({reply(200, std::string(129, '[') + std::string(129, ']'))}),
+         "the reply nests too deeply"},
+        {"too many values", json::array({reply(200, "[" + repeated("0,", 2'000'000) + "0]")}),
+         "the reply holds more than 2,000,000 values"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::LocalServer server(route({{"/api/ai/request", ok({{"jobId", "j"}})}, {"/api/ai/job/j", c.polls}}), false);
+        ASSERT_TRUE(server.ok());
+        expect_offline_answer(run(request_for(server.base(false))), c.failure);
+    }
+    // Nothing listens on the port: the service cannot be reached.
+    expect_offline_answer(run(request_for("http://127.0.0.1:1")), "the service could not be reached");
+    // A certificate that is not trusted.
+    testkit::LocalServer tls(route({{"/api/ai/request", ok({{"jobId", "j"}})}}), true);
+    ASSERT_TRUE(tls.ok());
+    expect_offline_answer(run(request_for(tls.base(true))), "the secure connection failed");
 }
 
 TEST(AiWorker, ReplyNestedTooDeepIsNotRead) {
     const std::string deep = std::string(200, '[') + std::string(200, ']');
     testkit::LocalServer server(route({{"/api/ai/request", reply(200, deep)}}), false);
     ASSERT_TRUE(server.ok());
-    expect_offline_answer(run(request_for(server.base(false))));
+    expect_offline_answer(run(request_for(server.base(false))), "the reply nests too deeply");
+}
+
+TEST(AiReplyBody, NestingIsCountedOutsideStringsOnly) {
+    struct Case {
+        std::string text;
+        bool within;
+    };
+    const std::string at_limit = std::string(128, '[') + std::string(128, ']');
+    const Case cases[] = {
+        {at_limit, true},
+        {"{\"a\":" + at_limit + "}", false},
+        {std::string(129, '{'), false},
+        {"\"" + std::string(500, '[') + "\"", true},                // brackets inside a string
+        {"[\"\\\"" + std::string(500, '{') + "\"]", true},          // after an escaped quote, still inside
+        {"[\"\\\\\"" + std::string(200, '[') + std::string(200, ']'), false},  // an escaped backslash ends nothing
+        {"]]]]" + std::string(130, '['), true},  // unbalanced: left to the parser
+        {"", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(json_nesting_within(c.text, kMaxReplyDepth), c.within) << c.text.substr(0, 40);
+    EXPECT_EQ(read_ai_reply_body(R"({"a":[1,{"b":"[[["}]})"), json::parse(R"({"a":[1,{"b":"[[["}]})"));
+    // Values are counted by their separators and openings, outside strings only.
+    EXPECT_EQ(json_shape(R"({"a":[1,2,3],"b":"x,y,[z"})").values, 6u);
+    EXPECT_EQ(json_shape(R"({"a":[1,2,3],"b":"x,y,[z"})").depth, 2);
+    const std::string many = "[0" + repeated(",0", kMaxReplyValues - 2);  // the array and its elements
+    EXPECT_EQ(json_shape(many + "]").values, kMaxReplyValues);
+    EXPECT_TRUE(read_ai_reply_body(many + "]").has_value());
+    EXPECT_FALSE(read_ai_reply_body(many + ",0]").has_value());
+    EXPECT_FALSE(read_ai_reply_body(at_limit.substr(1)).has_value());  // unbalanced
+    EXPECT_FALSE(read_ai_reply_body("{\"a\":" + at_limit + "}").has_value());
 }
 
 TEST(AiWorker, ServerThatNeverAnswersTimesOutAsAnAttempt) {
@@ -251,7 +350,7 @@ TEST(AiWorker, ServerThatNeverAnswersTimesOutAsAnAttempt) {
     r.config.timings.total_timeout_ms = 150;
     r.config.timings.max_polls = 2;
     const auto t0 = std::chrono::steady_clock::now();
-    expect_offline_answer(run(r));
+    expect_offline_answer(run(r), "the service did not answer in time");
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
     EXPECT_EQ(requests_of(server).size(), 3u);
 }
@@ -259,7 +358,7 @@ TEST(AiWorker, ServerThatNeverAnswersTimesOutAsAnAttempt) {
 TEST(AiWorker, NoTokenMeansNoTrafficAtAll) {
     testkit::LocalServer server(route({{"/api/ai/request", ok({{"jobId", "j"}})}}), false);
     ASSERT_TRUE(server.ok());
-    expect_offline_answer(run(request_for(server.base(false), std::nullopt)));
+    expect_offline_answer(run(request_for(server.base(false), std::nullopt)), std::nullopt);  // offline by choice
     EXPECT_TRUE(requests_of(server).empty());
 }
 
@@ -267,7 +366,7 @@ TEST(AiWorker, TokenIsNotSentOverPlainHttpToAnotherHost) {
     // The address is refused before any connection; the user gets the offline answer.
     AiRequest r = request_for("http://ai.example.invalid");
     r.config.timings.connect_timeout_ms = 200;
-    expect_offline_answer(run(r));
+    expect_offline_answer(run(r), "the service address is not https");
 }
 
 TEST(AiWorker, JobIdWithPathAndLineBreaksIsEncodedInThePoll) {
@@ -306,6 +405,54 @@ TEST(AiWorker, CancelWhilePollingEndsWithTheAbortNotice) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->text, kWorkerAbortedStatus);
     EXPECT_TRUE(s->aborted);
+}
+
+TEST(AiWorker, CancelEndsAReplyThatIsStillArriving) {
+    // A large poll reply sent slowly: 2 MiB, 64 KiB every quarter second (8 s in all).
+    const std::string body = json{{"status", "completed"}, {"result", {{"response", std::string(2 << 20, 'x')}}}}.dump();
+    testkit::LocalServer server(route({{"/api/ai/request", ok({{"jobId", "j"}})},
+                                       {"/api/ai/job/j", {{"body", body}, {"trickle", {65536, 0.25}}}}}),
+                                false);
+    ASSERT_TRUE(server.ok());
+    AiRequest r = request_for(server.base(false));
+    r.config.timings.total_timeout_ms = 30'000;
+    r.running = std::make_shared<std::atomic<int>>(1);
+    auto running = r.running;
+    auto cancel = r.cancel;
+    auto channel = r.sender;
+    std::thread worker(run_ai_request_worker, std::move(r));
+    for (int i = 0; i < 400 && requests_of(server).size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the reply is arriving
+    cancel->store(true);
+    const auto t0 = std::chrono::steady_clock::now();
+    while (running->load() > 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(4))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(running->load(), 0) << "the worker went on reading after the cancel";
+    worker.join();
+    const auto got = channel->take_all();
+    ASSERT_EQ(got.size(), 2u);
+    auto* s = std::get_if<AiStatus>(&got[1].body);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->text, kWorkerAbortedStatus);
+}
+
+TEST(AiWorker, ProxyVariablesNeverTakeLoopbackTraffic) {
+    // Every proxy variable names a port where nothing listens; the loopback service is reached directly.
+    const auto proxies = testkit::proxies_set_to("http://127.0.0.1:1");
+    for (bool tls : {false, true}) {
+        const json routes = {{"/api/ai/request", ok({{"jobId", "job-42"}})}, {"/api/ai/job/job-42", reply(200, kCompleted)}};
+        testkit::LocalServer server(route(routes), tls);
+        ASSERT_TRUE(server.ok());
+        for (const std::string host : {"127.0.0.1", "localhost"}) {
+            AiRequest r = request_for(std::string(tls ? "https://" : "http://") + host + ":" + std::to_string(server.port()));
+            r.config.ca_file = server.cert();
+            const auto got = run(r);
+            ASSERT_EQ(got.size(), 2u) << host;
+            auto* res = std::get_if<AiResponse>(&got[1].body);
+            ASSERT_NE(res, nullptr) << host << (tls ? " https" : " http");
+            EXPECT_EQ(res->reply.text, "Here are your chords.");
+        }
+    }
 }
 
 TEST(AiWorker, CancelBeforeTheOfflineAnswerSendsNothingMore) {

@@ -35,13 +35,14 @@ TEST(OfflineAnswer, KeywordCascadeInOrder) {
         {"PRODUCE", Answer::Vibe},
         {"Make Music", Answer::Vibe},
         {"make music now", Answer::Lead},    // not the whole prompt, and "music" holds no keyword
-        {"produce a beat", Answer::Anthem},
         {"hardcore track", Answer::Rave},     // rave rule before the anthem rule
         {"GABBER", Answer::Rave},
         {"brenvik", Answer::Anthem},
-        {"a chord in a minor key", Answer::Anthem},  // "min" before "chord"
+        {"a chord in a minor key", Answer::Chords},  // "minor" is not the word "min"
+        {"a 3 min piece", Answer::Anthem},
         {"complete", Answer::Anthem},
         {"drum groove", Answer::Darbuka},
+        {"drums", Answer::Darbuka},
         {"percussion", Answer::Darbuka},
         {"some harmony", Answer::Chords},
         {"CHORDS", Answer::Chords},
@@ -49,6 +50,18 @@ TEST(OfflineAnswer, KeywordCascadeInOrder) {
         {"fx", Answer::Sweep},
         {"hello", Answer::Lead},
         {"", Answer::Lead},
+        // Keywords inside other words do not count.
+        {"helpless tracker with a fullness of upbeat songbirds", Answer::Lead},
+        {"stylesheet", Answer::Lead},
+        {"effects for drummers", Answer::Lead},
+        {"chordal", Answer::Lead},
+        {"a-minor-ish: no; drum-kit!", Answer::Darbuka},  // punctuation ends a word
+        {"\xC3\xBC" "drum", Answer::Lead},                  // a letter outside ASCII is part of the word
+        // "beat" and "track" name music in general: a kind of answer the prompt names comes first.
+        {"produce a beat", Answer::Anthem},
+        {"a darbuka beat", Answer::Darbuka},
+        {"put reverb on the track", Answer::Sweep},
+        {"make a track", Answer::Anthem},
     };
     for (const Case& c : cases) {
         const AiReply r = offline_answer(c.prompt);
@@ -58,7 +71,7 @@ TEST(OfflineAnswer, KeywordCascadeInOrder) {
     }
 }
 
-TEST(OfflineAnswer, TheFourVibeOptionsLeadToTheMelody) {
+TEST(OfflineAnswer, TheFourVibeOptionsEachGetTheAnswerTheirWordsName) {
     const AiReply r = offline_answer("help");
     EXPECT_EQ(r.text, "I'm ready to craft an arrangement for you! What musical direction or genre would you like to build?");
     ASSERT_TRUE(r.clarification);
@@ -69,8 +82,12 @@ TEST(OfflineAnswer, TheFourVibeOptionsLeadToTheMelody) {
                                                   "Warm Lo-Fi Ambient Chillout (85 BPM)"},
                                                  {},
                                                  false}));
-    for (const std::string& option : r.clarification->options)
-        EXPECT_EQ(kind_of(offline_answer(option)), Answer::Lead) << option;
+    // The anthem is the 124 BPM arrangement, the darbuka groove the Anatolian one, the sweep the
+    // ambient one; the synth lead answers the rest.
+    const Answer expected[] = {Answer::Anthem, Answer::Darbuka, Answer::Lead, Answer::Sweep};
+    ASSERT_EQ(r.clarification->options.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(kind_of(offline_answer(r.clarification->options[i])), expected[i]) << r.clarification->options[i];
 }
 
 TEST(OfflineAnswer, GoldenAnswers) {
@@ -113,12 +130,11 @@ TEST(OfflineAnswer, GoldenAnswers) {
     EXPECT_EQ(anthem.action, DawAction(A::Batch{offline_anthem_arrangement()}));
 }
 
-TEST(QuickPrompts, CaptionsAndWhatTheyAnswerOffline) {
-    const Answer expected[] = {Answer::Anthem, Answer::Anthem, Answer::Darbuka, Answer::Anthem, Answer::Anthem};
+TEST(QuickPrompts, EachGetsTheOfflineAnswerItsCaptionNames) {
+    const Answer expected[] = {Answer::Anthem, Answer::Lead, Answer::Darbuka, Answer::Chords, Answer::Sweep};
     const char* captions[] = {" Full Song", " Lead", " Darbuka", " Chords", " FX"};
     for (std::size_t i = 0; i < kQuickPrompts.size(); ++i) {
         EXPECT_EQ(kQuickPrompts[i].caption, captions[i]);
-        // "minor" holds "min" and "the track" holds "track": four of the five end in the anthem offline.
         EXPECT_EQ(kind_of(offline_answer(kQuickPrompts[i].prompt)), expected[i]) << kQuickPrompts[i].prompt;
     }
     EXPECT_EQ(kQuickPrompts[2].prompt, "Create an authentic Turkish Darbuka percussion groove");

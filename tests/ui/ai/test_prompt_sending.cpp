@@ -6,6 +6,7 @@
 
 #include "project/project_json.h"
 #include "project/project_reader.h"
+#include "ui/ai/message_caps.h"
 #include "ui/ai/offline_answers.h"
 #include "ui/ai/prompt_sending.h"
 #include "ui/icons.h"
@@ -307,6 +308,71 @@ TEST(AiResults, ReplyForADeletedChatIsDroppedAndSaid) {
     EXPECT_FALSE(f.link.generating);
     EXPECT_EQ(f.link.status_text, with_icon(0xE4E0, "Reply dropped: its chat was deleted"));
     EXPECT_EQ(f.saves, 0);
+}
+
+TEST(AiResults, AMessageKeepsAtMostItsShareOfTextAndOptions) {
+    Fixture f;
+    two_requests(f);
+    AiReply huge;
+    huge.text = std::string(15'000'000, 'a');
+    huge.tokens_used = 1;
+    AiClarification q;
+    q.question = "Pick one";
+    for (int i = 0; i < 100000; ++i) q.options.push_back("Option " + std::to_string(i));
+    huge.clarification = q;
+    handle_ai_message(f.link, f.project, {2, AiResponse{huge}}, f.services);
+    const ChatMessage& reply = f.chat("A").messages.back();
+    EXPECT_LE(reply.text.size(), kMaxMessageTextBytes);
+    EXPECT_TRUE(reply.text.starts_with(std::string(1000, 'a')));
+    const std::string kept_note = "\n\xE2\x80\xA6 (" + grouped_count(15'000'000 - reply.text.find('\n')) + " more characters left out)";
+    EXPECT_TRUE(reply.text.ends_with(kept_note)) << reply.text.substr(reply.text.size() - 60);
+    ASSERT_TRUE(reply.clarification);
+    ASSERT_EQ(reply.clarification->options.size(), kMaxQuestionOptions);
+    EXPECT_EQ(reply.clarification->options.back(), "Option 63");
+    EXPECT_EQ(reply.clarification->question, "Pick one \xE2\x80\xA6 (99,936 more options left out)");
+
+    // An error text, and the status line that shows it, are kept short as well.
+    handle_ai_message(f.link, f.project, {3, AiError{std::string(4'000'000, 'e')}}, f.services);
+    EXPECT_LE(f.chat("B").messages.back().text.size(), kMaxMessageTextBytes);
+    EXPECT_LT(f.link.status_text.size(), 1000u);
+
+    // A long prompt goes to the service whole; the user's message keeps its share.
+    Fixture g;
+    const std::string prompt(1'000'000, 'p');
+    ASSERT_TRUE(send_ai_prompt(g.link, prompt, g.project, "https://unused.invalid", std::nullopt, g.services));
+    EXPECT_LE(g.project.ai_chats[0].messages[0].text.size(), kMaxMessageTextBytes);
+    abort_generation(g.link);
+    g.wait_for_workers();
+}
+
+TEST(MessageCaps, CutAtACharacterWithTheCountLeftOutAndStable) {
+    EXPECT_EQ(capped_message_text("short"), "short");
+    const std::string fits(kMaxMessageTextBytes, 'x');
+    EXPECT_EQ(capped_message_text(fits), fits);
+    // Two-byte letters: the cut never splits one, and the count is of letters.
+    std::string letters;
+    for (std::size_t i = 0; i < kMaxMessageTextBytes; ++i) letters += "\xC3\xA9";  // é
+    const std::string capped = capped_message_text(letters);
+    EXPECT_LE(capped.size(), kMaxMessageTextBytes);
+    const std::size_t cut = capped.find('\n');
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_EQ(cut % 2, 0u);
+    EXPECT_EQ(capped.substr(cut), "\n\xE2\x80\xA6 (" + grouped_count(kMaxMessageTextBytes - cut / 2) + " more characters left out)");
+    EXPECT_EQ(capped_message_text(capped), capped);  // capping again changes nothing
+
+    ChatMessage m;
+    m.text = std::string(300'000, 'z');
+    m.clarification = AiClarification{"Which?", "multi_select", std::vector<std::string>(65, "o"), {}, false};
+    EXPECT_TRUE(cap_chat_message(m));
+    EXPECT_EQ(m.clarification->question, "Which? \xE2\x80\xA6 (1 more option left out)");
+    ChatMessage again = m;
+    EXPECT_FALSE(cap_chat_message(again));
+    EXPECT_EQ(again, m);
+
+    EXPECT_EQ(grouped_count(0), "0");
+    EXPECT_EQ(grouped_count(999), "999");
+    EXPECT_EQ(grouped_count(1000), "1,000");
+    EXPECT_EQ(grouped_count(14782016), "14,782,016");
 }
 
 TEST(AiResults, QueuedResultsAreHandledInArrivalOrder) {

@@ -269,7 +269,9 @@ TEST_F(ClarinetKeywork, FaceplatePressSoundsTheFingeringUntilLetGo) {
     ASSERT_TRUE(h.click("clarinet.register"));
     h.sink->log.clear();
     hold("clarinet.faceplate", 3);
-    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"ClarinetOn 86 100"});
+    // The fingering named with the register key open is 86; the engine's register adds the twelfth.
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"ClarinetOn 67 100"});
+    EXPECT_EQ(s().fingering_note(), 86);
     h.release();
     EXPECT_FALSE(s().faceplate_texture);  // without textures the caption stands in its place
 

@@ -192,11 +192,12 @@ TEST_F(ClarinetNotes, PressAddsAndSoundsANoteASecondPressRemovesItAndBothUndo) {
     ASSERT_FALSE(s().ripples.empty());
     EXPECT_EQ(s().ripples.back().color, (Rgba{80, 160, 255, 255}));
     h.release();
-    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{});  // the grid sends no note-off
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{});  // it sounds on after the release
     h.press_at(at(960, 74));
     h.release();
     EXPECT_TRUE(s().notes.empty());
-    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{});  // removing sounds nothing
+    // Removing sounds nothing new and ends the audition of the note removed.
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"ClarinetOff 74"});
     s().undo();
     EXPECT_EQ(s().notes.size(), 1u);
     s().undo();

@@ -145,6 +145,12 @@ TEST(ClarinetMatrix, FamilyClicksInTheWindowAndTheirStatus) {
     const auto first = h.probe("clarinet.family.0"), last = h.probe("clarinet.family.11");
     ASSERT_TRUE(first && last);
     EXPECT_GT(last->min.y, first->min.y);  // wrapped onto a second line
+    // The heading counts the members listed under it.
+    std::size_t shown = 0;
+    while (h.probe("clarinet.family." + std::to_string(shown))) ++shown;
+    EXPECT_EQ(shown, 12u);
+    EXPECT_EQ(clarinet_family_heading(), "1. Clarinet Family Dimension & Frequency Matrix (" + std::to_string(shown) +
+                                             " Instruments)");
     h.sink->log.clear();
     ASSERT_TRUE(h.click("clarinet.family.6"));
     EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"ClarinetFamily 6"});

@@ -1,8 +1,12 @@
 // The clarinet's 3D view: the model from its numbers, the keys where the camera puts them,
 // pressing keys and the body as a user does, the camera gestures, the overlay texts, and every
-// member's fingering reaching the engine untransposed.
+// member's fingering sounding the pitch the view names.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "audio/render.h"
+#include "common/signal_analysis.h"
 #include "ui/app_harness.h"
 #include "ui/clarinet/clarinet_engine.h"
 #include "ui/clarinet/clarinet_view3d.h"
@@ -134,13 +138,16 @@ TEST_F(ClarinetView, PressingAHoleClosesItAndPlaysItsFingeringUntilLetGo) {
     EXPECT_FALSE(s().view_note_on);
 }
 
-TEST_F(ClarinetView, TheTwelfthKeyOpensTheRegisterOnceAndItsNoteIsTheFingeringPlusNineteen) {
+// The view names the fingering plus nineteen; the engine's open register key adds them, so the
+// note goes out as the fingering alone.
+TEST_F(ClarinetView, TheTwelfthKeyOpensTheRegisterOnceAndTheEngineRaisesItsNote) {
     const ImVec2 p = key_point(kTwelfth);
     press(p);
     for (int i = 0; i < 20; ++i) h.frame();
-    EXPECT_EQ(h.sink->take_notes(), (std::vector<std::string>{"ClarinetRegister open", "ClarinetOn 86 105"}));
+    EXPECT_EQ(h.sink->take_notes(), (std::vector<std::string>{"ClarinetRegister open", "ClarinetOn 67 105"}));
+    EXPECT_EQ(s().fingering_note(), 86);
     h.release();
-    EXPECT_EQ(h.sink->take_notes(), (std::vector<std::string>{"ClarinetRegister closed", "ClarinetOff 86"}));
+    EXPECT_EQ(h.sink->take_notes(), (std::vector<std::string>{"ClarinetRegister closed", "ClarinetOff 67"}));
     EXPECT_FALSE(s().register_key_open);
 }
 
@@ -258,38 +265,68 @@ TEST(ClarinetViewFrame, OverlayTextsThemeSpinAndPulse) {
     EXPECT_FLOAT_EQ(panel->rect.x1, 990.0f);
 }
 
-// D43: the view sends the written fingering; the engine alone adds the member's transposition.
-TEST(ClarinetViewFrame, EveryMemberSoundsTheFingeringTransposedOnce) {
+// The view names the written fingering in its register; it sends the fingering once, and the
+// engine alone adds the register key's twelfth and the member's transposition.
+TEST(ClarinetViewFrame, EveryMemberSoundsTheFingeringItNamesInEveryRegister) {
     Frame f;
     for (std::uint8_t family = 0; family < kClarinetFamilyTableSize; ++family) {
-        for (const ClarinetViewKey& key : clarinet_key_labels()) {
-            ClarinetEditorState s = default_clarinet_editor_state();
-            s.family = family;
-            s.auto_rotate = false;
-            const ClarinetDimensions d = clarinet_view_dimensions(family, 1000.0f);
-            f.in.pointer = m3::project_point(clarinet_view_camera(s, f.in.area, d), clarinet_key_point(key, d));
-            f.in.primary_pressed = f.in.primary_held = true;
-            f.sink.sent.clear();
-            f.run(s);
-            f.in.primary_pressed = f.in.primary_held = false;
-            const cmd::ClarinetNoteOn* on = nullptr;
-            for (const AudioCommand& c : f.sink.sent)
-                if (auto* v = std::get_if<cmd::ClarinetNoteOn>(&c)) on = v;
-            ASSERT_TRUE(on) << int(family) << " " << key.label;
-            EXPECT_EQ(on->note, s.fingering_note()) << key.label;
+        for (bool latched : {false, true}) {  // the breath panel's register key
+            for (const ClarinetViewKey& key : clarinet_key_labels()) {
+                ClarinetEditorState s = default_clarinet_editor_state();
+                s.family = family;
+                s.auto_rotate = false;
+                s.register_key_toggle = s.register_key_open = latched;
+                const ClarinetDimensions d = clarinet_view_dimensions(family, 1000.0f);
+                f.in.pointer = m3::project_point(clarinet_view_camera(s, f.in.area, d), clarinet_key_point(key, d));
+                f.in.primary_pressed = f.in.primary_held = true;
+                f.sink.sent.clear();
+                const ShapeList shapes = f.run(s);
+                f.in.primary_pressed = f.in.primary_held = false;
+                const cmd::ClarinetNoteOn* on = nullptr;
+                for (const AudioCommand& c : f.sink.sent)
+                    if (auto* v = std::get_if<cmd::ClarinetNoteOn>(&c)) on = v;
+                ASSERT_TRUE(on) << int(family) << " " << key.label;
+                const int named = s.fingering_note();
+                EXPECT_TRUE(shapes.has_text(clarinet_fingering_caption(std::uint8_t(named)))) << key.label;
 
-            clarinettest::Engine engine;
-            engine.apply({cmd::ClarinetSetInstrument{family}});
-            engine.apply(f.sink.sent);
-            const int k = on->note + kClarinetFamilyTable[family].transposition;
-            const float base = 440.0f * std::exp2(float(k - 69) / 12.0f);
-            ASSERT_TRUE(engine.model().voice(0).active);
-            EXPECT_NEAR(engine.model().voice(0).base_freq, base, base * 1e-4) << int(family) << " " << key.label;
-            // The 12th key opens the register: three times the frequency, nothing more.
-            const float sounding = key.id == kTwelfth ? 3.0f * base : base;
-            EXPECT_NEAR(engine.model().voice(0).freq_target, sounding, sounding * 1e-4) << key.label;
+                clarinettest::Engine engine;
+                engine.apply({cmd::ClarinetSetInstrument{family}, cmd::ClarinetRegisterKey{latched}});
+                engine.apply(f.sink.sent);
+                ASSERT_TRUE(engine.model().voice(0).active);
+                const int sounding = named + kClarinetFamilyTable[family].transposition;
+                const double want = 440.0 * std::exp2((sounding - 69) / 12.0);
+                // The twelfth as the bore overblows it (3:1) lies 2 cents above the tempered one.
+                EXPECT_NEAR(1200.0 * std::log2(engine.model().voice(0).freq_target / want), 0.0, 3.0)
+                    << int(family) << " " << key.label << (latched ? " latched" : "");
+            }
         }
     }
+}
+
+// Measured through the engine: the 12th key over the open fingering names D6, which the B-flat
+// soprano sounds as concert C6 (1046.5 Hz), not a twelfth above that.
+TEST(ClarinetViewFrame, TheTwelfthKeySoundsTheNamedPitch) {
+    Frame f;
+    ClarinetEditorState s = default_clarinet_editor_state();
+    s.auto_rotate = false;
+    for (const ClarinetViewKey& key : clarinet_key_labels()) {
+        if (key.id != kTwelfth) continue;
+        const ClarinetDimensions d = clarinet_view_dimensions(s.family, 1000.0f);
+        f.in.pointer = m3::project_point(clarinet_view_camera(s, f.in.area, d), clarinet_key_point(key, d));
+    }
+    f.in.primary_pressed = f.in.primary_held = true;
+    f.run(s);
+    EXPECT_EQ(s.fingering_note(), 86);
+    lyrabox::OfflineEngine e = lyrabox::make_offline_engine(48000.0f);
+    e.commands.send(cmd::ClarinetEnable{true});
+    e.commands.send(cmd::ClarinetSetInstrument{s.family});
+    e.commands.send(cmd::ClarinetBreath{1.0f, true});
+    for (const AudioCommand& c : f.sink.sent) e.commands.send(c);
+    const std::vector<float> out = lyrabox::render_offline(*e.state, 48000 / 2);
+    std::vector<float> left(out.size() / 2);
+    for (std::size_t i = 0; i < left.size(); ++i) left[i] = out[2 * i];
+    const double got = testkit::autocorr_pitch(left, 48000, 600.0, 1800.0, 9600);
+    EXPECT_NEAR(testkit::cents(got, 1046.5), 0.0, 50.0);
 }
 
 }  // namespace

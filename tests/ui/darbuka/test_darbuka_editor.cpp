@@ -46,7 +46,8 @@ struct DarbukaView {
     }
 };
 
-// Pressing the head plays the stroke of the place pressed, at once, and once.
+// Pressing the head plays the stroke of the place pressed, at once, and once: the stroke whose
+// zone lit under the pointer before the press.
 TEST(DarbukaEditor, PressingTheDrumHeadPlaysItsZonesStroke) {
     DarbukaView v;
     struct Case {
@@ -56,7 +57,7 @@ TEST(DarbukaEditor, PressingTheDrumHeadPlaysItsZonesStroke) {
     };
     const Case cases[] = {
         {0, 0, "Hit 26 127 0 0", 0},       {0, 10, "Hit 26 120 3 0", 3},   {99.36f, 0, "Hit 26 106 1 0", 1},
-        {-99.36f, 0, "Hit 26 106 2 0", 2}, {0, -33, "Hit 26 106 4 0", 4},  {70, 20, "Hit 26 108 1 0", kNoStroke},
+        {-99.36f, 0, "Hit 26 106 2 0", 2}, {0, -33, "Hit 26 106 4 0", 4},  {70, 20, "Hit 26 108 1 0", 1},
     };
     for (const Case& c : cases) {
         v.h.frame({}, 0.5);  // the head at rest again

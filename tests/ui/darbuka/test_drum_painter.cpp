@@ -5,6 +5,7 @@
 
 #include "common/imgui_headless.h"
 #include "ui/darbuka/drum_painter.h"
+#include "ui/darbuka/stroke_input.h"
 
 using namespace lyrabox;
 using namespace lyrabox::ui;
@@ -82,18 +83,43 @@ TEST(DrumRipples, RingsEndWhenFullGrownLongBeforeTheyFade) {
     EXPECT_EQ(steps, 45);
 }
 
-TEST(DrumZones, ThePointerLightsOneZoneAndSlapWinsWhereItSitsInDoum) {
+// The zone that lights under the pointer, the stroke the tooltip names and the stroke a press
+// plays are one and the same, everywhere on the head.
+TEST_F(DrumPainter, WhatLightsAndIsNamedIsWhatAPressThereStrikes) {
+    static const char* const letters[kStrokeCount] = {"D", "T", "K", "S", "R"};
+    auto check = [&](Point2 offset, std::uint8_t expected) {
+        const Point2 at{kHead.x + offset.x, kHead.y + offset.y};
+        DarbukaEditorState e = editor();
+        const Painted p = paint(e, at);
+        const auto press = head_stroke_at(at, p.head);
+        const std::uint8_t played = press ? press->stroke : kNoStroke;
+        EXPECT_EQ(played, expected) << offset.x << "," << offset.y;
+        EXPECT_EQ(e.hover_stroke, played) << offset.x << "," << offset.y;
+        for (std::uint8_t s = 0; s < kStrokeCount; ++s) {
+            const Shape* zone = p.shapes.find(std::string("drum.zone.") + letters[s]);
+            ASSERT_NE(zone, nullptr);
+            EXPECT_EQ(zone->colour.a > 60, s == played) << "zone " << letters[s] << " at " << offset.x << "," << offset.y;
+        }
+    };
     struct Case {
         Point2 offset;
-        std::uint8_t zone;
+        std::uint8_t stroke;
     };
     const Case cases[] = {
-        {{0, 0}, 0},     {{50, 0}, 0},    {{0, 10}, 3},  {{0, 20}, 3},  {{0, 26}, 3},
-        {{99, 0}, 1},    {{-99, 10}, 2},  {{0, -33}, 4}, {{20, -38}, 4}, {{70, 0}, kNoStroke},
-        {{0, 40}, kNoStroke},
+        {{0, 0}, 0},       {{50, 0}, 0},      {{0, 5}, 0},    {{0, 6}, 3},    {{0, 10}, 3},  {{0, 22}, 3},
+        {{0, 26}, 3},      {{40, 8}, 0},      {{-40, 8}, 0},  {{30, -33}, 4}, {{-30, -33}, 4},
+        {{20, -38}, 4},    {{0, -30}, 4},     {{99, 0}, 1},   {{70, 0}, 1},   {{-99, 10}, 2},
+        {{-70, 0}, 2},     {{0, 40}, 0},      {{20, 25}, 0},  {{138 * 1.04f, 0}, 1},
+        {{138 * 1.06f, 0}, kNoStroke},        {{0, 60}, kNoStroke},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(zone_at({kHead.x + c.offset.x, kHead.y + c.offset.y}, kHead), c.zone) << c.offset.x << "," << c.offset.y;
+    for (const Case& c : cases) check(c.offset, c.stroke);
+    // And over the whole head, every 2 points.
+    for (float dy = -50; dy <= 50; dy += 2)
+        for (float dx = -148; dx <= 148; dx += 2) {
+            const Point2 at{kHead.x + dx, kHead.y + dy};
+            const auto press = head_stroke_at(at, kHead);
+            ASSERT_EQ(zone_at(at, kHead), press ? press->stroke : kNoStroke) << dx << "," << dy;
+        }
 }
 
 TEST_F(DrumPainter, TheHoveredZoneIsTheOneLitAndTheFlashOutshinesIt) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "ui/app_harness.h"
 #include "project/demo_project.h"
+#include "project/project_json.h"
+#include "project/project_reader.h"
 #include "ui/darbuka/header_bar.h"
+#include "ui/playlist/pattern_factories.h"
 
 using namespace lyrabox;
 using namespace lyrabox::ui;
@@ -129,6 +133,76 @@ TEST(SavePattern, AFailedWriteSaysSoAndKeepsTheEditUnsaved) {
     EXPECT_EQ(p.darbuka_patterns.size(), 2u);
     EXPECT_FALSE(p.modified);
     EXPECT_FALSE(e.status_is_error);
+}
+
+// The pattern the project read from disk.
+std::optional<DarbukaPattern> saved_darbuka(const std::filesystem::path& file, const std::string& key) {
+    auto read = read_project_from_str(uitest::read_file(file));
+    if (!read.ok()) return std::nullopt;
+    auto it = read.value().darbuka_patterns.find(key);
+    if (it == read.value().darbuka_patterns.end()) return std::nullopt;
+    return it->second;
+}
+
+// The editor remembers the key of the pattern it saved; when the project under it is replaced (a
+// new project, a revert) or the entry changes elsewhere, the key names another pattern, which a
+// save never writes over.
+TEST(SavePattern, APatternUnderTheRememberedKeyThatIsNoLongerTheEditorsIsNeverWrittenOver) {
+    uitest::TempDir dir;
+    const std::filesystem::path file = dir.path / "project_autosave.json";
+    Project p = default_project();
+    auto saver = [&] () -> ProjectSaver {
+        return [&]() -> std::optional<std::string> {
+            const SaveResult r = save_project(p, file);
+            return r.ok() ? std::nullopt : std::optional<std::string>(r.error);
+        };
+    };
+    const PlaylistSaver playlist_saver{file, {}};
+    const std::string before_new = project_snapshot_text(p);
+
+    DarbukaEditorState e = default_darbuka_editor_state();
+    load_library_rhythm(e, p, kLibraryRhythms[1]);  // Baladi
+    save_darbuka_pattern(e, p, saver());
+    ASSERT_EQ(e.pattern_key, "pat_darbuka_2");
+
+    struct Replacement {
+        const char* what;
+        std::function<void(Project&)> replace;
+    };
+    const Replacement replacements[] = {
+        {"new project", [](Project& q) { q = default_project(); }},
+        {"revert", [&](Project& q) { ASSERT_TRUE(restore_project_from_snapshot(q, before_new)); }},
+    };
+    for (const Replacement& r : replacements) {
+        r.replace(p);
+        // A darbuka pattern made in the playlist takes the free "pat_darbuka_2".
+        const std::string made = new_darbuka_pattern(p, "Mine", playlist_saver);
+        ASSERT_EQ(made, "pat_darbuka_2") << r.what;
+        const DarbukaPattern mine = p.darbuka_patterns.at(made);
+        save_darbuka_pattern(e, p, saver());
+        EXPECT_EQ(p.darbuka_patterns.at(made), mine) << r.what;
+        EXPECT_EQ(saved_darbuka(file, made), mine) << r.what;
+        EXPECT_EQ(e.pattern_key, "pat_darbuka_3") << r.what;
+        EXPECT_EQ(p.active_pattern_id, "pat_darbuka_3") << r.what;
+        EXPECT_EQ(saved_darbuka(file, "pat_darbuka_3"), e.pattern) << r.what;
+        // From now on the new pattern is the editor's: later saves update it.
+        e.set_step_hit(2, 90, 240, p);
+        save_darbuka_pattern(e, p, saver());
+        EXPECT_EQ(p.darbuka_patterns.size(), 3u) << r.what;
+        EXPECT_EQ(saved_darbuka(file, "pat_darbuka_3"), e.pattern) << r.what;
+        // Back to a project without it, for the next case.
+        p = default_project();
+        e.load_pattern(e.pattern);
+        save_darbuka_pattern(e, p, saver());
+        ASSERT_EQ(e.pattern_key, "pat_darbuka_2");
+    }
+
+    // The entry changed elsewhere (renamed, say) while the editor holds it: a new pattern.
+    p.darbuka_patterns.at("pat_darbuka_2").name = "Renamed";
+    save_darbuka_pattern(e, p, saver());
+    EXPECT_EQ(p.darbuka_patterns.at("pat_darbuka_2").name, "Renamed");
+    EXPECT_EQ(e.pattern_key, "pat_darbuka_3");
+    EXPECT_EQ(saved_darbuka(file, "pat_darbuka_2")->name, "Renamed");
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ TEST(FluteEngineStart, TheEditorsValuesReachTheEngineOnceWhenFirstShown) {
 TEST_F(FluteDevice, RegisterTriggerHeldSixtyFramesGivesOneNoteAndItsReleaseOnlyItsNoteOff) {
     hold("flute.trigger.C4", 1);
     ASSERT_EQ(s().ripples.size(), 1u);
-    EXPECT_EQ(s().ripples[0].center, (Point2{320.0f, 110.0f}));
+    // The ring lies at the group's point in the 3D view, where it is drawn.
+    const auto view = h.probe("flute.view");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(s().ripples[0].center, (Point2{view->min.x + 320.0f, view->min.y + 110.0f}));
     EXPECT_EQ(s().ripples[0].color, (Rgba{100, 190, 255, 255}));
     for (int i = 1; i < 60; ++i) h.frame();
     EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"FluteOn 60 105"});
@@ -173,7 +176,8 @@ TEST(FluteFaceplate, SlotRulesBlowBlocksAndTriggersLeaveItAlone) {
     flute_trigger_step(s, std::nullopt, sink, 1.0);      // the triggers' release leaves the faceplate's note
     EXPECT_TRUE(s.faceplate_note_on);
     flute_faceplate_step(s, false, {10, 10}, sink, 1.0);
-    EXPECT_EQ(sink.log, (std::vector<std::string>{"FluteOn 85 100", "FluteOff 85"}));
+    // The overblown open fingering is named 85; the engine's overblow adds the octave to the 73 sent.
+    EXPECT_EQ(sink.log, (std::vector<std::string>{"FluteOn 73 100", "FluteOff 73"}));
 }
 
 TEST(FluteFaceplate, OurOwnPictureIsUploadedFromTheFirstFrameOfTheDeviceTab) {

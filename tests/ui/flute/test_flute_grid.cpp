@@ -76,13 +76,13 @@ TEST_F(FluteGridGestures, PressAddsAndSoundsANoteRightClickRemovesIt) {
     EXPECT_TRUE(s.flash_on);
     EXPECT_EQ(s.flash_key, 74);
     h.release();
-    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{});  // the grid sends no note-off
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{});  // it sounds on after the release
 
     h.click_at(at(1000, 74));  // on the note: nothing
     EXPECT_EQ(s.notes.size(), 1u);
-    h.click_at(at(1000, 74), 1);  // right click: removed, silently
+    h.click_at(at(1000, 74), 1);  // right click: removed; the audition of the note removed ends
     EXPECT_TRUE(s.notes.empty());
-    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{});
+    EXPECT_EQ(h.sink->take_notes(), std::vector<std::string>{"FluteOff 74"});
     s.undo();
     EXPECT_EQ(s.notes.size(), 1u);
 }

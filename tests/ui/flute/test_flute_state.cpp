@@ -144,7 +144,7 @@ TEST(FluteRecording, LiveNotesLandInTheLoopWhereTheyWerePlayed) {
     };
     for (const Case& c : cases) {
         s.notes.clear();
-        flute_live_note_on(s, sink, 70, 0, true, c.press, 5.0);
+        flute_live_note_on(s, sink, 70, 0, true, c.press, 5.0, modified);
         flute_live_note_off(s, sink, 70, true, c.release, modified);
         ASSERT_EQ(s.notes.size(), 1u);
         EXPECT_EQ(s.notes[0].start_tick, c.start) << c.press;
@@ -153,7 +153,8 @@ TEST(FluteRecording, LiveNotesLandInTheLoopWhereTheyWerePlayed) {
     }
     EXPECT_TRUE(modified);
     EXPECT_EQ(s.flash_key, 70);
-    EXPECT_EQ(s.ripples.back().center, (Point2{320.0f, 110.0f}));
+    // At the live keys' point of the 3D view, so the ring shows on the instrument.
+    EXPECT_EQ(s.ripples.back().center, (Point2{s.view_corner.x + 320.0f, s.view_corner.y + 110.0f}));
 }
 
 TEST(FluteRecording, ShellRecordsAndThePreviewPlaysItBackAtTheSamePlace) {

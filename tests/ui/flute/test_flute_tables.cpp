@@ -57,6 +57,7 @@ TEST(FluteTables, FingeringTakesTheLowestClosedToneKey) {
         Keys keys;
         bool overblow;
         std::uint8_t note;
+        std::uint8_t type = 2;
     } cases[] = {
         {closed({}), false, 73},
         {closed({kBThumb}), false, 72},
@@ -69,8 +70,15 @@ TEST(FluteTables, FingeringTakesTheLowestClosedToneKey) {
         {closed({kL2}), false, 69},
         {closed({kL1}), true, 83},
         {closed({}), true, 85},
+        // The overblown register as the engine plays it: the pan pipe's twelfth, no register on
+        // the ocarina.
+        {closed({kL1}), true, 90, 19},
+        {closed({kL1}), false, 71, 19},
+        {closed({kL1}), true, 71, 20},
+        {closed({kL1}), true, 83, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(flute_fingering_note(c.keys, c.overblow), c.note);
+    for (const Case& c : cases)
+        EXPECT_EQ(flute_fingering_note(c.keys, c.overblow, c.type), c.note) << int(c.type) << " " << int(c.note);
 }
 
 TEST(FluteTables, RippleColourRamp) {

@@ -2,9 +2,13 @@
 // keys and the body as a user does, the camera gestures, the air column and the captions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <variant>
 
 #include "audio/flute_model.h"
+#include "audio/render.h"
+#include "common/signal_analysis.h"
 #include "ui/app_harness.h"
 #include "ui/flute/flute_view3d.h"
 #include "ui/winds/wind_note_grid.h"
@@ -23,7 +27,7 @@ TEST(FluteModel, MeshesFollowTheirPrimitives) {
         std::size_t vertices, triangles;
     } counts[] = {
         {&m.body, 8 * 18 + 2, 18 + 5 * 36 + 18},     // two tips, five bands
-        {&m.lip_plate, 3 * (24 + 2), 3 * 48},          // three capped copies of 12 segments
+        {&m.lip_plate, 32 + 2, 64},                    // one capped lathe of 16 segments
         {&m.bands, 4 * (32 + 2), 4 * 64},              // four capped rings of 16
         {&m.mechanism, 2 * 16 + 12 * 12 + 7 * 30 + 2 * 20, 2 * 16 + 12 * 12 + 7 * 56 + 2 * 20},
     };
@@ -203,6 +207,54 @@ struct Frame {
     }
 };
 
+// The embouchure hole lies on the lip plate, which stands on the tube and is drawn over it, from
+// every side the camera can see the plate's top.
+TEST(FluteViewFrame, TheEmbouchureHoleSitsOnTheVisibleLipPlate) {
+    Frame f;
+    auto inside = [](Point2 p, const std::vector<Point2>& tris) {
+        for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+            const Point2 a = tris[i], b = tris[i + 1], c = tris[i + 2];
+            const float d1 = (p.x - b.x) * (a.y - b.y) - (a.x - b.x) * (p.y - b.y);
+            const float d2 = (p.x - c.x) * (b.y - c.y) - (b.x - c.x) * (p.y - c.y);
+            const float d3 = (p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y);
+            const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+            if (!(neg && pos)) return true;
+        }
+        return false;
+    };
+    // The plate stands above the tube.
+    const FluteDimensions d{760.0f, 13.5f};
+    float top = 0.0f;
+    for (const auto& v : build_flute_meshes(d, 0, {}).lip_plate.vertices) top = std::max(top, v.y);
+    EXPECT_GT(top, 1.25f * d.radius);
+    for (float yaw : {0.45f, 1.2f, 2.6f, -0.8f, 3.6f})
+        for (float pitch : {-0.14f, -0.6f, -0.9f, 0.0f}) {
+            FluteEditorState s = new_flute_editor_state(0.0);
+            s.auto_rotate = false;
+            s.camera_yaw = yaw;
+            s.camera_pitch = pitch;
+            const ShapeList out = f.run(s);
+            const Shape* hole = nullptr;
+            const Shape* under = nullptr;  // the last mesh drawn before the hole
+            int meshes_before = 0;
+            for (const Shape& sh : out.shapes) {
+                if (sh.tag == "embouchure") {
+                    hole = &sh;
+                    break;
+                }
+                if (sh.tag == "mesh") {
+                    under = &sh;
+                    ++meshes_before;
+                }
+            }
+            ASSERT_NE(hole, nullptr) << yaw << " " << pitch;
+            ASSERT_NE(under, nullptr);
+            EXPECT_EQ(meshes_before, 4) << yaw << " " << pitch;
+            EXPECT_LE(under->points.size(), 3u * 64u) << "the plate is drawn last, over the tube";
+            for (const Point2& p : hole->points) EXPECT_TRUE(inside(p, under->points)) << yaw << " " << pitch;
+        }
+}
+
 TEST(FluteViewFrame, AirColumnSpinThemeAndCaptions) {
     Frame f;
     FluteEditorState s = new_flute_editor_state(0.0);
@@ -234,7 +286,9 @@ TEST(FluteViewFrame, AirColumnSpinThemeAndCaptions) {
                                   "Keywork: Plateau Closed-Hole (Solid Pads)"));
 }
 
-TEST(FluteViewFrame, EveryTypeSendsTheNoteItShowsAndEveryFingeringStaysPlayable) {
+// The view names the fingering in the register it sounds; it sends the fingering once, and the
+// engine alone adds the overblown register and the type's transposition.
+TEST(FluteViewFrame, EveryTypeSoundsTheNoteItNamesInBothRegisters) {
     Frame f;
     for (std::uint8_t type = 0; type < lyrabox::ui::flute::kFluteTypeCount; ++type) {
         std::set<int> sounding;
@@ -249,23 +303,68 @@ TEST(FluteViewFrame, EveryTypeSendsTheNoteItShowsAndEveryFingeringStaysPlayable)
                 f.in.pointer = p;
                 f.in.primary_pressed = f.in.primary_held = true;
                 f.sink.log.clear();
+                f.sink.sent.clear();
                 const ShapeList shapes = f.run(s);
                 f.in.primary_pressed = f.in.primary_held = false;
-                ASSERT_EQ(f.sink.log.size(), 1u) << int(type) << " " << key.label;
-                const int sent = std::stoi(f.sink.log[0].substr(std::string("FluteOn ").size()));
-                EXPECT_TRUE(shapes.has_text("Playing: " + winds::key_name(std::uint8_t(sent)) + " (MIDI " +
-                                            std::to_string(sent) + ")"))
+                ASSERT_EQ(f.sink.sent.size(), 1u) << int(type) << " " << key.label;
+                const auto* on = std::get_if<lyrabox::cmd::FluteNoteOn>(&f.sink.sent[0]);
+                ASSERT_TRUE(on) << int(type) << " " << key.label;
+                const int named = s.fingering_note();
+                EXPECT_TRUE(shapes.has_text("Playing: " + winds::key_name(std::uint8_t(named)) + " (MIDI " +
+                                            std::to_string(named) + ")"))
                     << int(type) << " " << key.label;
-                EXPECT_EQ(sent, s.fingering_note());
-                // The engine transposes once: the note it plays stays inside its range.
-                const int played = sent + lyrabox::kFluteTypes[type].transposition;
+                EXPECT_EQ(on->note, flute_fingering_note(s.keys_closed, false, type)) << int(type) << " " << key.label;
+
+                // The engine plays the note sent, in the register the editor switched.
+                lyrabox::FluteModel engine(44100.0f);
+                engine.set_type(type);
+                engine.overblow(overblow);
+                engine.note_on(on->note, on->velocity);
+                const lyrabox::FluteVoice* v = nullptr;
+                for (int i = 0; i < lyrabox::kFluteVoiceCount; ++i)
+                    if (engine.voice(i).active) v = &engine.voice(i);
+                ASSERT_TRUE(v) << int(type) << " " << key.label;
+                const int played = named + lyrabox::kFluteTypes[type].transposition;
+                // The engine's overblown register: 2:1, the closed pan pipe 3:1, none on the ocarina
+                // (measured below).
+                const double ratio = !v->overblow ? 1.0 : type == lyrabox::kFlutePanFlute ? 3.0 : type == lyrabox::kFluteOcarina ? 1.0 : 2.0;
+                const double base_cents = 1200.0 * std::log2(double(v->base_freq) / 440.0) + 6900.0;
+                const double register_cents = 1200.0 * std::log2(ratio);
+                EXPECT_NEAR(base_cents + register_cents, 100.0 * played, 3.0) << int(type) << " " << key.label;
+                // Inside the engine's range, and no fingering folded onto another.
                 EXPECT_GE(played, 12) << int(type);
                 EXPECT_LE(played, 127) << int(type);
                 sounding.insert(played);
             }
         }
-        // Nine single-key fingerings in two registers (72 is in both): none folded onto the lowest note.
-        EXPECT_EQ(sounding.size(), 17u) << int(type);
+        // Nine single-key fingerings in two registers (72 is in both, the ocarina has one register).
+        EXPECT_EQ(sounding.size(), type == lyrabox::kFluteOcarina ? 9u : (type == lyrabox::kFlutePanFlute ? 18u : 17u))
+            << int(type);
+    }
+}
+
+// What the engine plays, measured: the overblown L1 on the concert flute is B5 (987.8 Hz), not the
+// octave above; the pan pipe overblows to the twelfth, the ocarina not at all.
+TEST(FluteViewFrame, TheOverblownFingeringSoundsAtTheNamedPitch) {
+    for (std::uint8_t type : {std::uint8_t(2), lyrabox::kFlutePanFlute, lyrabox::kFluteOcarina}) {
+        for (bool overblow : {false, true}) {
+            FluteEditorState s = new_flute_editor_state(0.0);
+            s.flute_type = type;
+            s.overblow_on = overblow;
+            s.keys_closed[kL1] = true;
+            lyrabox::OfflineEngine e = lyrabox::make_offline_engine(48000.0f);
+            e.commands.send(lyrabox::cmd::FluteEnable{true});
+            e.commands.send(lyrabox::cmd::FluteSetType{type});
+            e.commands.send(lyrabox::cmd::FluteOverblow{overblow});
+            e.commands.send(lyrabox::cmd::FluteNoteOn{s.played_key(), 100});
+            const std::vector<float> out = lyrabox::render_offline(*e.state, 48000 / 2);
+            std::vector<float> left(out.size() / 2);
+            for (std::size_t i = 0; i < left.size(); ++i) left[i] = out[2 * i];
+            const double want =
+                440.0 * std::exp2((s.fingering_note() + lyrabox::kFluteTypes[type].transposition - 69) / 12.0);
+            const double got = testkit::autocorr_pitch(left, 48000, want * 0.6, want * 1.6, 9600);
+            EXPECT_NEAR(testkit::cents(got, want), 0.0, 25.0) << int(type) << (overblow ? " overblown" : "");
+        }
     }
 }
 

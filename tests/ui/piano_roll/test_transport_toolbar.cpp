@@ -150,18 +150,79 @@ TEST(TransportToolbar, TempoIsClampedAndRoundedInEveryWorkspace) {
     }
 }
 
-// A drag on the tempo slider lands on whole numbers and sends nothing itself.
-TEST(TransportToolbar, TempoSliderDragSetsWholeTempos) {
+// The tempo field as a DAW's: a drag changes the tempo from where it was (one BPM per 2 px, whole
+// numbers, nothing sent), a click never changes it and opens typing instead.
+TEST(TransportToolbar, TempoFieldDragsAndTypes) {
     Transport t;
+    Sequencer& s = t.seq();
+    s.bpm = 122.0f;
     auto r = t.h.probe("transport.bpm");
     ASSERT_TRUE(r);
     const float y = r->centre().y;
     t.h.press_at(ImVec2(r->min.x + 20.0f, y));
-    t.h.drag_to(ImVec2(r->max.x - 10.0f, y), 6);
+    t.h.drag_to(ImVec2(r->min.x + 80.0f, y), 6);
+    EXPECT_EQ(s.bpm, 152.0f);
+    t.h.drag_to(ImVec2(r->min.x + 80.0f, y + 30.0f), 3);  // and down again
     t.h.release();
-    EXPECT_GT(t.seq().bpm, 180.0f);
-    EXPECT_EQ(t.seq().bpm, std::round(t.seq().bpm));
+    EXPECT_EQ(s.bpm, 137.0f);
     for (const std::string& c : t.sent()) EXPECT_EQ(c.rfind("Tempo", 0), std::string::npos) << c;
+    EXPECT_FALSE(ImGui::GetIO().WantTextInput);
+
+    // The text field takes the keyboard within a few frames of its first showing.
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) t.h.frame();
+    };
+    // A click anywhere on the field: the tempo stays and the field takes typing.
+    for (const float at : {r->min.x + 6.0f, r->centre().x, r->max.x - 6.0f}) {
+        s.bpm = 122.0f;
+        t.h.click_at(ImVec2(at, y));
+        settle();
+        EXPECT_EQ(s.bpm, 122.0f) << at;
+        EXPECT_TRUE(ImGui::GetIO().WantTextInput) << at;
+        // Escape keeps the old tempo and leaves typing.
+        t.unfocus();
+        t.h.frame();
+        EXPECT_EQ(s.bpm, 122.0f) << at;
+        EXPECT_FALSE(ImGui::GetIO().WantTextInput) << at;
+    }
+
+    // Typed and confirmed with Enter: set, clamped and rounded; letters don't reach the piano.
+    t.h.click_at(r->centre());
+    settle();
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+    t.h.io().AddInputCharactersUTF8("98.6");
+    t.h.frame();
+    t.h.io().KeysDown[ImGuiKey_Enter] = true;
+    t.h.frame();
+    t.h.io().KeysDown[ImGuiKey_Enter] = false;
+    t.h.frame();
+    t.h.frame();
+    EXPECT_EQ(s.bpm, 99.0f);
+    EXPECT_FALSE(ImGui::GetIO().WantTextInput);
+
+    // A double-click types too and changes nothing by itself.
+    s.bpm = 140.0f;
+    t.h.double_click_at(ImVec2(r->max.x - 10.0f, y));
+    settle();
+    EXPECT_EQ(s.bpm, 140.0f);
+    EXPECT_TRUE(ImGui::GetIO().WantTextInput);
+    t.unfocus();
+    t.h.frame();
+    EXPECT_EQ(s.bpm, 140.0f);
+}
+
+TEST(TransportToolbar, TempoFromADragOrATypedText) {
+    EXPECT_EQ(dragged_tempo(122.0f, 0.0f, 0.0f), 122.0f);
+    EXPECT_EQ(dragged_tempo(122.0f, 20.0f, 0.0f), 132.0f);
+    EXPECT_EQ(dragged_tempo(122.0f, 0.0f, -20.0f), 132.0f);  // up raises
+    EXPECT_EQ(dragged_tempo(122.0f, -3.0f, 0.0f), 121.0f);   // -1.5 rounds away from zero
+    EXPECT_EQ(dragged_tempo(122.0f, 1000.0f, 0.0f), 220.0f);
+    EXPECT_EQ(dragged_tempo(60.0f, -1000.0f, 0.0f), 50.0f);
+    const std::pair<const char*, std::optional<float>> typed[] = {
+        {"140", 140.0f}, {" 96.4 ", 96.0f}, {"500", 220.0f}, {"12", 50.0f}, {"", std::nullopt},
+        {"fast", std::nullopt}, {"12x", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
+    };
+    for (const auto& [text, bpm] : typed) EXPECT_EQ(typed_tempo(text), bpm) << text;
 }
 
 TEST(TransportToolbar, LoopToggleAndMetronomePopup) {
@@ -226,7 +287,7 @@ TEST(TransportToolbar, ChoosingAPresetStopsAndLoadsItWithANewHistory) {
     EXPECT_EQ(s.pattern.notes.size(), 8u);
 }
 
-TEST(TransportToolbar, ClearingKeepsTheNextIdTempoAndLoopLength) {
+TEST(TransportToolbar, ClearingIsOneUndoStepAndKeepsTheNextIdTempoAndLoopLength) {
     PianoRoll r({make_note(1, 60, 0, 480), make_note(9, 62, 480, 480)});
     Sequencer& s = r.app().sequencer;
     r.editor().push_undo({});
@@ -241,7 +302,11 @@ TEST(TransportToolbar, ClearingKeepsTheNextIdTempoAndLoopLength) {
     EXPECT_EQ(s.bpm, 97.0f);
     EXPECT_EQ(s.pattern_length, 5000u);
     EXPECT_FALSE(s.running);
-    EXPECT_TRUE(r.editor().undo_stack.empty());
+    // The clear is one step of the history, which it keeps: Undo brings the notes back.
+    ASSERT_EQ(r.editor().undo_stack.size(), 2u);
+    ASSERT_TRUE(r.h.click("notes.undo"));
+    EXPECT_EQ(s.pattern.notes, (std::vector<Note>{make_note(1, 60, 0, 480), make_note(9, 62, 480, 480)}));
+    EXPECT_EQ(r.editor().undo_stack.size(), 1u);
 }
 
 TEST(TransportToolbar, APresetThatCannotBeResolvedOnlyStops) {

@@ -66,9 +66,14 @@ TEST(PickerBrowser, PatternSectionsListIdsBytewiseAndCountTheirEvents) {
     EXPECT_EQ(section_ids(p, PatternKind::Piano),
               (std::vector<std::string>{"pat_piano_1", "pat_piano_10", "pat_piano_2"}));
     const auto& sections = pattern_sections();
-    ASSERT_EQ(sections.size(), 5u);
-    for (const PatternSection& s : sections) EXPECT_NE(s.kind, PatternKind::Solar42);  // never listed
-    EXPECT_EQ(sections[4].kind_byte, 6);  // studio rows drag and preview the Zororu studio
+    ASSERT_EQ(sections.size(), 6u);
+    // Solar 42 patterns have their section after Flute; their rows drag and preview Solar 42.
+    EXPECT_EQ(sections[3].kind, PatternKind::Flute);
+    EXPECT_EQ(sections[4].kind, PatternKind::Solar42);
+    EXPECT_EQ(sections[4].header, "Solar 42 Patterns");
+    EXPECT_EQ(sections[4].kind_byte, 15);
+    EXPECT_EQ(pattern_count_text(p, sections[4], "pat_solar42_1"), "0 notes");
+    EXPECT_EQ(sections[5].kind_byte, 6);  // studio rows drag and preview the Zororu studio
     DarbukaPattern d;
     d.hits.resize(3);
     p.darbuka_patterns["pat_darbuka_1"] = d;
@@ -76,12 +81,15 @@ TEST(PickerBrowser, PatternSectionsListIdsBytewiseAndCountTheirEvents) {
     EXPECT_EQ(pattern_count_text(p, sections[0], "pat_piano_1"), "0 notes");
 }
 
-TEST(PickerBrowser, ARowClickSelectsWithoutSavingAndNewPatternButtonsSave) {
+TEST(PickerBrowser, ARowClickSelectsAndMarksWithoutSavingAndNewPatternButtonsSave) {
     PickerApp t;
     const std::string before = t.file();
+    // The active pattern is kept in the file: choosing another is an edit to save, not yet saved.
+    t.h.click_at(t.centre("pattern:pat_piano_1.select"));  // already active: nothing changes
+    EXPECT_FALSE(t.p.modified);
     t.h.click_at(t.centre("pattern:pat_studio_1.select"));
     EXPECT_EQ(t.p.active_pattern_id, "pat_studio_1");
-    EXPECT_FALSE(t.p.modified);
+    EXPECT_TRUE(t.p.modified);
     EXPECT_EQ(t.file(), before);
     EXPECT_FALSE(t.s.drag_payload.has_value());  // a click is no drag
 

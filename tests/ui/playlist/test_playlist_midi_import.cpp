@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "sequencer/smf.h"
+#include "ui/piano_roll/midi_file_info.h"
 #include "ui/playlist/picker_fixture.h"
 #include "ui/playlist/playlist_midi_import.h"
 #include "ui/playlist/playlist_windows.h"
@@ -58,6 +59,21 @@ void write_midi(const fs::path& path, const std::vector<std::vector<std::uint8_t
     write_file(path, std::string(file.begin(), file.end()));
 }
 
+// A track of one note whose name events come in this order at its start.
+std::vector<std::uint8_t> renamed_track(const std::vector<std::string>& names) {
+    std::vector<std::uint8_t> data;
+    for (const std::string& n : names) {
+        data.insert(data.end(), {0x00, 0xFF, 0x03, std::uint8_t(n.size())});
+        data.insert(data.end(), n.begin(), n.end());
+    }
+    data.insert(data.end(), {0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+    std::vector<std::uint8_t> chunk = {'M', 'T', 'r', 'k'};
+    const std::uint32_t n = std::uint32_t(data.size());
+    chunk.insert(chunk.end(), {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    return chunk;
+}
+
 }  // namespace
 
 TEST(PlaylistMidiImport, DetectionReadsTrackNamesBeforeTheFileName) {
@@ -93,6 +109,33 @@ TEST(PlaylistMidiImport, DetectionReadsTrackNamesBeforeTheFileName) {
     EXPECT_EQ(midi_path_stem(".hidden"), ".hidden");
     EXPECT_EQ(midi_path_stem(".."), "..");
     EXPECT_EQ(midi_path_stem("dir/"), "");
+}
+
+// The window's summary and the instrument detection read a track's names the same way: the last
+// name that is not blank, trimmed.
+TEST(PlaylistMidiImport, DetectionReadsTheTrackNamesTheSummaryShows) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> names;
+        std::string shown;
+        std::optional<std::string> key;
+    };
+    const Case cases[] = {
+        {{"   ", "Clarinet"}, "Clarinet", "Clarinet"},
+        {{"Piano", "Flute"}, "Flute", "Flute"},
+        {{"Flute", "   "}, "Flute", "Flute"},
+        {{"  Darbuka\t"}, "Darbuka", "Darbuka"},
+        {{" "}, "Track 1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = dir.path / "take.mid";
+        write_midi(path, {renamed_track(c.names)});
+        const MidiInspection summary = inspect_midi_file(path.string());
+        ASSERT_TRUE(summary.ok());
+        EXPECT_EQ(summary.info->tracks[0].name, c.shown);
+        EXPECT_EQ(midi_track_names(path.string()), std::optional<std::vector<std::string>>({c.shown}));
+        EXPECT_EQ(detect_midi_instrument(path.string()), c.key) << c.shown;
+    }
 }
 
 TEST(PlaylistMidiImport, DetectionNeverBlocksOnAFifo) {

@@ -1,9 +1,12 @@
 // The AI co-producer's side panel: a conversation (at the default and the minimum window size), a
-// request running in an empty chat, a question waiting for its answer, and the chat history.
+// request running in an empty chat, a question waiting for its answer, the chat history, a service
+// that refused the token (its line above the offline answer), and a reply too long to keep whole.
 #include "shots/scene.h"
 
 #include "project/demo_project.h"
 #include "project/project_json.h"
+#include "ui/ai/ai_worker.h"
+#include "ui/ai/message_caps.h"
 #include "ui/ai/offline_answers.h"
 
 namespace {
@@ -141,5 +144,52 @@ const shots::Register ai_history({
             app.project.active_ai_chat_id = "chat_2";
         },
 });
+
+void service_failure(StudioApp& app) {
+    app.ai.sidebar_open = true;
+    app.ai_access_token = "scene-token";
+    ChatSession chat;
+    chat.id = "chat_1";
+    chat.title = "Darbuka groove";
+    chat.created_at = "21:10:00";
+    const std::string prompt = "Create an authentic Turkish Darbuka percussion groove";
+    chat.messages.push_back(user("msg_1", prompt, "21:10:02", app.project));
+    const ui::AiReply offline = ui::offline_answer(prompt);
+    chat.messages.push_back(reply("msg_2",
+                                  ui::service_unavailable_line("the access token was refused (HTTP 401)") + "\n\n" + offline.text,
+                                  "21:10:03", offline.action, std::nullopt, offline.tokens_used));
+    app.project.ai_chats = {chat};
+    app.project.active_ai_chat_id = "chat_1";
+    app.ai.status_text = "\xEE\x86\x82 Complete (180 tokens used)";
+}
+
+const shots::Register ai_service_failure({.name = "ai.service_failure", .frames = 12, .setup = service_failure});
+const shots::Register ai_service_failure_min(
+    {.name = "ai.service_failure.min", .width = 1024, .height = 700, .frames = 12, .setup = service_failure});
+
+// A 15 MB reply as the chat keeps it, scrolled to its end where the note of what was left out stands.
+void long_reply(StudioApp& app) {
+    app.ai.sidebar_open = true;
+    app.ai_access_token = "scene-token";
+    ChatSession chat;
+    chat.id = "chat_1";
+    chat.title = "Everything";
+    chat.created_at = "21:20:00";
+    chat.messages.push_back(user("msg_1", "Explain every parameter of every studio", "21:20:01", app.project));
+    std::string text;
+    for (int i = 1; text.size() < 15'000'000; ++i)
+        text += "Paragraph " + std::to_string(i) + ": the filter cutoff shapes the brightness of the lead, the "
+                "resonance adds a peak at the cutoff, and the envelope amount opens it on every note.\n";
+    ChatMessage m = reply("msg_2", text, "21:20:40", std::nullopt, std::nullopt, 90210);
+    ui::cap_chat_message(m);
+    chat.messages.push_back(m);
+    app.project.ai_chats = {chat};
+    app.project.active_ai_chat_id = "chat_1";
+    app.ai.status_text = "\xEE\x86\x82 Complete (90210 tokens used)";
+}
+
+const shots::Register ai_long_reply({.name = "ai.long_reply", .frames = 12, .setup = long_reply});
+const shots::Register ai_long_reply_min(
+    {.name = "ai.long_reply.min", .width = 1024, .height = 700, .frames = 12, .setup = long_reply});
 
 }  // namespace

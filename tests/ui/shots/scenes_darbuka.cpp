@@ -113,6 +113,39 @@ const shots::Register playing({
     .input = [](StudioApp&, int, ImGuiIO& io) { io.MousePos = ImVec2(700.0f, 260.0f); },
 });
 
+// The pointer on the head just below the Slap zone's middle: that zone lights and the tooltip
+// names the stroke a press there plays.
+void point_below_centre(StudioApp& app, int frame, ImGuiIO& io) {
+    const auto head = app.darbuka_editor.drum_head;
+    if (frame >= 3 && head) io.MousePos = ImVec2(head->x, head->y + 22.0f);
+}
+const shots::Register hover({
+    .name = "darbuka.hover",
+    .frames = 12,
+    .setup = [](StudioApp& app) { open_darbuka(app, DarbukaType::EgyptianCastAluminum); },
+    .input = point_below_centre,
+});
+const shots::Register hover_min({
+    .name = "darbuka.hover.min",
+    .width = 1024,
+    .height = 700,
+    .frames = 12,
+    .setup = [](StudioApp& app) { open_darbuka(app, DarbukaType::EgyptianCastAluminum); },
+    .input = point_below_centre,
+});
+const shots::Register hover_sidebar({
+    .name = "darbuka.hover.sidebar.min",
+    .width = 1024,
+    .height = 700,
+    .frames = 12,
+    .setup =
+        [](StudioApp& app) {
+            open_darbuka(app, DarbukaType::EgyptianCastAluminum);
+            app.ai.sidebar_open = true;
+        },
+    .input = point_below_centre,
+});
+
 }  // namespace
 
 namespace {

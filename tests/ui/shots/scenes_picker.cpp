@@ -194,15 +194,24 @@ const shots::Register import_window({
         },
 });
 
-const shots::Register recorder_window({
-    .name = "picker.window.recorder",
+void recording(StudioApp& app) {
+    picker_project(app);
+    app.playlist_screen.picker_tab = 1;
+    app.playlist_screen.record_dialog_open = true;
+    app.playlist_screen.recording_active = true;
+    app.playlist_screen.record_elapsed_secs = 75.5f;
+}
+const shots::Register recorder_window({.name = "picker.window.recorder", .setup = recording});
+const shots::Register recorder_window_min(
+    {.name = "picker.window.recorder.min", .width = 1024, .height = 700, .setup = recording});
+const shots::Register recorder_window_sidebar({
+    .name = "picker.window.recorder.sidebar.min",
+    .width = 1024,
+    .height = 700,
     .setup =
         [](StudioApp& app) {
-            picker_project(app);
-            app.playlist_screen.picker_tab = 1;
-            app.playlist_screen.record_dialog_open = true;
-            app.playlist_screen.recording_active = true;
-            app.playlist_screen.record_elapsed_secs = 75.5f;
+            recording(app);
+            app.ai.sidebar_open = true;
         },
 });
 
@@ -245,18 +254,27 @@ const shots::Register colour_and_rename({
         },
 });
 
-const shots::Register fx_override({
-    .name = "playlist.fx_override",
+void lane_fx_window(StudioApp& app) {
+    picker_project(app);
+    FxOverrideEdit e;
+    e.track_id = app.project.tracks.back().id;
+    e.track_name = app.project.tracks.back().name;
+    e.fx = app.project.fx_patterns["pat_fx_1"];
+    e.pattern_id = "pat_fx_1";
+    e.open = true;
+    app.playlist_view.fx_edit = e;
+}
+const shots::Register fx_override({.name = "playlist.fx_override", .setup = lane_fx_window});
+const shots::Register fx_override_min(
+    {.name = "playlist.fx_override.min", .width = 1024, .height = 700, .setup = lane_fx_window});
+const shots::Register fx_override_sidebar({
+    .name = "playlist.fx_override.sidebar.min",
+    .width = 1024,
+    .height = 700,
     .setup =
         [](StudioApp& app) {
-            picker_project(app);
-            FxOverrideEdit e;
-            e.track_id = app.project.tracks.back().id;
-            e.track_name = app.project.tracks.back().name;
-            e.fx = app.project.fx_patterns["pat_fx_1"];
-            e.pattern_id = "pat_fx_1";
-            e.open = true;
-            app.playlist_view.fx_edit = e;
+            lane_fx_window(app);
+            app.ai.sidebar_open = true;
         },
 });
 

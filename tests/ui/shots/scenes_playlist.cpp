@@ -104,6 +104,44 @@ const shots::Register clip_menu({
     .input = [](StudioApp&, int frame, ImGuiIO& io) { click_probe(io, frame, 4, "clip:7", 1); },
 });
 
+// The menus at the minimum size, and with the co-producer's panel open (on a clip in view there).
+void arrangement_beside_sidebar(StudioApp& app) {
+    arrangement(app);
+    app.ai.sidebar_open = true;
+}
+const shots::Register track_menu_min({
+    .name = "playlist.track_menu.min",
+    .width = 1024,
+    .height = 700,
+    .frames = 12,
+    .setup = arrangement,
+    .input = [](StudioApp&, int frame, ImGuiIO& io) { click_probe(io, frame, 4, "track:3.menu"); },
+});
+const shots::Register track_menu_sidebar({
+    .name = "playlist.track_menu.sidebar.min",
+    .width = 1024,
+    .height = 700,
+    .frames = 12,
+    .setup = arrangement_beside_sidebar,
+    .input = [](StudioApp&, int frame, ImGuiIO& io) { click_probe(io, frame, 4, "track:3.menu"); },
+});
+const shots::Register clip_menu_min({
+    .name = "playlist.clip_menu.min",
+    .width = 1024,
+    .height = 700,
+    .frames = 12,
+    .setup = arrangement,
+    .input = [](StudioApp&, int frame, ImGuiIO& io) { click_probe(io, frame, 4, "clip:2", 1); },
+});
+const shots::Register clip_menu_sidebar({
+    .name = "playlist.clip_menu.sidebar.min",
+    .width = 1024,
+    .height = 700,
+    .frames = 12,
+    .setup = arrangement_beside_sidebar,
+    .input = [](StudioApp&, int frame, ImGuiIO& io) { click_probe(io, frame, 4, "clip:2", 1); },
+});
+
 const shots::Register fx_drag_lane({
     .name = "playlist.fx_drag.lane",
     .setup =

@@ -224,6 +224,32 @@ TEST(Solar42Faceplate, TheLeftCutoffCarriesTheRightWhileLinked) {
 
 // Over the picture: the photo, pad rings and key hints; painted: the panel, pad bodies with
 // "PAD n" and ridged plates.
+// Each pad's labels sit where they belong: on the painted panel "PAD n" 4 points above the pad's
+// centre and its caption 5 below; over the picture the digit key 3 above and the caption 8 below.
+TEST(Solar42Faceplate, PadLabelsSitAboveAndBelowThePadCentre) {
+    Plate p;
+    int picture = 0;
+    auto middles = [&](const char* tag) {
+        std::vector<float> ys;
+        for (const Shape& s : p.shapes.shapes)
+            if (s.tag == tag) ys.push_back(s.points[0].y + s.font_px * 0.5f);  // centred on its height
+        return ys;
+    };
+    for (bool photo : {false, true}) {
+        p.env.photo = photo ? &picture : nullptr;
+        p.ed.show_photo = photo;
+        p.frame();
+        const auto keys = middles("unit.key"), captions = middles("unit.caption");
+        ASSERT_EQ(keys.size(), std::size_t(kSolar42Units));
+        ASSERT_EQ(captions.size(), std::size_t(kSolar42Units));
+        for (int j = 0; j < kSolar42Units; ++j) {
+            const float c = kLay.pad_centre(j).y;
+            EXPECT_NEAR(keys[std::size_t(j)], c + (photo ? -3.0f : -4.0f), 0.51f) << j << (photo ? " photo" : "");
+            EXPECT_NEAR(captions[std::size_t(j)], c + (photo ? 8.0f : 5.0f), 0.51f) << j << (photo ? " photo" : "");
+        }
+    }
+}
+
 TEST(Solar42Faceplate, ThePictureOrThePaintedPanel) {
     Plate p;
     int picture = 0;

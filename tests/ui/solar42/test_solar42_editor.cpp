@@ -368,8 +368,14 @@ TEST(Solar42Editor, ThePreviewLoopPlaysTheNotesInTime) {
     v.a.project.bpm = 120.0f;
     v.ed.notes = {note(1, 60, 0, 480, 90), note(2, 62, 480, 480, 91)};
     v.ed.preview_playing = true;
-    v.ed.loop_position = 470;
-    v.h.frame({}, 0.01);  // 9.6 ticks: up to 480
+    v.ed.loop_position = 0;
+    v.sent();
+    v.h.frame({}, 0.01);  // 9.6 ticks
+    EXPECT_EQ(v.sent(), (std::vector<std::string>{"Solar42On 60 90"}));
+    for (int i = 0; i < 48; ++i) v.h.frame({}, 0.01);  // 470.4 ticks, the fraction carried
+    EXPECT_EQ(v.ed.loop_position, 470u);
+    EXPECT_EQ(v.sent(), std::vector<std::string>{});
+    v.h.frame({}, 0.01);  // up to 480: the legato step lets go first
     v.h.frame({}, 0.01);
     EXPECT_EQ(v.sent(), (std::vector<std::string>{"Solar42Off 60", "Solar42On 62 91"}));
 }

@@ -1,5 +1,5 @@
 // The Solar 42 editor state on its own: recording released keys into the loop, the history,
-// the frame bookkeeping, the pattern grid's cells and clicks, and the notes its loop sends.
+// the frame bookkeeping, and the pattern grid's cells and clicks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +7,6 @@
 
 #include "sequencer/playlist_builders.h"
 #include "sequencer/recording_sink.h"
-#include "ui/solar42/ambient_loop.h"
 #include "ui/solar42/pattern_grid.h"
 #include "ui/solar42_editor_state.h"
 
@@ -16,12 +15,6 @@ using namespace lyrabox::ui;
 using seqtest::note;
 
 namespace {
-
-std::vector<std::string> describe(const std::vector<AudioCommand>& commands) {
-    std::vector<std::string> out;
-    for (const AudioCommand& c : commands) out.push_back(seqtest::describe(c));
-    return out;
-}
 
 TEST(Solar42State, StartsWithTheFiveNotePatternAndThePanelValues) {
     const Solar42EditorState s = default_solar42_editor_state(7.5);
@@ -204,29 +197,6 @@ TEST(Solar42Grid, NotesOutsideTheRowsStayButAreNotDrawn) {
     EXPECT_EQ(out.all("grid.beat").size(), 6u);
     EXPECT_EQ(out.find("grid.row.61")->colour, (Rgba{28, 30, 36, 255}));
     EXPECT_EQ(out.find("grid.row.60")->colour, (Rgba{24, 26, 30, 255}));
-}
-
-// The loop sends what it passes in the order it falls: a note that ends where the next starts is
-// let go first, and a note running past the loop's end is let go where it comes round.
-TEST(Solar42Loop, TheLoopSendsItsNotesInTimeOrder) {
-    struct Case {
-        const char* what;
-        std::vector<Note> notes;
-        std::uint32_t from, to;
-        std::vector<std::string> sent;
-    };
-    const Case cases[] = {
-        {"a start inside, an end outside", {note(1, 60, 100, 500)}, 50, 150, {"Solar42On 60 100"}},
-        {"the span holds its start, not its end", {note(1, 60, 100, 500)}, 100, 600, {"Solar42On 60 100"}},
-        {"legato: the end before the start", {note(1, 60, 0, 480), note(2, 62, 480, 480)}, 470, 490,
-         {"Solar42Off 60", "Solar42On 62 100"}},
-        {"across the wrap, tail before head", {note(1, 50, 0, 3840), note(2, 57, 3830, 20)}, 3820, 15,
-         {"Solar42On 57 100", "Solar42Off 50", "Solar42On 50 100", "Solar42Off 57"}},
-        {"a note past the loop's end comes round", {note(1, 60, 3600, 480)}, 230, 250, {"Solar42Off 60"}},
-        {"a note without length starts and ends", {note(1, 60, 300, 0)}, 290, 310, {"Solar42On 60 100", "Solar42Off 60"}},
-        {"no time, no notes", {note(1, 60, 300, 100)}, 300, 300, {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(describe(solar42_loop_span(c.notes, c.from, c.to)), c.sent) << c.what;
 }
 
 }  // namespace

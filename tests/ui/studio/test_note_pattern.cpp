@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "studio_fixture.h"
+#include "ui/studio/keyboard_strip.h"
 #include "ui/studio/note_pattern.h"
+#include "ui/winds/wind_note_grid.h"
 
 namespace {
 
@@ -144,6 +146,21 @@ TEST(NoteGridGestures, DrawingAlongARowThenBackAddsEightNotesOnce) {
     ASSERT_TRUE(h.click("studio.clear"));
     EXPECT_TRUE(h.state().notes.empty());
     EXPECT_EQ(h.studio_log().size(), 6u);
+}
+
+// The label names the key the strip starts on.
+TEST(OctaveRow, TheLabelNamesTheStripsFirstKey) {
+    struct Case {
+        std::int8_t octave;
+        const char* label;
+        std::uint8_t first_key;
+    };
+    for (const Case& c : {Case{-2, "Keyboard: C1", 24}, Case{-1, "Keyboard: C2", 36}, Case{0, "Keyboard: C3", 48},
+                          Case{1, "Keyboard: C4", 60}, Case{2, "Keyboard: C5", 72}}) {
+        EXPECT_EQ(strip_base_key(c.octave), c.first_key);
+        EXPECT_EQ(keyboard_octave_label(c.octave), c.label);
+        EXPECT_EQ(keyboard_octave_label(c.octave), "Keyboard: " + winds::key_name(c.first_key));
+    }
 }
 
 TEST(OctaveRow, StopsAtTwoOctavesEachWay) {

@@ -100,14 +100,16 @@ TEST(PlayStudioNote, MakesTheStateFirstThenSendsTheNote) {
 TEST(RecordStudioNote, ClampsAndFoldsIntoTheLoop) {
     StudioPanelState panel;
     TypedSink sink;
-    record_studio_note(panel, 3, 60, 100, 0);  // no state: nothing, and none is made
+    bool modified = false;
+    record_studio_note(panel, 3, 60, 100, 0, modified);  // no state: nothing, and none is made
     EXPECT_TRUE(panel.studio_states.empty());
+    EXPECT_FALSE(modified);
 
     studio_state(panel, sink, StudioKind::Savor, 0.0).notes.clear();
     struct Case { std::uint8_t key, velocity; std::uint32_t tick; std::uint8_t pitch, stored_velocity; std::uint32_t start; };
     const Case cases[] = {{60, 0, 0, 60, 1, 0}, {10, 200, 100, 21, 127, 100}, {120, 64, 4000, 108, 64, 160},
                           {60, 127, 3839, 60, 127, 3839}};
-    for (const Case& c : cases) record_studio_note(panel, 3, c.key, c.velocity, c.tick);
+    for (const Case& c : cases) record_studio_note(panel, 3, c.key, c.velocity, c.tick, modified);
     const auto& notes = panel.studio_states.at(3).notes;
     ASSERT_EQ(notes.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -134,7 +136,8 @@ TEST(FinishStudioNote, LengthFromPressToRelease) {
         StudioPanelState panel;
         TypedSink sink;
         studio_state(panel, sink, StudioKind::Phazor, 0.0).notes.clear();
-        record_studio_note(panel, 4, 64, 90, c.press);
+        bool modified = false;
+        record_studio_note(panel, 4, 64, 90, c.press, modified);
         finish_studio_note(panel, 4, 64, c.release);
         const Note& n = panel.studio_states.at(4).notes.back();
         EXPECT_EQ(n.start_tick, c.start) << c.press;

@@ -160,29 +160,39 @@ void meter_face(Art& a, Rect2 r) {
     a.cv.box({r.x0 - a.s(4), r.y0 - a.s(4), r.x1 + a.s(4), r.y1 + a.s(4)}, a.s(6), mul(a.trim, 0.35f));
     const Rect2 inner{r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3};
     a.cv.box_gradient(inner, a.s(3), {240, 230, 200}, {205, 190, 150});
+    // The needle turns about a pivot just below the window, through 1.8151424 rad around the
+    // vertical. The scale's arc is as wide as the window allows, its numbers just outside it.
     const Point2 pivot{(r.x0 + r.x1) * 0.5f, inner.y1 + 4.0f};
-    const float len = std::min(r.height() * 0.8f, r.width() * 0.5f);
-    const char* labels[5] = {"-20", "-7", "-3", "0", "+3"};
+    const float px = a.s(10.0f);
+    const float label_w = a.cv.text_width("-20", px, false);
+    // The end numbers stand at 0.788 (the sine of half the sweep) of their radius from the middle.
+    const float len = std::min(inner.height() * 0.72f, (inner.width() * 0.5f - 3.0f - label_w * 0.5f) / 0.788f - px * 0.8f);
+    auto at = [&](float g, float radius) {
+        const float ang = g * 1.8151424f - 2.4783676f;
+        return Point2{pivot.x + std::cos(ang) * radius, pivot.y + std::sin(ang) * radius};
+    };
     for (int i = 0; i <= 20; ++i) {
         const float g = float(i) / 20.0f;
-        const float ang = g * 1.8151424f - 2.4783676f;
         const bool major = i % 5 == 0;
         const Col c = g > 0.78f ? Col{200, 40, 30} : Col{40, 36, 30};
-        const Point2 u{std::cos(ang), std::sin(ang)};
-        const float r0 = len * (major ? 0.80f : 0.84f), r1 = len * 0.90f;
-        a.cv.line({pivot.x + u.x * r0, pivot.y + u.y * r0}, {pivot.x + u.x * r1, pivot.y + u.y * r1}, major ? 1.6f : 1.0f, c);
-        if (major && r.width() > a.s(70))
-            a.cv.text({pivot.x + u.x * len * 0.68f, pivot.y + u.y * len * 0.68f}, labels[i / 5], a.s(8.5f), c, 1.0f,
-                      TextAlign::Centre, false);
+        a.cv.line(at(g, len * (major ? 0.78f : 0.84f)), at(g, len * 0.92f), major ? a.s(1.6f) : a.s(1.0f), c);
     }
     // The red arc over the top of the scale.
     for (int i = 0; i < 12; ++i) {
         const float g0 = 0.78f + 0.22f * float(i) / 12.0f, g1 = 0.78f + 0.22f * float(i + 1) / 12.0f;
-        const float a0 = g0 * 1.8151424f - 2.4783676f, a1 = g1 * 1.8151424f - 2.4783676f;
-        a.cv.line({pivot.x + std::cos(a0) * len * 0.92f, pivot.y + std::sin(a0) * len * 0.92f},
-                  {pivot.x + std::cos(a1) * len * 0.92f, pivot.y + std::sin(a1) * len * 0.92f}, a.s(2.5f), {200, 40, 30});
+        a.cv.line(at(g0, len * 0.95f), at(g1, len * 0.95f), a.s(2.5f), {200, 40, 30});
     }
-    a.cv.text({pivot.x, inner.y1 - r.height() * 0.22f}, "VU", a.s(11), {40, 36, 30});
+    // The numbers: every one where they stand apart, else every other one.
+    static const char* const labels[5] = {"-20", "-7", "-3", "0", "+3"};
+    const float label_r = len + px * 0.8f;
+    const float spacing = 2.0f * label_r * std::sin(1.8151424f / 8.0f);
+    const int step = spacing >= 2.0f * label_w ? 1 : 2;
+    for (int k = 0; k < 5; k += step) {
+        const float g = float(k) / 4.0f;
+        a.cv.text(at(g, label_r), labels[k], px, g > 0.78f ? Col{200, 40, 30} : Col{40, 36, 30}, 1.0f, TextAlign::Centre,
+                  false);
+    }
+    a.cv.text({pivot.x, pivot.y - len * 0.42f}, "VU", a.s(11), {40, 36, 30});
     a.cv.box_gradient({inner.x0, inner.y0, inner.x1, (inner.y0 + inner.y1) * 0.5f}, a.s(3), {255, 255, 255}, {255, 255, 255}, 0.06f);
 }
 
@@ -307,7 +317,9 @@ void control_caption(Art& a, const FaceplateControl& c, std::string_view text, f
     };
     const Rect2 below{cx - w * 0.5f, e.y1 + a.s(2), cx + w * 0.5f, e.y1 + a.s(2) + px * 1.1f};
     const Rect2 above{cx - w * 0.5f, e.y0 - a.s(2) - px * 1.1f, cx + w * 0.5f, e.y0 - a.s(2)};
-    const Rect2 r = clear(below) || !clear(above) ? below : above;
+    // A peg's caption goes above it: the neck and its frets lie below.
+    const bool over = c.type == FaceplateControlType::Peg ? clear(above) : !clear(below) && clear(above);
+    const Rect2 r = over ? above : below;
     a.cv.caption({cx, (r.y0 + r.y1) * 0.5f}, text, px, a.ink());
 }
 
@@ -410,7 +422,7 @@ void wheel_well(Art& a, const FaceplateControl& c) {
 }
 
 void sazra_neck(Art& a) {
-    const Rect2 neck{.035f * a.W, .49f * a.H, .705f * a.W, .648f * a.H};
+    const Rect2 neck{.035f * a.W, .49f * a.H, kSazraNeckRight * a.W, .648f * a.H};
     const Col wood = col(a.skin.colour(2));
     a.cv.box_shadow(neck, a.s(6), a.s(10), 0.55f);
     for (int y = int(neck.y0); y < int(neck.y1); ++y)
@@ -578,11 +590,11 @@ std::vector<FaceplateSection> faceplate_sections(StudioKind kind) {
                 {"TRANSPORT", .345f, .8f, .655f, .95f}, {"", .685f, .67f, .96f, .77f}};
     case StudioKind::KeyForge:
         return {{"HAMMERS / STRINGS", .045f, .27f, .365f, .56f}, {"RESONANCE", .045f, .59f, .645f, .82f},
-                {"CABINET", .655f, .27f, .955f, .68f}, {"", .05f, .845f, .95f, .955f}};
+                {"CABINET", .655f, .27f, .955f, .805f}, {"", .05f, .845f, .95f, .955f}};
     case StudioKind::Slicebox:
         return {{"PERFORM", .035f, .28f, .335f, .84f}, {"SLICE", .34f, .64f, .665f, .84f},
-                {"PADS", .675f, .27f, .97f, .84f}, {"TRANSPORT", .655f, .165f, .975f, .262f}};
-    case StudioKind::Sazra: return {{"VOICE", .525f, .655f, .965f, .8f}, {"", .54f, .2f, .965f, .48f}};
+                {"", .675f, .27f, .97f, .84f}, {"TRANSPORT", .655f, .165f, .975f, .262f}};
+    case StudioKind::Sazra: return {{"VOICE", .48f, .665f, .965f, .86f}, {"", .54f, .2f, .965f, .48f}};
     case StudioKind::Riffer: return {{"PERFORMANCE", .15f, .61f, .85f, .84f}};
     }
     return {};

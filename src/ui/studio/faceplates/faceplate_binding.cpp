@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace lyrabox::ui {
 namespace {
 
@@ -14,14 +13,14 @@ bool near(float a, float b) { return std::abs(a - b) <= 1e-5f * std::max(1.0f, s
 bool control_is_direct(const ParamSpec& info, float lo, float hi) { return near(lo, info.min) && near(hi, info.max); }
 
 bool control_is_logarithmic(const ParamSpec& info, float lo, float hi) {
-    return !control_is_direct(info, lo, hi) && info.kind == ParamKind::Frequency && info.min > 0.0f &&
-           info.max > info.min;
+    return hi > lo && info.kind == ParamKind::Frequency && info.min > 0.0f && info.max > info.min;
 }
 
 float control_to_param(const ParamSpec& info, float pos, float lo, float hi) {
-    if (control_is_direct(info, lo, hi) || !(hi > lo)) return pos;
+    const bool log = control_is_logarithmic(info, lo, hi);
+    if ((!log && control_is_direct(info, lo, hi)) || !(hi > lo)) return pos;
     const float t = std::clamp((pos - lo) / (hi - lo), 0.0f, 1.0f);
-    if (control_is_logarithmic(info, lo, hi)) {
+    if (log) {
         // Exact at both ends, whatever the rounding of the power.
         if (t <= 0.0f) return info.min;
         if (t >= 1.0f) return info.max;
@@ -31,10 +30,11 @@ float control_to_param(const ParamSpec& info, float pos, float lo, float hi) {
 }
 
 float param_to_control(const ParamSpec& info, float value, float lo, float hi) {
-    if (control_is_direct(info, lo, hi) || !(info.max > info.min)) return value;
+    const bool log = control_is_logarithmic(info, lo, hi);
+    if ((!log && control_is_direct(info, lo, hi)) || !(info.max > info.min)) return value;
     const float v = std::clamp(value, info.min, info.max);
     float t;
-    if (control_is_logarithmic(info, lo, hi)) t = std::log(v / info.min) / std::log(info.max / info.min);
+    if (log) t = std::log(v / info.min) / std::log(info.max / info.min);
     else t = (v - info.min) / (info.max - info.min);
     return lo + std::clamp(t, 0.0f, 1.0f) * (hi - lo);
 }

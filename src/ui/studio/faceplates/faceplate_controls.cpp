@@ -49,6 +49,11 @@ std::string label_and(std::string_view label, std::string_view value) {
 
 }  // namespace
 
+Rect2 knob_hit_box(Point2 c, float r) { return box_around(c, 1.1f * r, 1.1f * r); }
+Rect2 fader_hit_box(Point2 c, float w, float h) { return box_around(c, 0.75f * w, 0.525f * h); }
+Rect2 toggle_switch_hit_box(Point2 c, float s) { return box_around(c, 1.1f * s, 1.4f * s); }
+Rect2 power_switch_hit_box(Point2 c, float w, float h) { return box_around(c, 0.6f * w, 0.6f * h); }
+
 bool FaceplatePainter::hovered(Rect2 box) const {
     if (!in.layer_hovered || !in.pointer) return false;
     return inside(intersect(box, in.clip), *in.pointer);
@@ -77,7 +82,7 @@ std::string knob_value_text(float value, float max) {
 bool paint_range_knob(FaceplatePainter& p, Point2 c, float r, float& value, float min, float max,
                       std::string_view label, Rgba accent, std::string_view value_text) {
     bool changed = false;
-    const bool hovered = p.hovered(box_around(c, 1.1f * r, 1.1f * r));
+    const bool hovered = p.hovered(knob_hit_box(c, r));
     if (hovered) {
         p.cursor = FaceplateCursor::ResizeVertical;
         p.wheel_wanted = true;
@@ -120,7 +125,7 @@ bool paint_range_knob(FaceplatePainter& p, Point2 c, float r, float& value, floa
 bool paint_pointer_knob(FaceplatePainter& p, Point2 c, float r, float& value, std::string_view label, Rgba accent,
                         std::string_view value_text) {
     bool changed = false;
-    const bool hovered = p.hovered(box_around(c, 1.1f * r, 1.1f * r));
+    const bool hovered = p.hovered(knob_hit_box(c, r));
     if (hovered) {
         p.cursor = FaceplateCursor::ResizeVertical;
         p.wheel_wanted = true;
@@ -165,7 +170,7 @@ bool paint_pointer_knob(FaceplatePainter& p, Point2 c, float r, float& value, st
 bool paint_fader(FaceplatePainter& p, Point2 c, float w, float h, float& value, std::string_view label, Rgba accent,
                  std::string_view value_text) {
     bool changed = false;
-    const bool hovered = p.hovered(box_around(c, 0.75f * w, 0.525f * h));
+    const bool hovered = p.hovered(fader_hit_box(c, w, h));
     if (hovered) {
         p.cursor = FaceplateCursor::ResizeVertical;
         p.wheel_wanted = true;
@@ -261,7 +266,7 @@ void paint_pad_button(FaceplatePainter& p, Rect2 r, std::string_view label, std:
 
 void paint_round_pad(FaceplatePainter& p, Point2 c, float r, std::string_view label, std::uint8_t note, Rgba accent,
                      PadTarget& t) {
-    const PadLook look = pad_step(p, box_around(c, 1.1f * r, 1.1f * r), note, c, accent, 45.0f, t);
+    const PadLook look = pad_step(p, knob_hit_box(c, r), note, c, accent, 45.0f, t);
     const std::string tag = "pad:" + std::to_string(note);
     if (look.lit) {
         p.out.circle(c, r, at_alpha(accent, 160), tag);
@@ -292,7 +297,7 @@ bool paint_push_button(FaceplatePainter& p, Rect2 r, std::string_view label, Rgb
 
 bool paint_toggle_switch(FaceplatePainter& p, Point2 c, float s, bool& state, std::string_view on_label,
                          std::string_view off_label, Rgba accent) {
-    const bool hovered = p.hovered(box_around(c, 1.1f * s, 1.4f * s));
+    const bool hovered = p.hovered(toggle_switch_hit_box(c, s));
     if (hovered) p.cursor = FaceplateCursor::Hand;
     const bool toggled = hovered && p.in.clicked;
     if (toggled) state = !state;
@@ -310,7 +315,7 @@ bool paint_toggle_switch(FaceplatePainter& p, Point2 c, float s, bool& state, st
 }
 
 bool paint_power_switch(FaceplatePainter& p, Point2 c, float w, float h, bool& state, Rgba accent) {
-    const Rect2 box = box_around(c, 0.6f * w, 0.6f * h);
+    const Rect2 box = power_switch_hit_box(c, w, h);
     const bool hovered = p.hovered(box);
     if (hovered) p.cursor = FaceplateCursor::Hand;
     const bool toggled = hovered && p.in.clicked;

@@ -59,6 +59,12 @@ float knob_angle(float t);
 // The range knob's value text: two decimals when max <= 2, one when max <= 10, else none.
 std::string knob_value_text(float value, float max);
 
+// The boxes the controls answer the pointer in, before the painter's clip.
+Rect2 knob_hit_box(Point2 c, float r);                    // both knobs and the round pad
+Rect2 fader_hit_box(Point2 c, float w, float h);
+Rect2 toggle_switch_hit_box(Point2 c, float s);
+Rect2 power_switch_hit_box(Point2 c, float w, float h);
+
 // `value_text` replaces the value in the tooltip (the parameter's own reading).
 bool paint_range_knob(FaceplatePainter& p, Point2 c, float r, float& value, float min, float max,
                       std::string_view label, Rgba accent, std::string_view value_text = {});

@@ -29,7 +29,8 @@ enum class FaceplateControlType : std::uint8_t {
     Drawbar,       // track a·w × b·h; the bar jumps to the pointer
     PresetKnob,    // radius a·w: chooses a factory preset
     LibraryArea,   // click area a·w × b·h: steps the sample library
-    String,        // from fx to b (fractions of the width) at fy; hit band ±6 points
+    String,        // from fx to b (fractions of the width) at fy; hit band ±6 points, at most
+                   // half the strings' pitch
     Peg,           // radius a·w: a knob that always shows 0.5 and edits nothing
 };
 
@@ -56,6 +57,10 @@ inline constexpr FaceplateAccent kSkin4{4, {}};
 constexpr FaceplateAccent fixed_accent(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {0, rgb(r, g, b)}; }
 
 inline constexpr float kNoFallback = std::numeric_limits<float>::quiet_NaN();
+// The distance between two neighbouring strings, a fraction of the faceplate's height, and the
+// right edge of the neck they lie on, a fraction of its width.
+inline constexpr float kStringPitch = .025f;
+inline constexpr float kSazraNeckRight = .705f;
 
 struct FaceplateControl {
     std::string_view caption;
@@ -68,6 +73,7 @@ struct FaceplateControl {
     float fallback = kNoFallback;
     FaceplateAccent accent = kSkin3;
     std::string_view off_caption;  // a toggle switch's second label
+    bool reversed = false;         // turning up moves the parameter down (a bass knob on a highpass)
 };
 
 // The kind's controls in painting order (ZororuExo has Zororu's).
@@ -105,24 +111,24 @@ std::vector<FaceplateControl> riffer_layout();
 namespace layout {
 inline FaceplateControl knob(std::string_view cap, float fx, float fy, float r, int index, float lo, float hi,
                              float fallback = kNoFallback, FaceplateAccent acc = kSkin3) {
-    return {cap, FaceplateControlType::RangeKnob, fx, fy, r, 0, FaceplateDrives::Param, index, lo, hi, fallback, acc, {}};
+    return {cap, FaceplateControlType::RangeKnob, fx, fy, r, 0, FaceplateDrives::Param, index, lo, hi, fallback, acc, {}, false};
 }
 inline FaceplateControl out_knob(std::string_view cap, float fx, float fy, float r, FaceplateAccent acc = kSkin3) {
-    return {cap, FaceplateControlType::RangeKnob, fx, fy, r, 0, FaceplateDrives::Output, 0, 0.0f, 1.5f, kNoFallback, acc, {}};
+    return {cap, FaceplateControlType::RangeKnob, fx, fy, r, 0, FaceplateDrives::Output, 0, 0.0f, 1.5f, kNoFallback, acc, {}, false};
 }
 inline FaceplateControl pad(std::string_view cap, float fx, float fy, float w, float h, int note, FaceplateAccent acc) {
-    return {cap, FaceplateControlType::Pad, fx, fy, w, h, FaceplateDrives::Note, note, 0, 1, kNoFallback, acc, {}};
+    return {cap, FaceplateControlType::Pad, fx, fy, w, h, FaceplateDrives::Note, note, 0, 1, kNoFallback, acc, {}, false};
 }
 inline FaceplateControl round_pad(std::string_view cap, float fx, float fy, float r, int note, FaceplateAccent acc) {
-    return {cap, FaceplateControlType::RoundPad, fx, fy, r, 0, FaceplateDrives::Note, note, 0, 1, kNoFallback, acc, {}};
+    return {cap, FaceplateControlType::RoundPad, fx, fy, r, 0, FaceplateDrives::Note, note, 0, 1, kNoFallback, acc, {}, false};
 }
 inline FaceplateControl button(std::string_view cap, float fx, float fy, float w, float h, FaceplateAccent acc,
                                FaceplateDrives drives = FaceplateDrives::Nothing) {
-    return {cap, FaceplateControlType::PushButton, fx, fy, w, h, drives, 0, 0, 1, kNoFallback, acc, {}};
+    return {cap, FaceplateControlType::PushButton, fx, fy, w, h, drives, 0, 0, 1, kNoFallback, acc, {}, false};
 }
 inline FaceplateControl toggle(std::string_view on, std::string_view off, float fx, float fy, float s, int which,
                                FaceplateAccent acc = kSkin3) {
-    return {on, FaceplateControlType::ToggleSwitch, fx, fy, s, 0, FaceplateDrives::Switch, which, 0, 1, kNoFallback, acc, off};
+    return {on, FaceplateControlType::ToggleSwitch, fx, fy, s, 0, FaceplateDrives::Switch, which, 0, 1, kNoFallback, acc, off, false};
 }
 }  // namespace layout
 

@@ -52,6 +52,7 @@ void continuous_control(FaceplateFrame& fr, const FaceplateControl& c, Rgba acce
         pos = fr.st.gain;
     } else if (held) {
         pos = info ? param_to_control(*info, fr.st.params[i], lo, hi) : fr.st.params[i];
+        if (c.reversed) pos = lo + hi - pos;
         if (info) text = param_value_text(*info, fr.st.params[i]);
     } else {
         pos = std::isnan(c.fallback) ? lo : c.fallback;
@@ -71,7 +72,10 @@ void continuous_control(FaceplateFrame& fr, const FaceplateControl& c, Rgba acce
     }
     if (!changed) return;
     if (output) set_gain(fr, pos);
-    else if (held) set_param(fr, i, info ? control_to_param(*info, pos, lo, hi) : pos);
+    else if (held) {
+        const float travel = c.reversed ? lo + hi - pos : pos;
+        set_param(fr, i, info ? control_to_param(*info, travel, lo, hi) : travel);
+    }
 }
 
 // Fluxa's preset selector: a knob over the sixteen factory presets.
@@ -163,12 +167,20 @@ void library_area(FaceplateFrame& fr, const FaceplateControl& c) {
                         fr.skin.colour(3), "library");
 }
 
+}  // namespace
+
+float string_caption_x(Rect2 f, const FaceplateControl& c) {
+    return f.x0 + std::max(c.b, kSazraNeckRight) * f.width() + 10.0f;
+}
+
+namespace {
+
 // One Sazra string: sounds while the button is held over it, vibrates while lit.
 void string_control(FaceplateFrame& fr, const FaceplateControl& c) {
     const float y = fr.f.y0 + c.fy * fr.h();
     const float xa = fr.f.x0 + c.fx * fr.w(), xb = fr.f.x0 + c.b * fr.w();
     const std::uint8_t note = std::uint8_t(c.index);
-    const bool hovered = fr.p.hovered({xa, y - 6.0f, xb, y + 6.0f});
+    const bool hovered = fr.p.hovered(faceplate_hit_box(fr.f, c));
     if (hovered) fr.p.cursor = FaceplateCursor::Hand;
     bool triggered = false;
     if (hovered && fr.p.in.held) {
@@ -186,9 +198,11 @@ void string_control(FaceplateFrame& fr, const FaceplateControl& c) {
     if (lit) fr.p.out.polyline(std::move(pts), rgb(255, 235, 120), 2.2f, false, tag);
     else fr.p.out.polyline(std::move(pts), rgb(190, 160, 90), 1.2f, false, tag);
     if (lit || hovered) {
-        const Point2 size = text_size(c.caption, 8.5f, fr.p.mono);
-        fr.p.mono_text({xa - 8.0f - size.x, y - size.y * 0.5f}, c.caption, lit ? rgb(255, 220, 80) : rgb(200, 205, 215),
-                       8.5f, "string.caption");
+        // Right of the neck, where the faceplate has room for it at every width, at the
+        // monospace face's own size so it reads crisply.
+        const Point2 size = text_size(c.caption, 10.0f, fr.p.mono);
+        fr.p.mono_text({string_caption_x(fr.f, c), y - size.y * 0.5f}, c.caption,
+                       lit ? rgb(255, 220, 80) : rgb(200, 205, 215), 10.0f, "string.caption");
     }
 }
 
@@ -276,6 +290,31 @@ void display_after(FaceplateFrame& fr) {
 }
 
 }  // namespace
+
+Rect2 faceplate_hit_box(Rect2 f, const FaceplateControl& c) {
+    const Point2 m = control_centre(f, c);
+    switch (c.type) {
+    case FaceplateControlType::RangeKnob:
+    case FaceplateControlType::PointerKnob:
+    case FaceplateControlType::PresetKnob:
+    case FaceplateControlType::Peg:
+    case FaceplateControlType::RoundPad: return knob_hit_box(m, control_radius(f, c));
+    case FaceplateControlType::Fader: return fader_hit_box(m, c.a * f.width(), c.b * f.height());
+    case FaceplateControlType::ToggleSwitch: return toggle_switch_hit_box(m, control_radius(f, c));
+    case FaceplateControlType::PowerSwitch: return power_switch_hit_box(m, c.a * f.width(), c.b * f.height());
+    case FaceplateControlType::String: {
+        // 6 points either side, but never into the next string's band on a small faceplate.
+        const float half = std::min(6.0f, 0.5f * kStringPitch * f.height() - 0.5f);
+        return {f.x0 + c.fx * f.width(), m.y - half, f.x0 + c.b * f.width(), m.y + half};
+    }
+    case FaceplateControlType::Pad:
+    case FaceplateControlType::PushButton:
+    case FaceplateControlType::Wheel:
+    case FaceplateControlType::Drawbar:
+    case FaceplateControlType::LibraryArea: return control_rect(f, c);
+    }
+    return control_rect(f, c);
+}
 
 Rgba accent_colour(FaceplateAccent a, const StudioSkin& skin) {
     return a.skin == 3 || a.skin == 4 ? skin.colour(a.skin) : a.fixed;

@@ -138,14 +138,17 @@ void biotox_display(FaceplateFrame& fr) {
     p.out.rect_outline(win, rgb(57, 255, 20, 70), 1.2f, 6.0f, "biotox.window");
     const float phases[3] = {0.0f, 0.37f, 0.71f};
     const Rgba colours[3] = {rgb(57, 255, 20, 60), rgb(120, 255, 160, 45), rgb(200, 255, 40, 40)};
+    // Each trace runs in a gap between two rows of knobs (under one row's captions, over the next
+    // row's knobs), so none crosses a knob or its caption.
+    const float lanes[3] = {.344f, .504f, .668f};
     for (int k = 0; k < 3; ++k) {
         std::vector<Point2> pts;
-        const float mid = win.y0 + win.height() * (0.3f + 0.2f * float(k));
+        const float mid = fr.f.y0 + lanes[k] * fr.h();
         for (int s = 0; s <= 32; ++s) {
             const float x = float(s) / 32.0f;
             const float v = std::sin(9.0f * x + 2.5f * t + 6.0f * phases[k]) * (0.5f + 0.5f * m) +
                             0.3f * std::sin(23.0f * x - 2.5f * t);
-            pts.push_back({win.x0 + 6.0f + x * (win.width() - 12.0f), mid + v * win.height() * 0.08f});
+            pts.push_back({win.x0 + 6.0f + x * (win.width() - 12.0f), mid + v * fr.h() * 0.008f});
         }
         for (float d : {fract(0.5f * phases[k] + 0.75f * t), fract(0.5f * phases[k] + 0.75f * t + 0.5f)}) {
             const Point2 q = pts[std::size_t(std::clamp(int(std::lround(d * 32.0f)), 0, 32))];

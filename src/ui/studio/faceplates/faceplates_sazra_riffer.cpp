@@ -29,7 +29,7 @@ std::vector<FaceplateControl> sazra_layout() {
         s.index = strings[j].note;
         s.fx = .05f;
         s.b = .68f;
-        s.fy = .51f + .025f * float(j);
+        s.fy = .51f + kStringPitch * float(j);
         s.accent = fixed_accent(255, 215, 80);
         t.push_back(s);
     }
@@ -41,12 +41,14 @@ std::vector<FaceplateControl> sazra_layout() {
         peg.drives = FaceplateDrives::Nothing;
         t.push_back(peg);
     }
-    t.push_back(knob("LENGTH", .56f, .68f, .022f, 0, 0, 1, 0.5f));
-    t.push_back(knob("BUZZ", .635f, .68f, .022f, 3, 0, 1, 0.3f, kSkin4));
-    t.push_back(knob("BODY", .71f, .68f, .022f, 4, 0, 1, 0.6f, fixed_accent(255, 190, 80)));
-    t.push_back(knob("DAMP", .78f, .68f, .022f, 7, 0, 1, 0.4f));
-    t.push_back(knob("BRIGHT", .86f, .68f, .022f, 8, 0, 1, 0.7f, kSkin4));
-    t.push_back(out_knob("MASTER", .93f, .68f, .022f));
+    // The voice knobs sit below the neck, clear of the lowest string's band.
+    constexpr float kVoiceRow = .75f;
+    t.push_back(knob("LENGTH", .56f, kVoiceRow, .022f, 0, 0, 1, 0.5f));
+    t.push_back(knob("BUZZ", .635f, kVoiceRow, .022f, 3, 0, 1, 0.3f, kSkin4));
+    t.push_back(knob("BODY", .71f, kVoiceRow, .022f, 4, 0, 1, 0.6f, fixed_accent(255, 190, 80)));
+    t.push_back(knob("DAMP", .78f, kVoiceRow, .022f, 7, 0, 1, 0.4f));
+    t.push_back(knob("BRIGHT", .86f, kVoiceRow, .022f, 8, 0, 1, 0.7f, kSkin4));
+    t.push_back(out_knob("MASTER", .93f, kVoiceRow, .022f));
     return t;
 }
 
@@ -65,11 +67,15 @@ std::vector<FaceplateControl> riffer_layout() {
     };
     FaceplateControl master = amp("MASTER", .582f, 0, kNoFallback);
     master.drives = FaceplateDrives::Output;
+    // The cabinet's two filters are its tone stack: BASS lowers the highpass as it turns up,
+    // letting the low end through; TREBLE raises the lowpass.
+    FaceplateControl bass = amp("BASS", .33f, 10, 0.5f);
+    bass.reversed = true;
     return {
         amp("GAIN", .246f, 7, 0.6f),
-        amp("BASS", .33f, 9, 0.5f),
+        bass,
         amp("MID", .415f, 11, 0.5f),
-        amp("TREBLE", .498f, 10, 0.5f),
+        amp("TREBLE", .498f, 9, 0.5f),
         master,
         amp("PRESENCE", .665f, 8, 0.5f),
         toggle("STANDBY", "PLAY", .814f, .435f, .016f, 0),

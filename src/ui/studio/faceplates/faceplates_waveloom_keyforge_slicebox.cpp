@@ -152,7 +152,8 @@ std::vector<FaceplateControl> slicebox_layout() {
         button("LOOP", .14f, .781f, .046f, .048f, kSkin3),
         button("SYNC", .205f, .781f, .046f, .048f, kSkin3),
         button("TAP", .271f, .781f, .046f, .048f, kSkin3),
-        button("AUTO", .271f, .745f, .046f, .032f, fixed_accent(50, 255, 120), FaceplateDrives::FlashMeter),
+        // AUTO sits just above TAP, clear of it.
+        button("AUTO", .271f, .736f, .046f, .032f, fixed_accent(50, 255, 120), FaceplateDrives::FlashMeter),
         knob("STUTTER", .075f, .38f, .024f, 6, 0, 1, 0, fixed_accent(255, 90, 90)),
         knob("GATE", .156f, .38f, .024f, 3, 0, 1, 0.8f),
         knob("VOLUME", .075f, .56f, .024f, 17, 0, 1, 0.8f, kSkin4),

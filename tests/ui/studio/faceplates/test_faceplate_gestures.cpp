@@ -46,8 +46,9 @@ TEST(FaceplateGestures, DraggingAKnobUpRaisesItFrameByFrame) {
     const auto log = h.studio_log();
     ASSERT_EQ(log.size(), 4u);  // one parameter command per moving frame
     for (const auto& s : log) EXPECT_EQ(s.rfind("StudioParam", 0), 0u) << s;
-    // The knob runs on the parameter's own range: 200 points cover 60..12000 Hz.
-    EXPECT_NEAR(h.state().params[9], before + 16.0f * (12000.0f - 60.0f) * 0.005f, 0.5f);
+    // 200 points cover 60..12000 Hz, each octave the same stretch of them.
+    const float turned = std::log(before / 60.0f) / std::log(200.0f) + 16.0f * 0.005f;
+    EXPECT_NEAR(h.state().params[9], 60.0f * std::pow(200.0f, turned), 0.5f);
     EXPECT_EQ(h.state().preset_index, kPresetModified);
     h.release();
     EXPECT_TRUE(h.studio_log().empty());
@@ -57,7 +58,7 @@ TEST(FaceplateGestures, DraggingAKnobUpRaisesItFrameByFrame) {
     h.drag_to(ImVec2(c.x + 200.0f, c.y - 200.0f), 2);
     h.drag_to(ImVec2(c.x + 200.0f, c.y - 260.0f), 3);
     h.release();
-    EXPECT_LT(std::abs(h.state().params[9] - kept), (12000.0f - 60.0f) * 0.005f * 120.0f);
+    EXPECT_LT(std::abs(std::log(h.state().params[9] / kept)), std::log(200.0f) * 0.005f * 120.0f);
 }
 
 TEST(FaceplateGestures, ZororuCutoffFaderDragsThroughItsLogScale) {

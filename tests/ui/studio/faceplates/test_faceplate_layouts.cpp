@@ -25,6 +25,7 @@ struct Bench {
     TypedSink sink;
     StudioState st;
     ShapeList out;
+    Rect2 plate = kPlate;
     explicit Bench(StudioKind k) : kind(k), st(new_studio_state(sink, k, 0.0)) { sink.sent.clear(); }
 
     // One faceplate frame with this input; returns the commands it sent.
@@ -38,7 +39,7 @@ struct Bench {
         in.scroll = scroll;
         in.layer_hovered = pointer.has_value();
         out.clear();
-        paint_studio_faceplate(out, nullptr, kPlate, in, kind, sink, studio_skin(kind, 0), st, 1.0);
+        paint_studio_faceplate(out, nullptr, plate, in, kind, sink, studio_skin(kind, 0), st, 1.0);
         return sink.take();
     }
 };
@@ -89,13 +90,16 @@ TEST_P(EveryControl, ReachesWhatItDrivesWithinRange) {
             ASSERT_EQ(c.drives, FaceplateDrives::Param);
             ASSERT_LT(std::size_t(c.index), specs.size());
             const ParamSpec& info = specs[std::size_t(c.index)];
+            // Turned all the way up it reaches the parameter's top (its bottom, on a reversed
+            // control), all the way down the other end.
+            const float top = c.reversed ? info.min : info.max, bottom = c.reversed ? info.max : info.min;
             auto up = params_sent(b.frame(at, {0, -3000}, true), std::size_t(c.index));
             ASSERT_EQ(up.size(), 1u);
             EXPECT_EQ(up[0].kind, kind);
-            EXPECT_NEAR(up[0].value, info.max, 1e-4f * std::max(1.0f, info.max)) << info.name;
+            EXPECT_NEAR(up[0].value, top, 1e-4f * std::max(1.0f, std::abs(top))) << info.name;
             auto down = params_sent(b.frame(at, {0, 3000}, true), std::size_t(c.index));
             ASSERT_EQ(down.size(), 1u);
-            EXPECT_NEAR(down[0].value, info.min, 1e-4f * std::max(1.0f, std::abs(info.min))) << info.name;
+            EXPECT_NEAR(down[0].value, bottom, 1e-4f * std::max(1.0f, std::abs(bottom))) << info.name;
             // Half-way in between lies inside the range too.
             auto mid = params_sent(b.frame(at, {0, c.type == FaceplateControlType::Fader ? -0.4f * c.b * 720.0f : -100.0f},
                                            true),
@@ -192,7 +196,8 @@ TEST(FaceplateBinding, FrequencyControlsMapLogarithmically) {
         {StudioKind::Riffer, 9, 0, 1, false, true},        // Cab Lowpass
         {StudioKind::Riffer, 10, 0, 1, false, true},       // Cab Highpass
         {StudioKind::Zororu, 4, 0, 1, false, true},        // Highpass
-        {StudioKind::Fluxa, 9, 60, 12000, true, false},    // a knob on the parameter's own range
+        {StudioKind::Fluxa, 9, 60, 12000, true, true},     // a knob on the parameter's own range
+        {StudioKind::Harmia, 18, 0.5f, 14, true, true},    // a rate on its own range
         {StudioKind::Fluxa, 10, 0, 0.98f, false, false},   // resonance 0..0.98 onto 0.4..12, linearly
         {StudioKind::Sygnus, 0, 0, 1, false, false},       // the algorithm choice, all of it
     };
@@ -258,6 +263,128 @@ TEST(FaceplateLayouts, ZororuExoSendsItsOwnKind) {
     EXPECT_EQ(zororu.frame(key, {}, true), cmds(cmd::StudioNoteOn{StudioKind::Zororu, 69, 115}));
     EXPECT_EQ(exo.frame(key, {}, true), cmds(cmd::StudioNoteOn{StudioKind::ZororuExo, 69, 115}));
     EXPECT_EQ(&faceplate_layout(StudioKind::Zororu), &faceplate_layout(StudioKind::Zororu));
+}
+
+// Every faceplate control on a frequency or a rate, on any studio, follows its travel
+// logarithmically: the middle of the travel is the geometric middle of the parameter's range.
+TEST(FaceplateBinding, EveryFrequencyAndRateControlTurnsLogarithmically) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
+    int seen = 0;
+    for (StudioKind kind : all_kinds()) {
+        const auto specs = studio_param_specs(kind);
+        for (const FaceplateControl& c : faceplate_layout(kind)) {
+            const bool continuous = c.type == FaceplateControlType::RangeKnob ||
+                                    c.type == FaceplateControlType::PointerKnob || c.type == FaceplateControlType::Fader;
+            if (!continuous || c.drives != FaceplateDrives::Param) continue;
+            const ParamSpec& info = specs[std::size_t(c.index)];
+            const std::string name(info.name);
+            const bool sounds_like_hertz = name.find("Rate") != std::string::npos ||
+                                           name.find("Cutoff") != std::string::npos ||
+                                           name.find("pass") != std::string::npos || name.find("Freq") != std::string::npos;
+            SCOPED_TRACE(std::string(variant_name(kind)) + " " + std::string(c.caption) + " on " + name);
+            if (sounds_like_hertz) {
+                EXPECT_EQ(info.kind, ParamKind::Frequency);
+            }
+            if (info.kind != ParamKind::Frequency) continue;
+            ++seen;
+            Bench b(kind);
+            const Point2 at = control_centre(kPlate, c);
+            const bool fader = c.type == FaceplateControlType::Fader;
+            b.frame(at, {0, 3000}, true);  // the bottom of the travel
+            const auto half = params_sent(b.frame(at, {0, fader ? -0.4f * c.b * 720.0f : -100.0f}, true), std::size_t(c.index));
+            ASSERT_EQ(half.size(), 1u);
+            EXPECT_NEAR(half[0].value, std::sqrt(info.min * info.max), 0.01f * std::sqrt(info.min * info.max));
+        }
+    }
+    EXPECT_GE(seen, 10);
+}
+
+// Riffer's BASS knob lets the low end through as it turns up, its TREBLE the top end.
+TEST(FaceplateRender, RifferBassAndTrebleMoveTheirEndsOfTheSpectrum) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
+    // Band energy of a low E played with the knob `caption` at the bottom (0) or top (1) of its travel.
+    auto band = [](const char* caption, float top, double lo_hz, double hi_hz) {
+        Bench b(StudioKind::Riffer);
+        auto engine = new_studio_engine(StudioKind::Riffer);
+        TypedSink boot;
+        new_studio_state(boot, StudioKind::Riffer, 0.0);
+        play_into(*engine, StudioKind::Riffer, boot.sent);
+        const FaceplateControl* knob = nullptr;
+        for (const auto& c : faceplate_layout(StudioKind::Riffer))
+            if (c.caption == caption) knob = &c;
+        EXPECT_NE(knob, nullptr);
+        play_into(*engine, StudioKind::Riffer, b.frame(control_centre(kPlate, *knob), {0, top > 0.0f ? -3000.0f : 3000.0f}, true));
+        engine->note_on(40, 110);
+        const float sr = 48000.0f;
+        std::vector<float> mono;
+        for (int i = 0; i < 24000; ++i) {
+            const auto f = engine->render_frame(sr);
+            mono.push_back(0.5f * (f.left + f.right));
+        }
+        const auto s = testkit::spectrum(mono, sr, 2400, 16384);
+        double in = 0.0, all = 0.0;
+        for (std::size_t k = 1; k < s.mag.size(); ++k) {
+            const double e = s.mag[k] * s.mag[k];
+            all += e;
+            if (s.freq_of(k) >= lo_hz && s.freq_of(k) < hi_hz) in += e;
+        }
+        return all > 0.0 ? in / all : 0.0;
+    };
+    const double bass_down = band("BASS", 0, 20, 160), bass_up = band("BASS", 1, 20, 160);
+    EXPECT_GT(bass_up, bass_down * 1.5) << bass_down << " " << bass_up;
+    const double treble_down = band("TREBLE", 0, 3000, 20000), treble_up = band("TREBLE", 1, 3000, 20000);
+    EXPECT_GT(treble_up, treble_down * 1.5) << treble_down << " " << treble_up;
+}
+
+// A held Sazra string shows its name whole, inside the faceplate, right of the string's end past
+// the neck and clear of every other control, at the narrowest and the widest faceplate.
+TEST(FaceplateLayouts, SazraStringNamesShowInsideThePlate) {
+    testkit::HeadlessImGui gui;  // text is measured with the current font
+    const auto& layout = faceplate_layout(StudioKind::Sazra);
+    for (float w : {720.0f, 1280.0f}) {
+        for (const FaceplateControl& c : layout) {
+            if (c.type != FaceplateControlType::String) continue;
+            Bench b(StudioKind::Sazra);
+            b.plate = {40.0f, 30.0f, 40.0f + w, 30.0f + std::round(w / 1.7777778f)};
+            const Rect2 band = faceplate_hit_box(b.plate, c);
+            const auto sent = b.frame(Point2{(band.x0 + band.x1) * 0.5f, (band.y0 + band.y1) * 0.5f}, {}, true);
+            ASSERT_EQ(sent, cmds(cmd::StudioNoteOn{StudioKind::Sazra, std::uint8_t(c.index), 115})) << c.caption;
+            const Shape* name = b.out.find("string.caption");
+            ASSERT_NE(name, nullptr) << c.caption;
+            EXPECT_EQ(name->text, c.caption);
+            const Point2 size = text_size(name->text, name->font_px);
+            const Rect2 box{name->points[0].x, name->points[0].y, name->points[0].x + size.x, name->points[0].y + size.y};
+            SCOPED_TRACE(std::string(c.caption) + " at " + std::to_string(int(w)));
+            EXPECT_GE(box.x0, b.plate.x0 + kSazraNeckRight * w);  // past the end of the neck
+            EXPECT_LE(box.x1, b.plate.x1 - 0.03f * w);  // inside the cheeks
+            EXPECT_GE(name->font_px, 10.0f);
+            for (const FaceplateControl& o : layout) {
+                if (o.type == FaceplateControlType::String) continue;
+                const Rect2 h = faceplate_hit_box(b.plate, o);
+                EXPECT_FALSE(box.x0 < h.x1 && h.x0 < box.x1 && box.y0 < h.y1 && h.y0 < box.y1) << o.caption;
+            }
+        }
+    }
+}
+
+// One press, one control: on every faceplate, at every width the panel draws it, no two controls
+// answer the pointer at the same point.
+TEST(FaceplateLayouts, NoTwoControlsAnswerTheSamePoint) {
+    for (StudioKind kind : all_kinds()) {
+        const auto& layout = faceplate_layout(kind);
+        for (float w : {720.0f, 1000.0f, 1280.0f}) {
+            const Rect2 f{10.0f, 20.0f, 10.0f + w, 20.0f + std::round(w / 1.7777778f)};
+            for (std::size_t i = 0; i < layout.size(); ++i)
+                for (std::size_t j = i + 1; j < layout.size(); ++j) {
+                    const Rect2 a = faceplate_hit_box(f, layout[i]), b = faceplate_hit_box(f, layout[j]);
+                    const float dx = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+                    const float dy = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+                    EXPECT_FALSE(dx > 0.0f && dy > 0.0f)
+                        << variant_name(kind) << " at " << w << " wide: \"" << layout[i].caption << "\" (" << i
+                        << ") and \"" << layout[j].caption << "\" (" << j << ") share " << dx << " x " << dy << " points";
+                }
+        }
+    }
 }
 
 }  // namespace
