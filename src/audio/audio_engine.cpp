@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "audio/engine_state.h"
@@ -52,9 +54,23 @@ private:
   int saved_ = -1;
 };
 
-void stream_error(RtAudioError::Type /*type*/, const std::string& text) {
+// The last error the running stream reported (warnings aside). The library calls the error
+// callback from its own threads: the slot is taken only when free, never waited on.
+std::mutex g_stream_error_mutex;
+std::string g_stream_error;
+std::atomic<bool> g_stream_failed{false};
+
+void stream_error(RtAudioError::Type type, const std::string& text) {
   std::fprintf(stderr, "Audio output stream error: %s\n", text.c_str());
+  if (type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING) return;
+  if (g_stream_error_mutex.try_lock()) {
+    g_stream_error = text;
+    g_stream_error_mutex.unlock();
+  }
+  g_stream_failed.store(true, std::memory_order_release);
 }
+
+constexpr auto kStallLimit = std::chrono::seconds(2);
 
 }  // namespace
 
@@ -70,6 +86,9 @@ AudioEngineHandle& AudioEngineHandle::operator=(AudioEngineHandle&& other) noexc
     engine_ = std::move(other.engine_);
     stream_ = std::move(other.stream_);
     channels_ = other.channels_;
+    watched_frames_ = other.watched_frames_;
+    watched_at_ = other.watched_at_;
+    polled_at_ = other.polled_at_;
   }
   return *this;
 }
@@ -92,6 +111,28 @@ void AudioEngineHandle::stop() {
 
 std::uint64_t AudioEngineHandle::frames_rendered() const {
   return engine_ ? engine_->frames_rendered.load(std::memory_order_relaxed) : 0;
+}
+
+std::optional<std::string> AudioEngineHandle::lost_reason() {
+  if (!stream_) return std::nullopt;
+  if (g_stream_failed.exchange(false, std::memory_order_acq_rel)) {
+    std::lock_guard<std::mutex> lock(g_stream_error_mutex);
+    return g_stream_error.empty() ? std::string("the output stream failed") : g_stream_error;
+  }
+  // A server that shuts down closes the stream of its clients (JACK does so from its own thread).
+  if (!stream_->isStreamOpen() || !stream_->isStreamRunning()) return std::string("the audio server closed the stream");
+  const auto now = std::chrono::steady_clock::now();
+  const std::uint64_t frames = frames_rendered();
+  // A watcher that was itself held up (a machine waking from sleep) starts watching anew.
+  const bool paused = now - polled_at_ > std::chrono::milliseconds(500);
+  polled_at_ = now;
+  if (frames != watched_frames_ || paused) {
+    watched_frames_ = frames;
+    watched_at_ = now;
+    return std::nullopt;
+  }
+  if (now - watched_at_ >= kStallLimit) return std::string("the audio device has asked for no sound in 2 s");
+  return std::nullopt;
 }
 
 AudioEngineHandle start_audio_engine() {
@@ -157,6 +198,7 @@ AudioEngineHandle start_audio_engine() {
   handle.engine_ = std::move(engine);
   handle.stream_ = std::move(audio);
   handle.channels_ = channels;
+  g_stream_failed.store(false, std::memory_order_release);
   return handle;
 }
 

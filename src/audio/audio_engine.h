@@ -2,8 +2,11 @@
 // the output stream on the default output device.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "audio/command_channel.h"
 #include "audio/scope_buffer.h"
@@ -32,6 +35,11 @@ class AudioEngineHandle {
   // Frames the output callback has rendered so far (0 without a stream).
   std::uint64_t frames_rendered() const;
 
+  // GUI thread, once a frame: why the stream stopped playing without being stopped here (the
+  // audio server went away, the device failed, no sound asked for in two seconds); none while it
+  // plays and without a stream. The caller drops the handle and may start a new one.
+  std::optional<std::string> lost_reason();
+
  private:
   friend AudioEngineHandle start_audio_engine();
   void stop();
@@ -39,6 +47,10 @@ class AudioEngineHandle {
   std::unique_ptr<EngineState> engine_;  // owned by the callback while the stream runs
   std::unique_ptr<RtAudio> stream_;
   std::size_t channels_ = 0;
+  // The stall watch: the frame count last seen moving, and when.
+  std::uint64_t watched_frames_ = 0;
+  std::chrono::steady_clock::time_point watched_at_{};
+  std::chrono::steady_clock::time_point polled_at_{};
 };
 
 // Opens the default output device (32-bit float, interleaved) and starts the

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "audio/dsp/voice_lanes.h"
+
 namespace lyrabox {
 
 namespace {
@@ -192,7 +194,31 @@ inline StereoFrame brake(EffectState& s, float l, float r, float step) {
 // x - x is 0 for every finite x and NaN for an infinity or a NaN.
 inline bool finite(StereoFrame f) { return (f.left - f.left) + (f.right - f.right) == 0.0f; }
 
+// Every slot runs on the whole mix, one after the other, and each may lift it (the kinds that keep
+// half the dry signal by 1.5, a resonance or a full feedback far more), so a chain of them once
+// multiplied the mix to thousands. What a slot hands on passes unchanged up to full scale and bends
+// above it toward twice that, so no chain of any length or setting can run away.
+inline StereoFrame staged(StereoFrame f) {
+  return {soft_limit_sample(f.left, kSlotKnee, kSlotCeiling), soft_limit_sample(f.right, kSlotKnee, kSlotCeiling)};
+}
+
 }  // namespace
+
+float soft_limit_sample(float x, float knee, float ceiling) {
+  return dsp::soft_limit(dsp::float8(x), knee, ceiling)[0];
+}
+
+LYRABOX_AVX2_CLONES void soft_limit_block(float* x, std::size_t n, float knee, float ceiling) {
+  using dsp::Float8;
+  for (std::size_t i = 0; i < n; i += dsp::kLanes) {
+    const std::size_t m = std::min(dsp::kLanes, n - i);
+    Float8 v = dsp::float8(0.0f);
+    __builtin_memcpy(&v, x + i, m * sizeof(float));
+    if (!dsp::any_lane(dsp::abs(v) > knee)) continue;  // most groups: nothing to bend
+    v = dsp::soft_limit(v, knee, ceiling);
+    __builtin_memcpy(x + i, &v, m * sizeof(float));
+  }
+}
 
 EffectState new_effect_state(float sample_rate) {
   EffectState s;
@@ -429,14 +455,16 @@ StereoFrame process_effect_slot(EffectState& s, float l, float r, const FxParams
 }
 
 StereoFrame run_effect_slot(EffectState& s, float l, float r, const FxParams& p, float bpm) {
+  if (!p.is_active || p.depth <= 0.001f) return {l, r};
   const StereoFrame out = process_effect_slot(s, l, r, p, bpm);
-  if (finite(out)) return out;
-  return after_reset(s, l, r);
+  if (finite(out)) return staged(out);
+  return staged(after_reset(s, l, r));
 }
 
-void run_effect_slot_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p,
-                           float bpm) {
-  if (!p.is_active || p.depth <= 0.001f) return;
+namespace {
+
+void run_slot_kind_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p,
+                         float bpm) {
   switch (p.kind) {
     case FxKind::PitchShifter:
       return run_slot_block<FxKind::PitchShifter>(s, left, right, frames, p, bpm);
@@ -488,6 +516,16 @@ void run_effect_slot_block(EffectState& s, float* left, float* right, std::size_
     std::copy_n(wet_l, n, l);
     std::copy_n(wet_r, n, r);
   }
+}
+
+}  // namespace
+
+void run_effect_slot_block(EffectState& s, float* left, float* right, std::size_t frames, const FxParams& p,
+                           float bpm) {
+  if (!p.is_active || p.depth <= 0.001f) return;
+  run_slot_kind_block(s, left, right, frames, p, bpm);
+  soft_limit_block(left, frames, kSlotKnee, kSlotCeiling);
+  soft_limit_block(right, frames, kSlotKnee, kSlotCeiling);
 }
 
 TrackFxList::~TrackFxList() {

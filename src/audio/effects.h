@@ -60,9 +60,21 @@ FxParams prepare_fx(const TrackFxInstance& fx);
 StereoFrame process_effect_slot(EffectState& state, float left, float right, const FxParams& params,
                                 float bpm);
 
+// What an active slot hands on to the next: its output unchanged up to kSlotKnee, above that
+// bending toward kSlotCeiling, so slots chained on the whole mix can never run away.
+inline constexpr float kSlotKnee = 1.0f;
+inline constexpr float kSlotCeiling = 2.0f;
+
+// x itself while |x| <= knee; above, bent smoothly toward the ceiling, which it never passes (a
+// lane-wise tanh, the same for a lone sample as within a block). NaN passes through.
+float soft_limit_sample(float x, float knee, float ceiling);
+// soft_limit_sample over x[0..n), in place.
+void soft_limit_block(float* x, std::size_t n, float knee, float ceiling);
+
 // process_effect_slot guarded against non-finite values: when the result is not
 // finite the state is reset and the frame passes dry (or as silence when the input
-// itself is not finite), so one bad value never silences the mix for good.
+// itself is not finite), so one bad value never silences the mix for good. The result
+// is held to kSlotCeiling (an inactive slot passes its input as it is).
 StereoFrame run_effect_slot(EffectState& state, float left, float right, const FxParams& params,
                             float bpm);
 

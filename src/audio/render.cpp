@@ -283,14 +283,16 @@ void master_block(EngineState& s, std::size_t n) {
 
   if (!(s.click_level > 0.001f)) {  // no click: click_frame gives 0 and changes nothing
     check_silent_click(left, right, n);
-    return;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const float click = click_frame(s);
+      const StereoFrame f = checked({left[i] + click, right[i] + click});
+      left[i] = f.left;
+      right[i] = f.right;
+    }
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    const float click = click_frame(s);
-    const StereoFrame f = checked({left[i] + click, right[i] + click});
-    left[i] = f.left;
-    right[i] = f.right;
-  }
+  soft_limit_block(left, n, kOutputKnee, kOutputCeiling);
+  soft_limit_block(right, n, kOutputKnee, kOutputCeiling);
 }
 
 void apply_pending_commands(EngineState& s) {

@@ -7,10 +7,18 @@
 #include <vector>
 
 #include "audio/command_channel.h"
+#include "audio/effects.h"
 #include "audio/engine_state.h"
 #include "audio/scope_buffer.h"
 
 namespace lyrabox {
+
+// The last stage before the device, after the effect slots and the click: a limiter that passes
+// every sample up to kOutputKnee exactly as it is and bends louder ones toward kOutputCeiling,
+// which no sample passes. It keeps no state, so any block size gives the same samples.
+inline constexpr float kOutputKnee = 0.9f;
+inline constexpr float kOutputCeiling = 1.0f;
+inline float output_limiter(float x) { return soft_limit_sample(x, kOutputKnee, kOutputCeiling); }
 
 // Applies every pending command, then writes `frames` interleaved frames of
 // state.channels samples into `out`. Takes no lock but the scope's try-lock,

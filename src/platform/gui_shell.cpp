@@ -10,13 +10,29 @@
 #include <cfloat>
 #include <chrono>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <dlfcn.h>
+#include <signal.h>
 
 namespace lyrabox::platform {
 namespace {
 
 constexpr int kResizeBorder = 5;
+
+// Set by SIGTERM (logout, shutdown, a service manager); the frame loop hands it to the app, which
+// saves and ends. SDL's own handler would make it a plain quit request, which a close dialog can
+// hold up for good.
+volatile std::sig_atomic_t g_terminate = 0;
+extern "C" void on_terminate(int) { g_terminate = 1; }
+
+void take_sigterm() {
+    struct sigaction sa {};
+    sa.sa_handler = on_terminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
 
 struct HitTestState {
     std::vector<ShellFrame::Rect> drag;
@@ -130,6 +146,7 @@ RgbaImage read_back(int w, int h) {
 std::optional<std::string> run_gui_shell(const WindowOptions& options, const AppCreator& create) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return std::string("SDL_Init failed: ") + SDL_GetError();
+    take_sigterm();  // after SDL_Init, which installs its own
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if ((!chosen || !*chosen) && shows_no_window(SDL_GetCurrentVideoDriver())) {
         std::string err = std::string("no usable display (only SDL's \"") + SDL_GetCurrentVideoDriver() +
@@ -203,9 +220,11 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
     const auto t0 = std::chrono::steady_clock::now();
     bool close_pending = false;
     long frame_no = 0;
+    std::optional<std::string> ended_with;
     for (bool running = true; running;) {
         ShellFrame frame;
         frame.close_requested = close_pending;
+        frame.terminate_requested = g_terminate != 0;
         close_pending = false;
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -262,6 +281,10 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
         if (frame.set_minimized && *frame.set_minimized) SDL_MinimizeWindow(window);
         if (frame.close) close_pending = true;
         if (frame.close_requested && !frame.cancel_close) running = false;
+        if (frame.end_now) {
+            running = false;
+            if (!frame.end_now->empty()) ended_with = frame.end_now;
+        }
         // A forced end (frame limit) must end even if the app cancels.
         if (exit_after >= 0 && frame_no >= exit_after + 600) running = false;
         ++frame_no;
@@ -275,7 +298,7 @@ std::optional<std::string> run_gui_shell(const WindowOptions& options, const App
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return std::nullopt;
+    return ended_with;
 }
 
 }  // namespace lyrabox::platform

@@ -42,6 +42,7 @@ struct ShellFrame {
     // Input of this frame.
     std::vector<KeyEvent> key_events;
     bool close_requested = false;  // close button, Alt+F4, or an earlier `close` command
+    bool terminate_requested = false;  // SIGTERM arrived: save what is modified and end
     bool maximized = false;
     bool minimized = false;
     double time_seconds = 0.0;     // monotonic clock since start
@@ -49,6 +50,9 @@ struct ShellFrame {
     // Commands back to the window.
     bool close = false;            // close the window (arrives as close_requested next frame)
     bool cancel_close = false;     // keep the window open despite close_requested
+    // End the run after this frame, whatever else is asked; a text is the error it ends with
+    // (run_gui_shell returns it), empty for a clean end.
+    std::optional<std::string> end_now;
     std::optional<bool> set_maximized;
     std::optional<bool> set_minimized;
     // Empty parts of the menu bar in window coordinates: dragging there moves the window.
@@ -80,7 +84,8 @@ using AppCreator = std::function<std::unique_ptr<ShellApp>(CreationContext&)>;
 // ("offscreen", "dummy") are used only when SDL_VIDEODRIVER names a driver on purpose.
 // LYRABOX_EXIT_AFTER_FRAMES=N closes after N frames; LYRABOX_SCREENSHOT=file.png saves the last
 // frame before that; LYRABOX_FRAME_DELAY_MS=N rests N ms after each frame (default 8 when
-// SDL_VIDEODRIVER is set, else 0) (used by the window tests).
+// SDL_VIDEODRIVER is set, else 0) (used by the window tests). SIGTERM reaches the app as
+// `terminate_requested`; an `end_now` text it answers with is returned as the error.
 std::optional<std::string> run_gui_shell(const WindowOptions& options, const AppCreator& create);
 
 }  // namespace lyrabox::platform

@@ -210,27 +210,31 @@ PresetManager load_preset_manager(const std::filesystem::path& path, const WallC
 }
 
 std::optional<ImportedClip> resolve_preset(const std::vector<PresetItem>& items, const std::string& id) {
+    return resolve_preset_reporting(items, id).clip;
+}
+
+PresetResolution resolve_preset_reporting(const std::vector<PresetItem>& items, const std::string& id) {
     for (const PresetItem& item : items) {
         if (item.id != id) continue;
         return std::visit(
-            [&](const auto& s) -> std::optional<ImportedClip> {
+            [&](const auto& s) -> PresetResolution {
                 using T = std::decay_t<decltype(s)>;
                 if constexpr (std::is_same_v<T, PresetSourceBuiltinDreamer>) {
-                    return dreamer_clip();
+                    return {dreamer_clip(), {}};
                 } else if constexpr (std::is_same_v<T, PresetSourceBuiltinScale>) {
-                    return c_major_scale_pattern();
+                    return {c_major_scale_pattern(), {}};
                 } else if constexpr (std::is_same_v<T, PresetSourceMidiFile>) {
                     MidiImportResult r = import_midi_file(s.path);
-                    if (!r.ok()) return std::nullopt;
+                    if (!r.ok()) return {std::nullopt, s.path + ": " + r.error};
                     r.clip->name = item.name;
-                    return std::move(*r.clip);
+                    return {std::move(*r.clip), {}};
                 } else {
-                    return ImportedClip{item.name, s.clip.notes, s.clip.next_id, s.bpm};
+                    return {ImportedClip{item.name, s.clip.notes, s.clip.next_id, s.bpm}, {}};
                 }
             },
             item.source);
     }
-    return std::nullopt;
+    return {std::nullopt, "no preset " + id};
 }
 
 std::filesystem::path& dreamer_midi_path() {

@@ -96,6 +96,14 @@ PresetManager load_preset_manager(const std::filesystem::path& path = kPresetCac
 // The clip of the first item with this id, or none.
 std::optional<ImportedClip> resolve_preset(const std::vector<PresetItem>& items, const std::string& id);
 
+// The same, with the reason when there is no clip: "no preset {id}", or for a MIDI-file preset
+// "{path}: {the reader's error}".
+struct PresetResolution {
+    std::optional<ImportedClip> clip;
+    std::string error;
+};
+PresetResolution resolve_preset_reporting(const std::vector<PresetItem>& items, const std::string& id);
+
 // Where the Dreamer MIDI file is looked for first (a setting; empty disables the lookup). The
 // default is "assets/midi/dreamer.mid" under the working directory.
 std::filesystem::path& dreamer_midi_path();

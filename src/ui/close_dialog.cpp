@@ -32,6 +32,16 @@ void close_request_step(bool project_modified, platform::ShellFrame& frame, bool
     }
 }
 
+bool end_on_terminate(Project& project, platform::ShellFrame& frame, const std::function<SaveResult()>& save) {
+    if (!frame.terminate_requested) return false;
+    frame.end_now = std::string();
+    if (project.modified && save) {
+        const SaveResult r = save();
+        if (!r.ok()) frame.end_now = "ended by SIGTERM without saving the project: " + r.error;
+    }
+    return true;
+}
+
 void exit_request(bool project_modified, platform::ShellFrame& frame, bool& close_dialog_open) {
     if (project_modified) close_dialog_open = true;
     else frame.close = true;

@@ -16,6 +16,11 @@ void close_request_step(bool project_modified, platform::ShellFrame& frame, bool
 // The menu's Exit: the dialog while modified, else the close command.
 void exit_request(bool project_modified, platform::ShellFrame& frame, bool& close_dialog_open);
 
+// SIGTERM (logout, shutdown, a service manager): no question is asked. A modified project is
+// saved as "Save & Exit" saves it (`save`), and the run ends; a failed save ends it with the
+// reason as its error (the file keeps what it held). True when it acted.
+bool end_on_terminate(Project& project, platform::ShellFrame& frame, const std::function<SaveResult()>& save);
+
 // Writes the project; true on success. On failure it keeps `modified` set and shows the error.
 using SaveProject = std::function<bool()>;
 

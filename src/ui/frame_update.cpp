@@ -9,6 +9,7 @@
 
 #include "ui/clarinet/clarinet_editor_window.h"
 #include "ui/clarinet/clarinet_live_keys.h"
+#include "ui/close_dialog.h"
 #include "ui/flute/flute_editor_window.h"
 #include "ui/flute/flute_live_keys.h"
 #include "ui/solar42/live_keys.h"
@@ -29,6 +30,7 @@ bool same_view(Workspace a, Workspace b) {
 
 void StudioApp::update(platform::ShellFrame& frame) {
     frame_ = &frame;
+    if (end_on_terminate(project, frame, [this] { return save_project_now(); })) return;
     if (!splash.done) {
         splash_phase();
         return;
@@ -55,6 +57,7 @@ void StudioApp::update(platform::ShellFrame& frame) {
     trace("workspace change");
     workspace_change_step();
     trace("transport");
+    audio_watch_step();
     const std::vector<FiredHit> hits = transport_tick_step();
     transport_stop_step();
     trace("pattern preview");

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "ui/paint/shapes.h"
 
@@ -65,9 +66,9 @@ public:
     float inner_width() const { return width_ - 2.0f * look_.pad_x; }
     // Where the frame would end for its contents alone (after finish).
     float content_bottom() const { return content_bottom_; }
-    // Ends the group, paints the frame behind it (at least down to `min_bottom`) and returns its
-    // bottom edge.
-    float finish(float min_bottom = 0.0f) {
+    // Ends the group, paints the frame behind it (at least down to `min_bottom`, a screen y) and
+    // returns its bottom edge. Screen positions go negative once the view scrolls past them.
+    float finish(float min_bottom = -std::numeric_limits<float>::infinity()) {
         done_ = true;
         ImGui::EndGroup();
         content_bottom_ = ImGui::GetItemRectMax().y + look_.pad_y;

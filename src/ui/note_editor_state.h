@@ -84,8 +84,20 @@ struct NoteEditorState {
     std::uint8_t grid_buttons = 0;
     // Width the toolbar's controls (title and reminder aside) took in the last frame.
     float toolbar_width = 0.0f;
+    // The sound panel above the grid, whole or folded to its heading row: the user's choice from
+    // the heading's arrow; empty: whole while the grid keeps room for two octaves beside it.
+    std::optional<bool> sound_panel_open;
+    // Heights the page's parts took when last drawn (the sound panel whole and folded, the
+    // note-edit toolbar, the keyboard's controls), for sharing the page's height in the next frame.
+    float sound_panel_whole_height = 170.0f;
+    float sound_panel_folded_height = 36.0f;
+    float tools_height = 30.0f;
+    float keyboard_controls_height = 45.0f;  // the line, spaces and controls row over the keyboard
     // Sequencer::recorded_notes as last seen: each recorded note marks the project modified.
     std::uint64_t recorded_seen = 0;
+    // The next frame of the grid scrolls to the working clip's notes and the playhead (after a
+    // MIDI import).
+    bool reveal_pending = false;
 
     // Clears the history when the working clip was replaced wholesale since it was recorded.
     void sync_history(const Sequencer& sequencer) {

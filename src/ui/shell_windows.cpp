@@ -70,7 +70,12 @@ void StudioApp::shortcut_help_window() { ui::shortcut_help_window(shortcuts_open
 void StudioApp::shell_windows() {
     // The note editor's MIDI import and preset windows first; both may be open together.
     NoteEditorPanelState& panel = note_editor_dialogs;
-    if (panel.show_midi_import) midi_import_window(panel, sequencer, *sink, since_start(), view_fonts());
+    if (panel.show_midi_import) {
+        const std::uint64_t clip = sequencer.clip_generation;
+        midi_import_window(panel, sequencer, *sink, since_start(), view_fonts());
+        // An import replaced the working clip: the grid shows it where it is.
+        if (sequencer.clip_generation != clip) note_editor.reveal_pending = true;
+    }
     if (panel.show_preset_settings) {
         const std::int64_t unix_ms = env_.wall_unix_nanos() / 1'000'000;
         preset_settings_window(panel, sequencer, since_start(), unix_ms, view_fonts());

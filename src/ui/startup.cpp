@@ -96,6 +96,7 @@ StudioApp::StudioApp(platform::CreationContext& ctx, AppEnvironment env) : env_(
     if (!env_.wall_unix_nanos) env_.wall_unix_nanos = defaults.wall_unix_nanos;
     if (!env_.start_audio) env_.start_audio = defaults.start_audio;
     if (!env_.make_sink) env_.make_sink = defaults.make_sink;
+    if (!env_.audio_lost) env_.audio_lost = [](AudioEngineHandle& a) { return a.lost_reason(); };
     const WallClock wall_ms = [this] { return env_.wall_unix_nanos() / 1'000'000; };
 
     // 1. Fonts: text, the icon font, the symbol fallback.
@@ -225,8 +226,12 @@ SaveResult StudioApp::save_project_now() {
         save_status = {{"Autosave failed: " + r.error, now()}};
         return r;
     }
-    save_status.reset();
+    clear_save_failure();
     return r;
+}
+
+void StudioApp::clear_save_failure() {
+    if (save_status && save_status->first.rfind("Autosave failed", 0) == 0) save_status.reset();
 }
 
 winds::WindEditorHost StudioApp::wind_editor_host() {

@@ -54,6 +54,8 @@ struct AppEnvironment {
     std::function<AudioEngineHandle()> start_audio;  // default: start_audio_engine
     // The sink the GUI sends commands through; default: the engine's command sender.
     std::function<std::unique_ptr<CommandSink>(AudioEngineHandle&)> make_sink;
+    // Why the output stream was lost, polled once a frame; default: the handle's own check.
+    std::function<std::optional<std::string>(AudioEngineHandle&)> audio_lost;
     bool open_midi = true;
     bool build_fonts = true;
     bool skip_splash = false;
@@ -124,8 +126,11 @@ public:
     double started = 0.0;
     PianoPanelSettings piano_panel;
     float picker_width = 210.0f;
-    // "Autosave failed: {error}" after a failed save, with the time it was set.
+    // "Autosave failed: {error}" after a failed save, or "Audio output lost: {reason}", with the
+    // time it was set.
     std::optional<std::pair<std::string, double>> save_status;
+    // A save worked: a failure it showed is no longer news (other news stays).
+    void clear_save_failure();
 
     // ---- Services for the views. ----
     const AppEnvironment& environment() const { return env_; }
@@ -170,6 +175,9 @@ public:
     void transport_stop_step();
     void editor_loops_step();
     void instrument_sections_step();
+    // The output stream lost (its server gone): said in the status line, the transport stopped;
+    // the next Play starts a new stream.
+    void audio_watch_step();
     // What recording wrote this frame: the note editor's take becomes its undo step; when no
     // recording runs, every editor's pass is over.
     void recording_takes_step();
@@ -209,6 +217,8 @@ private:
     std::uint64_t stops_seen_ = 0;  // the transport's stop_count when last silenced
     PopupPress popup_press_;  // a press that closed popups, until its release
     bool has_textures_ = false;
+    bool audio_lost_ = false;       // the stream went away; Play tries a new one
+    bool transport_was_running_ = false;
 };
 
 }  // namespace lyrabox::ui

@@ -31,6 +31,7 @@ public:
     void note_rect(const std::string& name, ImVec2 min, ImVec2 max) {
         if (on_) rects_[name] = {min, max};
     }
+    const std::map<std::string, ProbeRect>& rects() const { return rects_; }
     std::optional<ProbeRect> find(const std::string& name) const {
         auto it = rects_.find(name);
         if (it == rects_.end()) return std::nullopt;

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -73,14 +75,20 @@ class DummyJack {
     posix_spawn_file_actions_destroy(&actions);
     if (rc == 0) pid_ = pid;
   }
-  ~DummyJack() {
+  ~DummyJack() { stop(); }
+  // Ends the server (as when it is killed or crashes while clients play).
+  void stop(int sig = SIGTERM) {
     if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
+      ::kill(pid_, sig);
       int status = 0;
       ::waitpid(pid_, &status, 0);
+      pid_ = -1;
     }
   }
   bool started() const { return pid_ > 0; }
+  void signal(int sig) const {
+    if (pid_ > 0) ::kill(pid_, sig);
+  }
 
   // Waits until a client sees the server's output ports.
   bool wait_ready(std::chrono::milliseconds limit) const {
@@ -130,6 +138,84 @@ TEST(AudioDevice, RealStreamOnJackDummyRendersFramesAndFillsTheScope) {
   handle = AudioEngineHandle();
   EXPECT_FALSE(kept.connected());
   kept.send(cmd::MetronomeClick{1.0f, false});
+}
+
+// The audio server goes away while the stream plays: the handle says so, once the server has
+// closed the stream or no sound has been asked for in two seconds; when a server is back, a new
+// engine plays again.
+TEST(AudioDevice, AServerThatGoesAwayIsReportedAndANewStreamPlaysOnceItIsBack) {
+  // The program ignores SIGPIPE (a write to the dead server's socket); so does this test.
+  ::signal(SIGPIPE, SIG_IGN);
+  const std::string server = unique_server_name("lost");
+  ScopedEnv name("JACK_DEFAULT_SERVER", server);
+  ScopedEnv no_start("JACK_NO_START_SERVER", "1");
+  // jackd 0.126 keeps its metadata in the "default" server's folder; it must exist.
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path("/dev/shm") / ("jack-" + std::to_string(::getuid())) / "default", ec);
+  auto jack = std::make_unique<DummyJack>(server);
+  if (!jack->started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(jack->wait_ready(std::chrono::seconds(10))) << "jackd did not come up";
+
+  AudioEngineHandle handle = start_audio_engine();
+  ASSERT_TRUE(handle.has_stream());
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(handle.lost_reason(), std::nullopt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+
+  testing::internal::CaptureStderr();
+  jack->stop(SIGKILL);
+  std::optional<std::string> reason;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!reason && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    reason = handle.lost_reason();
+  }
+  handle = AudioEngineHandle();
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(reason.has_value()) << "the lost server went unnoticed";
+  EXPECT_EQ(*reason, "the audio server closed the stream");
+
+  jack = std::make_unique<DummyJack>(server);
+  ASSERT_TRUE(jack->wait_ready(std::chrono::seconds(10))) << "jackd did not come back";
+  AudioEngineHandle again = start_audio_engine();
+  ASSERT_TRUE(again.has_stream());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GT(again.frames_rendered(), 0u);
+  EXPECT_EQ(again.lost_reason(), std::nullopt);
+}
+
+// A server that stops asking for sound without closing the stream (here: paused) is reported
+// after two seconds of silence from it.
+TEST(AudioDevice, AStreamThatAsksForNoSoundForTwoSecondsIsReported) {
+  ::signal(SIGPIPE, SIG_IGN);
+  const std::string server = unique_server_name("stall");
+  ScopedEnv name("JACK_DEFAULT_SERVER", server);
+  ScopedEnv no_start("JACK_NO_START_SERVER", "1");
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path("/dev/shm") / ("jack-" + std::to_string(::getuid())) / "default", ec);
+  DummyJack jack(server);
+  if (!jack.started()) GTEST_SKIP() << "jackd is not installed";
+  ASSERT_TRUE(jack.wait_ready(std::chrono::seconds(10))) << "jackd did not come up";
+  AudioEngineHandle handle = start_audio_engine();
+  ASSERT_TRUE(handle.has_stream());
+  EXPECT_EQ(handle.lost_reason(), std::nullopt);
+
+  jack.signal(SIGSTOP);
+  const auto stopped = std::chrono::steady_clock::now();
+  std::optional<std::string> reason;
+  while (!reason && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(6)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    reason = handle.lost_reason();
+  }
+  const auto after = std::chrono::steady_clock::now() - stopped;
+  jack.signal(SIGCONT);
+  testing::internal::CaptureStderr();
+  handle = AudioEngineHandle();
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(reason.has_value());
+  EXPECT_EQ(*reason, "the audio device has asked for no sound in 2 s");
+  EXPECT_GE(after, std::chrono::seconds(2));
 }
 
 TEST(AudioDevice, WithoutADeviceTheEngineRunsSilentAt44100) {

@@ -49,9 +49,9 @@ std::vector<float> sine(double hz, std::size_t n, float amp = 0.5f) {
   return x;
 }
 
-std::vector<float> impulse(std::size_t n) {
+std::vector<float> impulse(std::size_t n, float height = 1.0f) {
   std::vector<float> x(n, 0.0f);
-  x[0] = 1.0f;
+  x[0] = height;
   return x;
 }
 
@@ -175,12 +175,13 @@ TEST(EffectSlot, TempoDelayEchoesAfterTheBeatDivision) {
     auto fx = effect("Echo", 0.5f);
     fx.beat_division = c.division;
     fx.feedback = 0.0f;
-    const auto out = run(fx, impulse(n + 10), c.bpm).left;
-    EXPECT_FLOAT_EQ(out[0], 1.0f * 0.75f + 0.5f * 1.0f) << c.division;  // dry path plus w's dry
+    // An impulse of 0.6: what the slot hands on stays below full scale, where nothing bends it.
+    const auto out = run(fx, impulse(n + 10, 0.6f), c.bpm).left;
+    EXPECT_FLOAT_EQ(out[0], 0.6f * (0.75f + 0.5f)) << c.division;  // dry path plus w's dry
     const std::size_t echo = first_nonzero_after(out, 1);
     EXPECT_EQ(echo, c.delay) << c.division << " " << c.bpm;
     if (echo < out.size()) {
-      EXPECT_FLOAT_EQ(out[echo], 0.5f * 0.5f) << c.division;  // m x m x impulse
+      EXPECT_FLOAT_EQ(out[echo], 0.5f * 0.5f * 0.6f) << c.division;  // m x m x impulse
     }
   }
 }
@@ -268,9 +269,9 @@ TEST(EffectSlot, ModulatedDelayAddsADelayedCopy) {
 TEST(EffectSlot, ReverbKindAddsATailToTheDry) {
   auto fx = effect("Hall Reverb", 1.0f);
   fx.room_size = 0.9f;
-  const auto out = run(fx, impulse(24000)).left;
+  const auto out = run(fx, impulse(24000, 0.7f)).left;
   // w = 0.85 dry + wet; mixed: 0.5 x dry + w
-  EXPECT_FLOAT_EQ(out[0], 0.5f + 0.85f);
+  EXPECT_FLOAT_EQ(out[0], 0.7f * (0.5f + 0.85f));
   EXPECT_GT(testkit::rms(out, 2000, 12000), 1e-4);
 }
 

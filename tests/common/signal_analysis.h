@@ -132,6 +132,67 @@ inline Spectrum spectrum(const std::vector<float>& x, double sample_rate, std::s
     return s;
 }
 
+// Power and power-weighted mean frequency of the bins between lo and hi Hz.
+struct Cluster {
+    double power = 0.0, mean_hz = 0.0;
+};
+
+inline Cluster cluster(const Spectrum& s, double lo, double hi) {
+    Cluster c;
+    double sf = 0.0;
+    const std::size_t b0 = std::size_t(std::max(1.0, std::ceil(lo / s.bin_hz)));
+    const std::size_t b1 = std::min(s.mag.size() - 1, std::size_t(std::floor(hi / s.bin_hz)));
+    for (std::size_t b = b0; b <= b1; ++b) {
+        const double p = s.mag[b] * s.mag[b];
+        c.power += p;
+        sf += p * s.freq_of(b);
+    }
+    c.mean_hz = c.power > 0.0 ? sf / c.power : 0.5 * (lo + hi);
+    return c;
+}
+
+// Pitch of a note heard as a tone, in cents from `hz`, from a spectrum of a window `seconds` long.
+// Partials within 45 cents of a target (or within the window's resolution, if wider) count as one:
+// a symmetric chorus or beating pair weighs in at its centre, a detuned second oscillator farther
+// off is a voice of its own. With `series` the clusters on the first eight harmonics of hz are
+// weighed by their power (a note whose looped fundamental beats near a null is heard by its
+// harmonics); else the strongest cluster on one of the note's octaves (down to three below) is
+// the pitch (spectra whose upper partials are stretched on purpose). The octave of a series is
+// the highest one holding a twentieth of the power.
+inline double tone_cents(const Spectrum& s, double hz, double seconds, bool series) {
+    auto around = [&](double f) {
+        const double half = std::max(f * (std::exp2(45.0 / 1200.0) - 1.0), 2.0 / seconds);
+        return cluster(s, f - half, f + half);
+    };
+    const double top = 0.9 * s.bin_hz * double(s.mag.size() - 1);  // 0.9 of Nyquist
+    if (!series) {
+        Cluster best;
+        double at = hz;
+        for (int j = 0; j >= -3; --j) {
+            const double f = hz * std::exp2(j);
+            if (f < 16.0) break;
+            const Cluster c = around(f);
+            if (c.power > best.power) best = c, at = f;
+        }
+        return cents(best.mean_hz, at);
+    }
+    double total = 0.0;
+    for (double m : s.mag) total += m * m;
+    double result = 0.0;
+    for (int j = 0; j >= -3; --j) {
+        const double f0 = hz * std::exp2(j);
+        double power = 0.0, weighed = 0.0;
+        for (int k = 1; k <= 8 && k * f0 < top; ++k) {
+            const Cluster c = around(k * f0);
+            power += c.power;
+            weighed += c.power * cents(c.mean_hz, k * f0);
+        }
+        result = power > 0.0 ? weighed / power : 0.0;
+        if (power > 0.05 * total) break;
+    }
+    return result;
+}
+
 // Fundamental by normalised autocorrelation between fmin and fmax; 0 when no clear period.
 inline double autocorr_pitch(const std::vector<float>& x, double sample_rate, double fmin, double fmax,
                              std::size_t begin = 0, std::size_t len = 0) {

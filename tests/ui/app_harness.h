@@ -146,6 +146,7 @@ struct HarnessOptions {
     bool fonts = false;
     std::int64_t wall_nanos = 1'700'000'000'000'000'000;
     fs::path folder = {};  // empty: a new temporary folder
+    std::function<void(AppEnvironment&)> environment = {};  // last changes to the environment
 };
 
 class AppHarness {
@@ -173,6 +174,7 @@ public:
         env.build_fonts = opt.fonts;
         env.skip_splash = opt.skip_splash;
         env.trace = [this](std::string_view s) { trace.emplace_back(s); };
+        if (opt.environment) opt.environment(env);
         platform::CreationContext ctx{ImGui::GetCurrentContext(), false};
         app = std::make_unique<StudioApp>(ctx, std::move(env));
     }

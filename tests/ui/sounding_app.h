@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     EngineTap tap{engine.commands};
     AppHarness h;
     bool keep_log = false;  // keep the harness's command log (else it is cleared after each frame)
+    // Audio rendered per frame when set (time runs faster than the frames' own); else the frame's
+    // length.
+    std::optional<std::size_t> samples_per_frame;
 
     SoundingApp() {
         // What start-up sent before the engine was attached reaches it first.
@@ -65,6 +69,17 @@ public:
 
     StudioApp& app() { return *h.app; }
 
+    // Empties what the effects still ring with (the master reverb and effects, the Solar 42's
+    // cartridge): a tail is no note, and without them what still sounds comes from a voice.
+    void clear_effect_tails() {
+        EngineState& e = *engine.state;
+        reverb_clear(e.reverb);
+        reset_effect_state(e.global_fx.state);
+        for (TrackFxNode* n = e.track_fx.head(); n; n = n->next) reset_effect_state(n->state);
+        e.resonator_state = {};
+        e.solar42.effects.clear();
+    }
+
     // Output rendered since the last call (interleaved stereo).
     std::vector<float> take_output() { return std::exchange(captured_, {}); }
 
@@ -77,9 +92,14 @@ public:
 
 private:
     void render(double dt) {
-        pending_ += dt * double(kSampleRate);
-        const auto n = std::size_t(std::floor(pending_));
-        pending_ -= double(n);
+        std::size_t n = 0;
+        if (samples_per_frame) {
+            n = *samples_per_frame;
+        } else {
+            pending_ += dt * double(kSampleRate);
+            n = std::size_t(std::floor(pending_));
+            pending_ -= double(n);
+        }
         if (n > 0) {
             std::vector<float> out = render_offline(*engine.state, n);
             captured_.insert(captured_.end(), out.begin(), out.end());

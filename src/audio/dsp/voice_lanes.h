@@ -271,6 +271,19 @@ struct PinkLanes {
   return select(x == x, y, x);
 }
 
+// A limiter lane by lane: x itself while |x| <= knee, above it knee + room * u / (1 + u) with
+// u = (|x| - knee) / room and the sign of x: slope 1 at the knee, rising ever slower toward the
+// ceiling = knee + room, which it never passes (an infinity lands on it). NaN passes through.
+[[gnu::always_inline]] inline Float8 soft_limit(const Float8& x, float knee, float ceiling) {
+  const Float8 a = abs(x);
+  const float room = ceiling - knee;
+  const Float8 u = select(a > knee, (a - knee) * (1.0f / room), float8(0.0f));
+  const Float8 bent = select(u < 1e30f, knee + room * (u / (1.0f + u)), float8(ceiling));
+  const Float8 signed_bent =
+      reinterpret_cast<Float8>((reinterpret_cast<Int8>(x) & int8(INT32_MIN)) | reinterpret_cast<Int8>(bent));
+  return select(a > knee, signed_bent, x);
+}
+
 // A wavetable of N samples (N a power of two) read at phase p in cycles with linear interpolation:
 // the read of the wavetable engines, lane by lane.
 template <std::size_t N>

@@ -28,7 +28,15 @@ float Phazor::bent_wave(float p, float corner, float k) {
 
 void Phazor::note_on(std::uint8_t note, std::uint8_t velocity) {
     note = fold_into_midi_range(note);
+    const bool was_sounding = voices_[voicekit::choose_voice(voices_)].active;
     Voice& vo = voicekit::claim_voice(voices_, note);
+    // A free voice holds the DCW memories of the moment its last note stopped, at full level (the
+    // envelope comes after the filter); near Nyquist at high resonance the two sections turned them
+    // into a burst at the next note's start. A stolen voice keeps its own.
+    if (!was_sounding) {
+        vo.section1.clear();
+        vo.section2.clear();
+    }
     vo.velocity_gain = voicekit::velocity_gain(velocity);
     vo.target_hz = voicekit::note_hz(float(note) + 12.0f * v(Octave));
     if (!(v(Glide) > 0.001f && vo.current_hz > 20.0f)) vo.current_hz = vo.target_hz;
@@ -85,14 +93,14 @@ LYRABOX_AVX2_CLONES void Phazor::render_chunk(float sample_rate, float* left, fl
         return;
     }
 
-    // Vibrato: the phase itself taken in radians.
+    // Vibrato: the phase itself taken in radians, swinging about its mean.
     float vib[kChunk + kLanes];
     for (std::size_t i = frames; i < frames + kLanes; ++i) lfo[i] = 0.0f;
     for (std::size_t i = 0; i < frames; i += kLanes) {
         Float8 phase, s, c;
         for (std::size_t l = 0; l < kLanes; ++l) phase[l] = lfo[i + l];
         sin_cos(phase, s, c);
-        const Float8 vb = 1.0f + 0.05f * v(VibratoDepth) * s;
+        const Float8 vb = 1.0f + 0.05f * v(VibratoDepth) * (s - voicekit::kPhaseSineMean);
         for (std::size_t l = 0; l < kLanes; ++l) vib[i + l] = vb[l];
     }
 

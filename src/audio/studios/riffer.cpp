@@ -85,10 +85,24 @@ void Riffer::note_on(std::uint8_t note, std::uint8_t velocity) {
     v.pan = values_[StringPanSpread] * (2.0f * float(place_.string) / 5.0f - 1.0f);
 }
 
-void Riffer::pick(Voice& v, float sr) {
+struct Riffer::Block {
+    float sr, dt, b, direct_mix, dark_mix, buzz, drive, drive_in, drive_out;
+    dsp::SafeBiquad cab_low, cab_high;
+    float body, body_factor, send, echo_gain;
+    std::size_t echo_len;
+    float arm, arm_rate, slap, chorus, out_gain;
+};
+
+// The loop is as long as the fretted period less the delay its filter adds at the fundamental, the
+// fraction of a sample made up by the allpass: a whole-sample loop alone went up to 30 cents flat
+// at the top of the neck.
+void Riffer::pick(Voice& v, const Block& block) {
+    const float sr = block.sr;
     const Voice::Pick& p = v.pick;
     const float hz = fretted_hz({v.string, int(v.fret)});
-    const std::size_t n = std::size_t(clamped(std::round(sr / hz), 2.0f, float(max_period)));
+    const voicekit::StringTuning tuning =
+        voicekit::tune_string(sr / hz, 0.45f + 0.55f * block.direct_mix, 0.55f * block.dark_mix, block.b, max_period);
+    const std::size_t n = tuning.length;
     const float g = voicekit::velocity_gain(p.velocity);
     const std::size_t k = std::size_t(clamped(std::trunc((0.4f * p.pick_position + 0.05f) * float(n)), 0.0f, float(n)));
     const float hardness_gain = 0.8f * p.hardness + 0.4f;
@@ -109,16 +123,10 @@ void Riffer::pick(Voice& v, float sr) {
     set_lowpass_hz(v.tone, 500.0f + 4500.0f * p.drive_tone, 1.4f, sr);
     v.length = n;
     v.position = 0;
+    v.allpass = tuning.allpass;
+    v.allpass_in = v.allpass_out = 0.0f;
     v.pick_pending = false;
 }
-
-struct Riffer::Block {
-    float sr, dt, b, direct_mix, dark_mix, buzz, drive, drive_in, drive_out;
-    dsp::SafeBiquad cab_low, cab_high;
-    float body, body_factor, send, echo_gain;
-    std::size_t echo_len;
-    float arm, arm_rate, slap, chorus, out_gain;
-};
 
 // The parameters change only between blocks, so what follows from them is worked out once a block.
 std::size_t Riffer::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
@@ -171,22 +179,25 @@ std::size_t Riffer::render_block(float sample_rate, float* left, float* right, s
 // and the sums then take the voices in their order, frame by frame, as one voice after another.
 LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float* right, std::size_t frames) {
     using namespace dsp;
-    const float sr = k.sr, dt = k.dt;
+    const float dt = k.dt;
     // The 0.985 loss acts once per trip round the loop.
     constexpr float loss = 0.985f;
     if (echo_position_ >= k.echo_len) echo_position_ = 0;
 
     Int8 run;
-    Float8 age, smoothing, ramp, ramp_step, velocity_gain, chorus_phase;
+    Float8 age, smoothing, ramp, ramp_step, velocity_gain, chorus_phase, allpass, allpass_in, allpass_out;
     float pan_left[kLanes], pan_right[kLanes];
     std::size_t position[kLanes], length[kLanes];
     float* loop[kLanes];
     for (std::size_t l = 0; l < kLanes; ++l) {
         Voice& v = voices_[l];
-        if (v.active && v.pick_pending) pick(v, sr);
+        if (v.active && v.pick_pending) pick(v, k);
         run[l] = v.active && v.length != 0 ? -1 : 0;
         age[l] = v.age;
         smoothing[l] = v.smoothing;
+        allpass[l] = v.allpass;
+        allpass_in[l] = v.allpass_in;
+        allpass_out[l] = v.allpass_out;
         ramp[l] = v.ramp;
         ramp_step[l] = dt / at_least(v.sustain_time, 0.05f) * 0.25f;
         velocity_gain[l] = v.velocity_gain;
@@ -225,9 +236,12 @@ LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float
         smoothing = select(run, smoothing + (s - smoothing) * k.b, smoothing);
         const Float8 buzzed = select(s > k.buzz, 0.5f * s + 0.5f * k.buzz, s);
         const Float8 w = (buzzed * 0.45f + (k.direct_mix * s + k.dark_mix * smoothing) * 0.55f) * loss;
+        const Float8 tuned = allpass * (w - allpass_out) + allpass_in;
+        allpass_in = select(run, w, allpass_in);
+        allpass_out = select(run, tuned, allpass_out);
         for (std::size_t n = 0; n < lane_count; ++n)
             if (const std::size_t l = lanes[n]; run[l]) {
-                loop[l][position[l]] = w[l];
+                loop[l][position[l]] = tuned[l];
                 position[l] = position[l] + 1 == length[l] ? 0 : position[l] + 1;
             }
 
@@ -256,10 +270,11 @@ LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float
             chorus_phase = select(run, cp, chorus_phase);
             c = (0.25f * k.chorus) * sin_turns(chorus_phase * 0.15915494309189533577f);  // sin_radians
         }
-        const Int8 fault = run & ~(finite_mask(x) & finite_mask(smoothing));
+        const Int8 fault = run & ~(finite_mask(x) & finite_mask(smoothing) & finite_mask(allpass_out));
         if (any_lane(fault)) {
             run &= ~fault;
             smoothing = masked(~fault, smoothing);
+            allpass_in = masked(~fault, allpass_in), allpass_out = masked(~fault, allpass_out);
             tone.clear(fault);
             for (std::size_t l = 0; l < kLanes; ++l)
                 if (fault[l]) length[l] = 0;
@@ -293,6 +308,8 @@ LYRABOX_AVX2_CLONES void Riffer::render_chunk(const Block& k, float* left, float
         v.active = run[l] != 0;
         v.age = age[l];
         v.smoothing = smoothing[l];
+        v.allpass_in = allpass_in[l];
+        v.allpass_out = allpass_out[l];
         v.ramp = ramp[l];
         v.chorus_phase = chorus_phase[l];
         v.position = position[l];

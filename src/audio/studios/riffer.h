@@ -45,6 +45,8 @@ public:
         std::size_t length = 0;  // 0: empty loop
         std::size_t position = 0;
         float smoothing = 0.0f;
+        // The allpass that adds the fraction of a sample the period needs, and its memories.
+        float allpass = 0.0f, allpass_in = 0.0f, allpass_out = 0.0f;
         float velocity_gain = 0.8f;
         float age = 0.0f;
         float ramp = 0.0f;
@@ -83,8 +85,8 @@ public:
 private:
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
-    void pick(Voice& v, float sr);
     struct Block;  // what a block's frames share: the values that follow from the parameters
+    void pick(Voice& v, const Block& block);
     void render_chunk(const Block& k, float* left, float* right, std::size_t frames);
 
     // What the cabinet sections and the body factor were last made from (a NaN never compares

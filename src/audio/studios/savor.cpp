@@ -17,6 +17,8 @@ using voicekit::kTwoPi;
 
 namespace {
 constexpr std::size_t kChunk = 64;  // frames per lane pass
+// The most the filter's feedback loop may gain at Nyquist.
+constexpr float kNyquistLoopGain = 0.7f;
 }  // namespace
 
 Savor::Savor() : PresetTableEngine(kSavorParamSpecs, kSavorPresets) {}
@@ -66,14 +68,14 @@ LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, flo
         return;
     }
 
-    // The shared LFO, the phase itself taken in radians.
+    // The shared LFO, the phase itself taken in radians; the vibrato swings about its mean.
     float vib[kChunk + kLanes], lfo_filter[kChunk + kLanes];
     for (std::size_t i = frames; i < frames + kLanes; ++i) lfo[i] = 0.0f;
     for (std::size_t i = 0; i < frames; i += kLanes) {
         Float8 phase, s, c;
         for (std::size_t l = 0; l < kLanes; ++l) phase[l] = lfo[i + l];
         sin_cos(phase, s, c);
-        const Float8 vb = 1.0f + 0.03f * v(VibratoDepth) * s;
+        const Float8 vb = 1.0f + 0.03f * v(VibratoDepth) * (s - voicekit::kPhaseSineMean);
         const Float8 lf = 1.0f + 0.35f * v(LfoFilterDepth) * s + 0.04f * v(VibratoDepth) * s;
         for (std::size_t l = 0; l < kLanes; ++l) vib[i + l] = vb[l], lfo_filter[i + l] = lf[l];
     }
@@ -139,7 +141,7 @@ LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, flo
     const Float8 s10 = s1, s20 = s2, s30 = s3, s40 = s4;
     const AdsrLanes amp0 = amp, filter0 = filter;
 
-    Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN()), a = float8(0.0f);
+    Float8 last_fc = float8(std::numeric_limits<float>::quiet_NaN()), a = float8(0.0f), feedback = float8(k);
     Float8 out[kChunk];
     // The rest of frame i once the amp envelope has stepped; false when a lane went bad.
     auto rest = [&]<bool All>(std::size_t i, const Float8& level) __attribute__((always_inline)) {
@@ -170,13 +172,19 @@ LYRABOX_AVX2_CLONES void Savor::render_chunk(float sample_rate, float* left, flo
         const Float8 sub = select(sub_phase < 0.5f, float8(0.8f), float8(-0.8f));
         const Float8 x = level1 * wave(wave1, phase1) + level2 * wave(wave2, phase2) + sub_level * sub + noise_level * noise;
 
-        // The factor is the exponential itself, so a higher cutoff smooths more.
+        // The factor is the exponential itself, so a higher cutoff smooths more. Near its top (low
+        // cutoffs) the four stages pass the top of the band almost whole, and the feedback, which
+        // takes the last frame's s4, rings at Nyquist: the loop gain there is k (a / (2 - a))^4,
+        // so k is held to a share of 1 / (a / (2 - a))^4. Below a = 0.85 that bound lies above
+        // the largest k and nothing changes.
         const Int8 moved = run & (fc != last_fc);
         if (any_lane(moved)) {
             a = select(moved, dsp::clamped(dsp::exp(-kTwoPi * fc / sr), 0.02f, 0.98f), a);
             last_fc = select(moved, fc, last_fc);
+            const Float8 r = (2.0f - a) / a;
+            feedback = select(moved, dsp::min(kNyquistLoopGain * (r * r) * (r * r), k), feedback);
         }
-        s1 = select(steps, stage_limit(s1 + (x - k * s4 - s1) * a), s1);
+        s1 = select(steps, stage_limit(s1 + (x - feedback * s4 - s1) * a), s1);
         s2 = select(steps, stage_limit(s2 + (s1 - s2) * a), s2);
         s3 = select(steps, stage_limit(s3 + (s2 - s3) * a), s3);
         s4 = select(steps, stage_limit(s4 + (s3 - s4) * a), s4);

@@ -64,31 +64,6 @@ void Sazra::note_on(std::uint8_t note, std::uint8_t velocity) {
     v.pan = (float(note % 12) / 12.0f - 0.5f) * 0.6f;
 }
 
-void Sazra::pluck(Voice& v, float sr) {
-    const Voice::Pluck& p = v.pluck;
-    const float n_exact = std::round(sr / p.frequency);
-    const std::size_t n = std::size_t(clamped(n_exact, 2.0f, float(max_period)));
-    const std::size_t pick = std::size_t(clamped(std::floor(0.5f * p.pick_position * float(n)), 0.0f, float(n)));
-    const float layers = clamped(std::round(p.layers), 1.0f, 4.0f);
-    const float g = voicekit::velocity_gain(p.velocity);
-    voicekit::Lcg noise;
-    noise.state = std::uint32_t(v.note) * 613u + std::uint32_t(p.velocity) * 7u + 91u;
-    for (std::size_t j = 0; j < n; ++j) {
-        float x = noise.next() * 0.8f * g * (0.6f + 0.4f * voicekit::frac(float(j) * layers / float(n)));
-        if (pick >= 1 && j >= pick) x = 0.6f * x + 0.4f * v.string[j - pick];
-        v.string[j] = x * p.hardness;
-    }
-    const float k = voicekit::one_pole_at(clamped(1.0f - 0.85f * p.brightness, 0.05f, 0.95f), reference_rate / sr);
-    float y = 0.0f;
-    for (std::size_t j = 0; j < n; ++j) {
-        y += (v.string[j] - y) * k;
-        v.string[j] = y;
-    }
-    v.length = n;
-    v.index = 0;
-    v.pluck_pending = false;
-}
-
 void Sazra::update_body(float sr) {
     const float m1 = values_[BodyMode1], m2 = values_[BodyMode2], res = values_[BodyResonance];
     if (m1 == body_mode1_ && m2 == body_mode2_ && res == body_resonance_ && sr == body_rate_) return;
@@ -111,6 +86,38 @@ struct Sazra::Block {
     std::size_t reverb_len;
     float tremolo, tremolo_rate, detune, beat_rate, sympathetic, level;
 };
+
+// The line is as long as the period less the delay the loss filter adds at the fundamental, the
+// fraction of a sample made up by the allpass: a whole-sample line alone went up to 40 cents flat
+// at the top of the range.
+void Sazra::pluck(Voice& v, const Block& block) {
+    const float sr = block.sr;
+    const Voice::Pluck& p = v.pluck;
+    const voicekit::StringTuning tuning = voicekit::tune_string(
+        sr / p.frequency, 0.5f + 0.5f * block.direct_mix, 0.5f * block.dark_mix, block.smooth, max_period);
+    const std::size_t n = tuning.length;
+    const std::size_t pick = std::size_t(clamped(std::floor(0.5f * p.pick_position * float(n)), 0.0f, float(n)));
+    const float layers = clamped(std::round(p.layers), 1.0f, 4.0f);
+    const float g = voicekit::velocity_gain(p.velocity);
+    voicekit::Lcg noise;
+    noise.state = std::uint32_t(v.note) * 613u + std::uint32_t(p.velocity) * 7u + 91u;
+    for (std::size_t j = 0; j < n; ++j) {
+        float x = noise.next() * 0.8f * g * (0.6f + 0.4f * voicekit::frac(float(j) * layers / float(n)));
+        if (pick >= 1 && j >= pick) x = 0.6f * x + 0.4f * v.string[j - pick];
+        v.string[j] = x * p.hardness;
+    }
+    const float k = voicekit::one_pole_at(clamped(1.0f - 0.85f * p.brightness, 0.05f, 0.95f), reference_rate / sr);
+    float y = 0.0f;
+    for (std::size_t j = 0; j < n; ++j) {
+        y += (v.string[j] - y) * k;
+        v.string[j] = y;
+    }
+    v.length = n;
+    v.index = 0;
+    v.allpass = tuning.allpass;
+    v.allpass_in = v.allpass_out = 0.0f;
+    v.pluck_pending = false;
+}
 
 // The parameters change only between blocks, so what follows from them is worked out once a block.
 std::size_t Sazra::render_block(float sample_rate, float* left, float* right, std::size_t frames) {
@@ -150,20 +157,23 @@ std::size_t Sazra::render_block(float sample_rate, float* left, float* right, st
 // the sums and the body filters then take the voices in their order, frame by frame.
 LYRABOX_AVX2_CLONES void Sazra::render_chunk(const Block& k, float* left, float* right, std::size_t frames) {
     using namespace dsp;
-    const float sr = k.sr, dt = k.dt;
+    const float dt = k.dt;
     if (reverb_index_ >= k.reverb_len) reverb_index_ = 0;
 
     Int8 run;
-    Float8 age, loss_state, envelope, envelope_step, velocity_gain, tremolo_phase;
+    Float8 age, loss_state, envelope, envelope_step, velocity_gain, tremolo_phase, allpass, allpass_in, allpass_out;
     float pan_left[kLanes], pan_right[kLanes];
     std::size_t index[kLanes], length[kLanes];
     float* string[kLanes];
     for (std::size_t l = 0; l < kLanes; ++l) {
         Voice& v = voices_[l];
-        if (v.active && v.pluck_pending) pluck(v, sr);
+        if (v.active && v.pluck_pending) pluck(v, k);
         run[l] = v.active && v.length != 0 ? -1 : 0;
         age[l] = v.age;
         loss_state[l] = v.loss_state;
+        allpass[l] = v.allpass;
+        allpass_in[l] = v.allpass_in;
+        allpass_out[l] = v.allpass_out;
         envelope[l] = v.envelope;
         envelope_step[l] = 0.35f * dt / at_least(v.decay_time, 0.05f);
         velocity_gain[l] = v.velocity_gain;
@@ -201,9 +211,12 @@ LYRABOX_AVX2_CLONES void Sazra::render_chunk(const Block& k, float* left, float*
             loss_state = select(run, loss_state + (x - loss_state) * k.smooth, loss_state);
             const Float8 limited = select(x > k.buzz, 0.4f * x + 0.6f * k.buzz, x);
             const Float8 w = (0.5f * limited + 0.5f * (k.direct_mix * x + k.dark_mix * loss_state)) * k.loss;
+            const Float8 tuned = allpass * (w - allpass_out) + allpass_in;
+            allpass_in = select(run, w, allpass_in);
+            allpass_out = select(run, tuned, allpass_out);
             for (std::size_t n = 0; n < lane_count; ++n)
                 if (const std::size_t l = lanes[n]; run[l]) {
-                    string[l][index[l]] = w[l];
+                    string[l][index[l]] = tuned[l];
                     index[l] = index[l] + 1 == length[l] ? 0 : index[l] + 1;
                 }
 
@@ -218,10 +231,11 @@ LYRABOX_AVX2_CLONES void Sazra::render_chunk(const Block& k, float* left, float*
                 trem = 1.0f + (0.5f * k.tremolo) * sin_turns(tremolo_phase * 0.15915494309189533577f);
             const Float8 course = 1.0f + (0.4f * k.detune) * sin_turns(k.beat_rate * age);
             const Float8 out = envelope * (x * course + k.sympathetic * w) * velocity_gain * trem;
-            const Int8 fault = run & ~(finite_mask(out) & finite_mask(loss_state));
+            const Int8 fault = run & ~(finite_mask(out) & finite_mask(loss_state) & finite_mask(allpass_out));
             if (any_lane(fault)) {
                 run &= ~fault;
                 loss_state = masked(~fault, loss_state);
+                allpass_in = masked(~fault, allpass_in), allpass_out = masked(~fault, allpass_out);
                 tremolo_phase = masked(~fault, tremolo_phase);
                 for (std::size_t l = 0; l < kLanes; ++l)
                     if (fault[l]) length[l] = 0;
@@ -256,6 +270,8 @@ LYRABOX_AVX2_CLONES void Sazra::render_chunk(const Block& k, float* left, float*
         v.active = run[l] != 0;
         v.age = age[l];
         v.loss_state = loss_state[l];
+        v.allpass_in = allpass_in[l];
+        v.allpass_out = allpass_out[l];
         v.envelope = envelope[l];
         v.tremolo_phase = tremolo_phase[l];
         v.index = index[l];

@@ -41,6 +41,8 @@ public:
         float velocity_gain = 0.8f;
         float age = 0.0f;
         float loss_state = 0.0f;
+        // The allpass that adds the fraction of a sample the period needs, and its memories.
+        float allpass = 0.0f, allpass_in = 0.0f, allpass_out = 0.0f;
         float envelope = 0.0f;
         float decay_time = 1.0f;
         float tremolo_phase = 0.0f;
@@ -75,9 +77,9 @@ public:
 private:
     void stop_all_voices() override;
     void release_note(std::uint8_t note) override;
-    void pluck(Voice& v, float sr);
-    void update_body(float sr);
     struct Block;  // what a block's frames share: the values that follow from the parameters
+    void pluck(Voice& v, const Block& block);
+    void update_body(float sr);
     void render_chunk(const Block& k, float* left, float* right, std::size_t frames);
 
     Voice voices_[voice_count];

@@ -71,6 +71,25 @@ std::vector<float> bell_arp() {
     return out;
 }
 
+std::vector<SliceboxLoops::Run> quiet_runs(const std::vector<float>& x) {
+    constexpr float kQuiet = 0.02f;
+    constexpr std::size_t kShortest = 64;
+    std::vector<SliceboxLoops::Run> runs;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= x.size(); ++i) {
+        if (i < x.size() && std::fabs(x[i]) < kQuiet) continue;
+        if (i - begin >= kShortest) runs.push_back({std::uint32_t(begin), std::uint32_t(i)});
+        begin = i + 1;
+    }
+    return runs;
+}
+
+// The quiet run that holds sample i, if any.
+const SliceboxLoops::Run* run_at(const std::vector<SliceboxLoops::Run>& runs, std::uint32_t i) {
+    auto it = std::upper_bound(runs.begin(), runs.end(), i, [](std::uint32_t v, const auto& r) { return v < r.end; });
+    return it != runs.end() && it->begin <= i ? &*it : nullptr;
+}
+
 }  // namespace
 
 const SliceboxLoops& slicebox_loops() {
@@ -79,6 +98,7 @@ const SliceboxLoops& slicebox_loops() {
         l->samples[0] = breakbeat();
         l->samples[1] = melodic_phrase();
         l->samples[2] = bell_arp();
+        for (std::size_t i = 0; i < 3; ++i) l->quiet[i] = quiet_runs(l->samples[i]);
         return l;
     }();
     return *loops;
@@ -98,6 +118,19 @@ void Slicebox::recompute_slice_points() {
     SlicePoints& sp = slices_[loop];
     for (std::size_t i = 0; i <= n; ++i) sp.points[i] = std::uint32_t(i * len / n);
     sp.count = n + 1;
+    // A stutter holds the head still for half of each cycle and then plays on from there: held in
+    // a gap between the break's hits, a slice whose sound starts later than half a cycle never
+    // sounded. The hold moves to the quiet sample next to the sound (two samples, so the held read
+    // stays quiet at any pitch step up to 2).
+    const auto& runs = loops_->quiet[loop];
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t s = sp.points[i], e = sp.points[i + 1];
+        sp.hold_forward[i] = float(s);
+        sp.hold_reversed[i] = float(e) - 1.0f;
+        if (e <= s + 4) continue;
+        if (const auto* r = run_at(runs, s); r && r->end < e) sp.hold_forward[i] = float(std::max(s, r->end - 2));
+        if (const auto* r = run_at(runs, e - 1); r && r->begin > s) sp.hold_reversed[i] = float(std::min(e - 1, r->begin + 1));
+    }
 }
 
 void Slicebox::set_param(std::size_t index, float value) {
@@ -193,7 +226,10 @@ std::size_t Slicebox::render_block(float sample_rate, float* left, float* right,
                 const float e = float(sp.points[std::min<std::size_t>(v.slice + 1, sp.count - 1)]);
                 if (e <= s) continue;
 
-                if (stutter > 0.01f && voicekit::frac(stutter_rate * v.age) > 0.5f) v.position = reversed ? e - 1.0f : s;
+                if (stutter > 0.01f && voicekit::frac(stutter_rate * v.age) > 0.5f) {
+                    const std::size_t k = std::min<std::size_t>(v.slice, sp.count - 2);
+                    v.position = reversed ? sp.hold_reversed[k] : sp.hold_forward[k];
+                }
                 v.position += step * double(v.direction);
                 // Swing shifts where the head reads, not how fast it moves: the offset is never added
                 // into the position itself, or it would pile up frame by frame and drag the pitch.

@@ -18,6 +18,12 @@ extern const std::array<StudioPreset, 4> kSliceboxPresets;
 // arpeggio), synthesised once and shared read-only by every Slicebox.
 struct SliceboxLoops {
     std::array<std::vector<float>, 3> samples;
+    // The quiet stretches of each loop, [begin, end) in samples and in order: at least 64 samples
+    // below 0.02 (the gaps between the break's hits).
+    struct Run {
+        std::uint32_t begin = 0, end = 0;
+    };
+    std::array<std::vector<Run>, 3> quiet;
 };
 const SliceboxLoops& slicebox_loops();
 
@@ -36,6 +42,10 @@ public:
     struct SlicePoints {
         std::array<std::uint32_t, max_slices + 1> points{};
         std::size_t count = 0;  // number of points (slices + 1), 0 until first sliced
+        // Where a stutter holds the head of each slice, forward and reversed: the slice's own ends,
+        // or, when an end lies in a quiet stretch, the edge of that stretch next to the sound, so a
+        // stuttered slice repeats its sound and not the silence before it.
+        std::array<float, max_slices> hold_forward{}, hold_reversed{};
     };
 
     struct Voice {

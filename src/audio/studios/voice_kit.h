@@ -76,6 +76,31 @@ inline float one_pole_at(float coefficient, float ratio) {
     return ratio == 1.0f ? coefficient : 1.0f - std::pow(1.0f - coefficient, ratio);
 }
 
+// The loop of a plucked string: the whole samples of its delay line and the coefficient of the
+// first-order allpass y = c x + x1 - c y1 that adds the fraction of a sample the period needs.
+struct StringTuning {
+    std::size_t length = 2;
+    float allpass = 0.0f;
+};
+
+// Tunes a loop of `period` samples (a fraction allowed) whose filter is direct x + smoothed m, with m
+// the one-pole m += (x - m) c: that filter's phase delay at the fundamental comes off the period, the
+// whole samples go to the line and the rest, 0.3 to 1.3 samples, to the allpass, which has exactly
+// that phase delay at the fundamental and changes no level.
+inline StringTuning tune_string(float period, float direct, float smoothed, float c, std::size_t max_length) {
+    const float w = kTwoPi / period;
+    const float q = 1.0f - c, cw = std::cos(w), sw = std::sin(w);
+    const float den = (1.0f - q * cw) * (1.0f - q * cw) + q * q * sw * sw;
+    const float filter_delay = std::atan2(smoothed * c * q * sw / den, direct + smoothed * c * (1.0f - q * cw) / den) / w;
+    const float rest = period - filter_delay;
+    StringTuning t;
+    const float whole = clamped(std::floor(rest - 0.3f), 2.0f, float(max_length));
+    t.length = std::size_t(whole);
+    const float fraction = clamped(rest - whole, 0.3f, 1.3f);
+    t.allpass = std::sin(0.5f * (1.0f - fraction) * w) / std::sin(0.5f * (1.0f + fraction) * w);
+    return t;
+}
+
 // First inactive voice in pool order, else the one with the greatest age (earlier wins on ties).
 template <class Voice, std::size_t N>
 std::size_t choose_voice(const Voice (&voices)[N]) {
@@ -129,6 +154,10 @@ void stop_voices(Voice (&voices)[N], dsp::LinearAdsr Voice::*amp, Others Voice::
 inline StereoFrame limit_output(StereoFrame f) {
     return {dsp::soft_limit(f.left, 2.5f, 3.9f), dsp::soft_limit(f.right, 2.5f, 3.9f)};
 }
+
+// The mean of sin(p) over a phase p that runs from 0 to 1 (taken in radians): 1 - cos 1. The
+// vibratos built on that sine swing about it, so a deeper vibrato never moves the note's pitch.
+inline constexpr float kPhaseSineMean = 0.45969769413186023f;
 
 // Advances a 0..1 phase by one step, wrapping once; a phase that is no longer finite restarts at 0.
 inline void advance_phase(float& phase, float step) {

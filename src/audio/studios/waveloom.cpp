@@ -38,8 +38,10 @@ void synthesise(SampleZone& z, unsigned library, unsigned index) {
             s = (0.8 + 0.2 * std::sin(2.0 * t)) * (0.5 * saw1 + 0.5 * saw2) + 0.015 * nz;
             break;
         }
-        case 1: {  // voices: soft harmonic series with a slow pitch drift
-            const double th = two_pi * f * t * (1.0 + 0.004 * std::sin(3.1 * t));
+        case 1: {  // voices: soft harmonic series with a slow drift of 0.4 % about the pitch
+            // The phase is the integral of f (1 + 0.004 sin 3.1 t); the drift multiplied into the
+            // phase itself would move the pitch by up to 30 cents and farther the longer it runs.
+            const double th = two_pi * f * (t + 0.004 * (1.0 - std::cos(3.1 * t)) / 3.1);
             double sum = 0.0;
             for (int k = 1; k <= 8; ++k) sum += std::sin(k * th) / std::pow(double(k), 1.6);
             s = 0.3 * sum + 0.01 * std::sin(5.0 * t);
@@ -77,6 +79,12 @@ std::unique_ptr<WaveloomLibraries> build_libraries() {
 }
 
 }  // namespace
+
+double SampleZone::loop_window(float length_share) const {
+    const double span = double(loop_end - loop_start);
+    const double share = std::max(std::floor(double(length_share) * span), 1.0);
+    return std::max(std::round(share / period()), 1.0) * period();
+}
 
 const WaveloomLibraries& waveloom_libraries() {
     static const std::unique_ptr<WaveloomLibraries> libs = build_libraries();
@@ -142,7 +150,8 @@ std::size_t Waveloom::render_block(float sample_rate, float* left, float* right,
             vibrato_phase_ += values_[VibratoRate] * dt;
             if (vibrato_phase_ > 1.0f) vibrato_phase_ -= 1.0f;
             if (!std::isfinite(vibrato_phase_)) vibrato_phase_ = 0.0f;
-            if (any) vib[i] = 1.0f + 0.02f * values_[VibratoDepth] * std::sin(vibrato_phase_);
+            // The phase itself taken in radians; the vibrato swings about its mean.
+            if (any) vib[i] = 1.0f + 0.02f * values_[VibratoDepth] * (std::sin(vibrato_phase_) - voicekit::kPhaseSineMean);
             out_l[i] = out_r[i] = 0.0f;
         }
         if (any) render_voices(sr, vib, out_l, out_r, n);
@@ -197,7 +206,7 @@ LYRABOX_AVX2_CLONES void Waveloom::render_voices(float sr, const float* vib, flo
         const SampleZone& z = (*libraries_)[v.zone];
         const double span = double(z.loop_end - z.loop_start);
         l0[l] = double(z.loop_start) + double(values_[LoopStart]) * span;
-        p_len[l] = std::max(std::floor(double(loop_fraction) * span), 1.0);
+        p_len[l] = z.loop_window(loop_fraction);
         position[l] = v.position;
         looping[l] = v.looping;
         samples[l] = z.samples.data();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -23,6 +24,13 @@ struct SampleZone {
     std::uint32_t loop_start = 22050;
     std::uint32_t loop_end = 66086;
     std::uint8_t root = 60;
+
+    // One period of the root note, in samples.
+    double period() const { return 44100.0 / (440.0 * std::exp2((double(root) - 69.0) / 12.0)); }
+    // The loop window for a loop length (a share of the loop span, at least 0.02): the whole number of root
+    // periods nearest that share, at least one, so the wave runs on across the loop's seam and the
+    // note keeps its pitch (a window cut mid-period sounded up to 25 cents off).
+    double loop_window(float length_share) const;
 };
 
 // Four libraries (strings, choir, keys, nylon guitar) of three zones each, rooted at 48, 60 and 72,

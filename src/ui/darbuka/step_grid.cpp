@@ -9,6 +9,7 @@
 
 #include "sequencer/sequencer.h"
 #include "ui/darbuka/stroke_input.h"
+#include "ui/row_widgets.h"
 #include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
@@ -106,29 +107,37 @@ Rgba step_number_colour(std::uint32_t step, std::optional<std::uint32_t> playhea
     return {120, 120, 120, 255};
 }
 
-float StepGridLayout::width() const {
-    return label_width + spacing + float(steps) * (cell_width + spacing) - spacing;
+std::uint32_t StepGridLayout::lines() const { return (steps + per_line - 1) / std::max<std::uint32_t>(per_line, 1); }
+
+float StepGridLayout::line_height() const {
+    return header_height + spacing + 5.0f * (cell_height + spacing) - spacing;
 }
-float StepGridLayout::height() const { return header_height + spacing + 5.0f * (cell_height + spacing) - spacing; }
+
+float StepGridLayout::width() const {
+    return label_width + spacing + float(per_line) * (cell_width + spacing) - spacing;
+}
+float StepGridLayout::height() const { return float(lines()) * (line_height() + line_gap) - line_gap; }
 
 Rect2 StepGridLayout::header_cell(std::uint32_t step) const {
-    const float x = origin.x + label_width + spacing + float(step) * (cell_width + spacing);
-    return {x, origin.y, x + cell_width, origin.y + header_height};
+    const float x = origin.x + label_width + spacing + float(step % per_line) * (cell_width + spacing);
+    const float y = origin.y + float(step / per_line) * (line_height() + line_gap);
+    return {x, y, x + cell_width, y + header_height};
 }
 
-Rect2 StepGridLayout::label(std::uint8_t row) const {
-    const float y = origin.y + header_height + spacing + float(row) * (cell_height + spacing);
+Rect2 StepGridLayout::label(std::uint8_t row, std::uint32_t line) const {
+    const float y = origin.y + float(line) * (line_height() + line_gap) + header_height + spacing +
+                    float(row) * (cell_height + spacing);
     return {origin.x, y, origin.x + label_width, y + cell_height};
 }
 
 Rect2 StepGridLayout::cell(std::uint8_t row, std::uint32_t step) const {
-    const Rect2 l = label(row);
-    const float x = origin.x + label_width + spacing + float(step) * (cell_width + spacing);
+    const Rect2 l = label(row, step / per_line);
+    const float x = origin.x + label_width + spacing + float(step % per_line) * (cell_width + spacing);
     return {x, l.y0, x + cell_width, l.y1};
 }
 
-Rect2 StepGridLayout::row_band(std::uint8_t row) const {
-    const Rect2 l = label(row);
+Rect2 StepGridLayout::row_band(std::uint8_t row, std::uint32_t line) const {
+    const Rect2 l = label(row, line);
     return {origin.x - 4.0f, l.y0 - 1.5f, origin.x + width() + 4.0f, l.y1 + 1.5f};
 }
 
@@ -136,14 +145,23 @@ StepGridLayout step_grid_layout(Point2 origin, float width, std::uint32_t steps)
     StepGridLayout l;
     l.origin = origin;
     l.steps = std::max<std::uint32_t>(steps, 1);
-    const float room = width - l.label_width - l.spacing - float(l.steps - 1) * l.spacing;
-    l.cell_width = std::clamp(room / float(l.steps), 20.0f, 46.0f);
+    auto room_per_cell = [&](std::uint32_t n) {
+        return (width - l.label_width - l.spacing - float(n - 1) * l.spacing) / float(n);
+    };
+    // All steps on one line when they fit; else lines of 16, 8, 4... steps, the longest that fits.
+    l.per_line = l.steps;
+    while (l.per_line > 1 && room_per_cell(l.per_line) < kStepCellMinWidth) {
+        const std::uint32_t shorter = l.per_line > 16 ? 16 : l.per_line / 2;
+        l.per_line = std::max<std::uint32_t>(shorter, 1);
+    }
+    l.cell_width = std::clamp(room_per_cell(l.per_line), kStepCellMinWidth, 46.0f);
     return l;
 }
 
 std::optional<GridTarget> grid_target_at(const StepGridLayout& layout, Point2 p) {
     for (std::uint8_t row = 0; row < kStrokeCount; ++row) {
-        if (layout.label(row).contains(p)) return GridTarget{row, std::nullopt};
+        for (std::uint32_t line = 0; line < layout.lines(); ++line)
+            if (layout.label(row, line).contains(p)) return GridTarget{row, std::nullopt};
         for (std::uint32_t s = 0; s < layout.steps; ++s)
             if (layout.cell(row, s).contains(p)) return GridTarget{row, s};
     }
@@ -154,7 +172,11 @@ void paint_step_grid(const StepGridLayout& layout, const DarbukaEditorState& edi
                      std::optional<std::uint32_t> playhead, std::optional<GridTarget> hover,
                      std::optional<std::uint8_t> pressed_label, ShapeList& out, ShapeList& numbers) {
     const Rgba text_grey{150, 150, 150, 255};
-    out.text({layout.origin.x + 6.0f, layout.origin.y + 1.0f}, "Stroke", text_grey, 11.0f, "grid.header.stroke");
+    for (std::uint32_t line = 0; line < layout.lines(); ++line) {
+        const Rect2 first = layout.header_cell(line * layout.per_line);
+        out.text({layout.origin.x + 6.0f, first.y0 + 1.0f}, "Stroke", text_grey, 11.0f,
+                 line == 0 ? std::string("grid.header.stroke") : "grid.header.stroke." + std::to_string(line));
+    }
     for (std::uint32_t s = 0; s < layout.steps; ++s) {
         char num[16];
         std::snprintf(num, sizeof num, "%02u", unsigned(s + 1));
@@ -165,19 +187,23 @@ void paint_step_grid(const StepGridLayout& layout, const DarbukaEditorState& edi
     }
     for (std::uint8_t row = 0; row < kStrokeCount; ++row) {
         const StrokeStyle& st = stroke_style(row);
-        out.rect(layout.row_band(row), row % 2 == 0 ? Rgba{24, 26, 33, 255} : Rgba{30, 33, 41, 255}, 4.0f,
-                 "grid.stripe." + std::to_string(row));
-        // The label is a pad of its own: press it to play the stroke.
-        const Rect2 l = layout.label(row);
-        const bool held = pressed_label && *pressed_label == row;
-        const bool lit = hover && hover->row == row && !hover->step;
-        out.rect(l, held ? scaled(st.colour, 0.45f) : lit ? Rgba{46, 50, 62, 255} : Rgba{36, 39, 48, 255}, 4.0f,
-                 "grid.label." + std::to_string(row));
-        out.rect({l.x0, l.y0, l.x0 + 4.0f, l.y1}, st.colour, 2.0f);
-        const std::string text = std::string(st.letter) + " " + std::string(st.name);
-        const Point2 size = text_size(text, 11.0f);
-        out.text({l.x0 + 10.0f, (l.y0 + l.y1 - size.y) * 0.5f}, text, held ? Rgba{255, 255, 255, 255} : st.colour, 11.0f,
-                 "grid.label_text." + std::to_string(row));
+        // Each line of steps has the row's stripe and its label, a pad of its own: press it to
+        // play the stroke.
+        for (std::uint32_t line = 0; line < layout.lines(); ++line) {
+            const std::string suffix = std::to_string(row) + (line == 0 ? "" : "." + std::to_string(line));
+            out.rect(layout.row_band(row, line), row % 2 == 0 ? Rgba{24, 26, 33, 255} : Rgba{30, 33, 41, 255}, 4.0f,
+                     "grid.stripe." + suffix);
+            const Rect2 l = layout.label(row, line);
+            const bool held = pressed_label && *pressed_label == row;
+            const bool lit = hover && hover->row == row && !hover->step;
+            out.rect(l, held ? scaled(st.colour, 0.45f) : lit ? Rgba{46, 50, 62, 255} : Rgba{36, 39, 48, 255}, 4.0f,
+                     "grid.label." + suffix);
+            out.rect({l.x0, l.y0, l.x0 + 4.0f, l.y1}, st.colour, 2.0f);
+            const std::string text = std::string(st.letter) + " " + std::string(st.name);
+            const Point2 size = text_size(text, 11.0f);
+            out.text({l.x0 + 10.0f, (l.y0 + l.y1 - size.y) * 0.5f}, text, held ? Rgba{255, 255, 255, 255} : st.colour,
+                     11.0f, "grid.label_text." + suffix);
+        }
         for (std::uint32_t s = 0; s < layout.steps; ++s) {
             const Rect2 c = layout.cell(row, s);
             const std::string tag = "cell." + std::to_string(row) + "." + std::to_string(s);
@@ -232,28 +258,35 @@ void play_panel_stroke(DarbukaEditorState& editor, CommandSink& sink, std::uint8
 
 void show_sequencer_controls(DarbukaEditorState& editor, Project& project, CommandSink& sink, double now,
                              const FontLookup& fonts) {
+    // The row's groups (title, step count, velocity, pads) each go on to the next line when they
+    // would run past the edge, so none is cut at the narrowest window.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float end = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     ImGui::AlignTextToFramePadding();
     text_in({220, 230, 245, 255}, "Rhythm Step Sequencer (16th notes)");
-    ImGui::SameLine(0.0f, 12.0f);
+    const ImVec2 sel(ImGui::CalcTextSize("32 Steps (2 Bars)").x + 8.0f, 0.0f);
+    const float steps_width = ImGui::CalcTextSize("Steps:").x + 2.0f * (style.ItemSpacing.x + sel.x);
+    same_line_or_wrap(steps_width, 12.0f, end);
+    ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Steps:");
     ImGui::SameLine();
-    const ImVec2 sel(ImGui::CalcTextSize("32 Steps (2 Bars)").x + 8.0f, 0.0f);
     if (ImGui::Selectable("16 Steps (1 Bar)", editor.step_count == 16, 0, sel)) choose_step_count(editor, project, 16);
     probe_item("darbuka.steps16");
     ImGui::SameLine();
     if (ImGui::Selectable("32 Steps (2 Bars)", editor.step_count == 32, 0, sel)) choose_step_count(editor, project, 32);
     probe_item("darbuka.steps32");
-    ImGui::SameLine(0.0f, 16.0f);
+    constexpr float kVelocityWidth = 130.0f;
+    same_line_or_wrap(ImGui::CalcTextSize("Hit Velocity:").x + style.ItemSpacing.x + kVelocityWidth, 16.0f, end);
+    ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Hit Velocity:");
     ImGui::SameLine();
     int v = editor.hit_velocity;
-    ImGui::SetNextItemWidth(130.0f);
+    ImGui::SetNextItemWidth(kVelocityWidth);
     if (slider_int("##hit_velocity", &v, 1, 127, "%d", ImGuiSliderFlags_AlwaysClamp))
         editor.hit_velocity = velocity_slider_value(float(v));
     probe_item("darbuka.velocity");
     // The pads go on to the next line when the row would run past the edge.
     const float pads_width = ImGui::CalcTextSize("Audition:").x + 8.0f + 5.0f * 30.0f + 4.0f * 6.0f;
-    const float end = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     const float pad = 30.0f;
     const bool wrapped = ImGui::GetItemRectMax().x + 16.0f + pads_width > end;
     if (!wrapped) ImGui::SameLine(0.0f, 16.0f);

@@ -43,8 +43,9 @@ struct CellLook {
 CellLook step_cell_look(bool has_hit, std::uint8_t stroke, std::uint32_t step, std::optional<std::uint32_t> playhead);
 Rgba step_number_colour(std::uint32_t step, std::optional<std::uint32_t> playhead);
 
-// Where the grid's parts lie: a header row of step numbers, then a label and `steps` cells per
-// stroke row, 3 points apart.
+// Where the grid's parts lie: a header row of step numbers, then a label and the cells of each
+// stroke row, 3 points apart. When the steps don't fit across at their least width, they wrap
+// into lines of whole bars (or halves, quarters of a bar), each line with its header and labels.
 struct StepGridLayout {
     Point2 origin;
     float label_width = 170.0f;
@@ -52,16 +53,22 @@ struct StepGridLayout {
     float cell_height = 24.0f;
     float header_height = 16.0f;
     float spacing = 3.0f;
+    float line_gap = 10.0f;  // between two lines of steps
     std::uint32_t steps = 16;
+    std::uint32_t per_line = 16;
 
+    std::uint32_t lines() const;
+    float line_height() const;
     float width() const;
     float height() const;
     Rect2 header_cell(std::uint32_t step) const;
-    Rect2 label(std::uint8_t row) const;
+    Rect2 label(std::uint8_t row, std::uint32_t line = 0) const;
     Rect2 cell(std::uint8_t row, std::uint32_t step) const;
-    Rect2 row_band(std::uint8_t row) const;
+    Rect2 row_band(std::uint8_t row, std::uint32_t line = 0) const;
 };
-// The layout for `steps` cells in `width` points: cells share the room, at least 20 wide.
+inline constexpr float kStepCellMinWidth = 20.0f;
+// The layout for `steps` cells in `width` points: cells share the room, at least 20 wide, the
+// steps wrapping into shorter lines where a line of them would not fit.
 StepGridLayout step_grid_layout(Point2 origin, float width, std::uint32_t steps);
 
 struct GridTarget {

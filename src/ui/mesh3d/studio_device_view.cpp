@@ -150,7 +150,9 @@ ShapeList device_view_shapes(Rect2 area, const StudioSkin& skin, float meter_lev
     return list;
 }
 
-void show_device_toolbar(StudioDeviceViewState& s, StudioKind kind) {
+namespace {
+
+void device_toolbar_items(StudioDeviceViewState& s, StudioKind kind) {
     if (selectable_tab(with_icon(kIconDevice, "3D Device"), !s.faceplate_view)) s.faceplate_view = false;
     probe_item("device_tab_3d");
     ImGui::SameLine();
@@ -175,8 +177,13 @@ void show_device_toolbar(StudioDeviceViewState& s, StudioKind kind) {
     }
     probe_item("device_skin");
     if (s.faceplate_view) return;
-    vertical_separator();
     const std::string spin = s.spin ? with_icon(kIconSpinOn, "Spin: ON") : with_icon(kIconSpinOff, "Spin: OFF");
+    // The camera controls go on to the next row together where they would run past the edge.
+    const ImGuiStyle& gs = ImGui::GetStyle();
+    const float end = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    const float camera_w = 2.0f * gs.ItemSpacing.x + 1.0f + ImGui::CalcTextSize(spin.c_str(), nullptr, true).x +
+                           gs.ItemSpacing.x + ImGui::CalcTextSize("\xE2\x86\xBA Reset View").x + 2.0f * gs.FramePadding.x;
+    if (ImGui::GetItemRectMax().x + camera_w <= end) vertical_separator();
     if (selectable_tab(spin, s.spin)) s.spin = !s.spin;
     probe_item("device_spin");
     ImGui::SameLine();
@@ -202,6 +209,15 @@ void show_device_toolbar(StudioDeviceViewState& s, StudioKind kind) {
                            ImGuiSliderFlags_AlwaysClamp))
         s.zoom = shown_zoom;
     probe_item("device_zoom");
+}
+
+}  // namespace
+
+void show_device_toolbar(StudioDeviceViewState& s, StudioKind kind) {
+    // Ids of its own: the workspace's section tabs above hold a "3D Device" tab too.
+    ImGui::PushID("device_toolbar");
+    device_toolbar_items(s, kind);
+    ImGui::PopID();
 }
 
 bool show_device_viewport(StudioDeviceViewState& s, StudioKind kind, const StudioSkin& skin,

@@ -2,7 +2,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <utility>
 
 namespace lyrabox::ui {
@@ -151,14 +153,49 @@ bool ShapeList::has_text(std::string_view str) const {
     return false;
 }
 
+namespace {
+
+bool finite_rect(const Rect2& r) {
+    return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
+}
+
+// Whether the numbers a shape is drawn from are all finite: one that is not (a value gone wrong
+// somewhere) is left out, never handed to the draw list.
+bool drawable(const Shape& s) {
+    for (const Point2& p : s.points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    if (!std::isfinite(s.thickness) || !std::isfinite(s.rounding) || !std::isfinite(s.font_px)) return false;
+    switch (s.kind) {
+    case ShapeKind::Circle:
+    case ShapeKind::CircleOutline: return std::isfinite(s.centre.x) && std::isfinite(s.centre.y) && std::isfinite(s.radius);
+    case ShapeKind::Rect:
+    case ShapeKind::RectOutline:
+    case ShapeKind::GradientRect:
+    case ShapeKind::Image: return finite_rect(s.rect);
+    default: return true;
+    }
+}
+
+// Arc segment counts are looked up by radius as an integer: keep radii and roundings to sizes a
+// screen can show.
+float arc_size(float r) { return std::clamp(r, 0.0f, 16384.0f); }
+
+}  // namespace
+
 void paint_shapes(const ShapeList& list, ImDrawList* dl, const FontLookup& fonts) {
     if (!dl) return;
     int clips = 0;
     for (const Shape& s : list.shapes) {
         const ImVec2 a(s.rect.x0, s.rect.y0), b(s.rect.x1, s.rect.y1);
+        if (s.kind == ShapeKind::ClipPush && !finite_rect(s.rect)) {
+            dl->PushClipRect(ImVec2(0.0f, 0.0f), ImVec2(0.0f, 0.0f), true);  // hides what it would clip
+            ++clips;
+            continue;
+        }
+        if (!drawable(s)) continue;
         switch (s.kind) {
-        case ShapeKind::Rect: dl->AddRectFilled(a, b, col(s.colour), s.rounding); break;
-        case ShapeKind::RectOutline: dl->AddRect(a, b, col(s.colour), s.rounding, 0, s.thickness); break;
+        case ShapeKind::Rect: dl->AddRectFilled(a, b, col(s.colour), arc_size(s.rounding)); break;
+        case ShapeKind::RectOutline: dl->AddRect(a, b, col(s.colour), arc_size(s.rounding), 0, s.thickness); break;
         case ShapeKind::GradientRect:
             if (s.horizontal)
                 dl->AddRectFilledMultiColor(a, b, col(s.colour), col(s.colour2), col(s.colour2), col(s.colour));
@@ -175,8 +212,10 @@ void paint_shapes(const ShapeList& list, ImDrawList* dl, const FontLookup& fonts
                                 s.closed ? ImDrawFlags_Closed : ImDrawFlags_None, s.thickness);
             }
             break;
-        case ShapeKind::Circle: dl->AddCircleFilled(vec(s.centre), s.radius, col(s.colour)); break;
-        case ShapeKind::CircleOutline: dl->AddCircle(vec(s.centre), s.radius, col(s.colour), 0, s.thickness); break;
+        case ShapeKind::Circle: dl->AddCircleFilled(vec(s.centre), arc_size(s.radius), col(s.colour)); break;
+        case ShapeKind::CircleOutline:
+            dl->AddCircle(vec(s.centre), arc_size(s.radius), col(s.colour), 0, s.thickness);
+            break;
         case ShapeKind::ConvexPoly:
             if (s.points.size() >= 3)
                 dl->AddConvexPolyFilled(reinterpret_cast<const ImVec2*>(s.points.data()), int(s.points.size()),

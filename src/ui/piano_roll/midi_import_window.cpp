@@ -20,6 +20,16 @@ namespace {
 constexpr char32_t kImportGlyph = 0xE256, kInspectGlyph = 0xE30C, kMetadataGlyph = 0xE6A2, kOptionsGlyph = 0xE270,
                    kImportNowGlyph = 0xE20C;
 constexpr int kTrackRowsShown = 4;  // more tracks scroll inside the summary
+constexpr float kMidiImportContentWidth = 520.0f;
+
+// A window that grew past the screen's edge since it was placed moves back inside.
+void keep_window_on_screen() {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const ImVec2 to(std::clamp(pos.x, vp->Pos.x, std::max(vp->Pos.x, vp->Pos.x + vp->Size.x - size.x)),
+                    std::clamp(pos.y, vp->Pos.y, std::max(vp->Pos.y, vp->Pos.y + vp->Size.y - size.y)));
+    if (to.x != pos.x || to.y != pos.y) ImGui::SetWindowPos(to);
+}
 
 std::string one_decimal(float v) {
     char buf[32];
@@ -130,13 +140,17 @@ void midi_import_window(NoteEditorPanelState& panel, Sequencer& seq, CommandSink
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f),
                             ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
-    // 520 x 420 of content, with the title bar and the padding around it; taller for a summary.
-    ImGui::SetNextWindowSize(ImVec2(536.0f, 470.0f), ImGuiCond_FirstUseEver);
+    // 520 points of content across; as tall as the summary and the options need, within the screen
+    // (a taller summary scrolls there). The user doesn't resize it.
+    ImGui::SetNextWindowContentSize(ImVec2(kMidiImportContentWidth, 0.0f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(vp->Size.x, vp->Size.y));
     const std::string title = glyph(kImportGlyph) + kMidiImportTitle + "###midi_import_window";
-    if (!ImGui::Begin(title.c_str(), &panel.show_midi_import, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
+    if (!ImGui::Begin(title.c_str(), &panel.show_midi_import,
+                      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::End();
         return;
     }
+    keep_window_on_screen();
     ImFont* bold = fonts.get(14.0f, true);
 
     face_text("Select MIDI file to import into the Note Editor:", bold, {235, 240, 248, 255});

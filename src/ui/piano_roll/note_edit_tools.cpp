@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -82,39 +83,80 @@ void show_note_edit_tools(NoteEditorState& state, Sequencer& sequencer, Project&
     std::vector<Note>& notes = sequencer.pattern.notes;
     const Rgba enabled_ink{255, 255, 255, 255}, disabled_ink{110, 110, 110, 255};
 
-    // The row never wraps. Where it is short of room the title keeps only its icon and the
-    // reminder becomes a "Controls" tag; each tells all on hover.
+    // Where the row is short of room the title keeps only its icon, the buttons their short
+    // labels and the reminder becomes a "Controls" tag (each tells all on hover); where even
+    // that does not fit, the groups go on to a second line rather than off the edge.
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(5.0f, ImGui::GetStyle().FramePadding.y));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5.0f, ImGui::GetStyle().ItemSpacing.y));
+    const ImGuiStyle& style = ImGui::GetStyle();
     const float room = ImGui::GetContentRegionAvail().x;
+    const float right = ImGui::GetCursorScreenPos().x + room;
     ImFont* title_font = shell.fonts.get(14.0f, true);
     const std::string title = with_icon(0xE9C8, "NOTE EDITOR (PIANO ROLL)");
     if (title_font) ImGui::PushFont(title_font);
     const float title_w = ImGui::CalcTextSize(title.c_str()).x;
     if (title_font) ImGui::PopFont();
     ImFont* small = shell.fonts.get(11.0f);
-    const float tag_w = ImGui::CalcTextSize(with_icon(0xE2CE, "Controls").c_str()).x * (small ? small->FontSize / ImGui::GetFontSize() : 1.0f);
-    const bool short_title = state.toolbar_width + title_w + tag_w + 40.0f > room;
+    // The reminder at its least: its icon alone.
+    const float tag_w = ImGui::CalcTextSize(glyph(0xE2CE).c_str()).x * (small ? small->FontSize / ImGui::GetFontSize() : 1.0f);
+
+    auto label_w = [&](const std::string& l) { return ImGui::CalcTextSize(l.c_str(), nullptr, true).x + 2.0f * style.FramePadding.x; };
+    const float gap = style.ItemSpacing.x, sep = 6.0f + 2.0f * gap;
+    struct Labels {
+        std::string undo, redo, quantize, up, down, save;
+    };
+    const Labels full{with_icon(0xE08A, "Undo"),    with_icon(0xE08C, "Redo"),    with_icon(0xE2DE, "Quantize All"),
+                      with_icon(0xE13C, "+1 Semi"), with_icon(0xE136, "-1 Semi"), with_icon(0xE248, "Save Pattern")};
+    const Labels brief{glyph(0xE08A) + "##undo",   glyph(0xE08C) + "##redo",  with_icon(0xE2DE, "Quantize"),
+                       with_icon(0xE13C, "+1"),    with_icon(0xE136, "-1"),   with_icon(0xE248, "Save")};
+    float snap_w = ImGui::CalcTextSize("Snap:").x;
+    for (const char* l : {"1/32", "1/16", "1/8", "1/4"}) snap_w += gap + ImGui::CalcTextSize(l).x + 8.0f;
+    float zoom_w = ImGui::CalcTextSize("Zoom:").x;
+    for (const std::string& l : {with_icon(0xE30E, "-"), with_icon(0xE310, "+"), with_icon(0xEB04, "-"), with_icon(0xEB04, "+")})
+        zoom_w += gap + label_w(l);
+    auto groups = [&](const Labels& l) {
+        return std::array<float, 5>{label_w(l.undo) + gap + label_w(l.redo), snap_w,
+                                    label_w(l.quantize) + gap + label_w(l.up) + gap + label_w(l.down), label_w(l.save),
+                                    zoom_w};
+    };
+    auto row_width = [&](const std::array<float, 5>& g) {
+        float w = 0.0f;
+        for (float x : g) w += x + sep;
+        return w;
+    };
+    // The whole title and labels, else the title's icon and the whole labels, else the icon and
+    // the short labels.
+    if (title_font) ImGui::PushFont(title_font);
+    const float icon_w = ImGui::CalcTextSize(glyph(0xE9C8).c_str()).x;
+    if (title_font) ImGui::PopFont();
+    const float full_row = sep + row_width(groups(full)) + tag_w;
+    const bool short_title = title_w + full_row > room;
+    const bool full_labels = !short_title || icon_w + full_row <= room;
+    const Labels& labels = full_labels ? full : brief;
+    const std::array<float, 5> group_w = groups(labels);
     face_text(short_title ? glyph(0xE9C8) : title, title_font, {100, 220, 240, 255});
     probe_item("notes.title");
     if (short_title && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", title.c_str());
-    vseparator();
-    const float controls_start = ImGui::GetCursorScreenPos().x;
+    const float controls_start = ImGui::GetItemRectMax().x + sep;
+    // Before group `k`: a separator on this line when it fits there, else a new line.
+    auto next_group = [&](std::size_t k) {
+        if (ImGui::GetItemRectMax().x + sep + group_w[k] <= right) vseparator();
+        else vspace(3.0f);
+    };
 
     const bool can_undo = !state.undo_stack.empty(), can_redo = !state.redo_stack.empty();
+    next_group(0);
     ImGui::BeginDisabled(!can_undo);
-    if (tool_button(with_icon(0xE08A, "Undo"), "Undo note edit (Ctrl+Z)", "notes.undo",
-                    can_undo ? enabled_ink : disabled_ink))
+    if (tool_button(labels.undo, "Undo note edit (Ctrl+Z)", "notes.undo", can_undo ? enabled_ink : disabled_ink))
         state.undo(sequencer, project);
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginDisabled(!can_redo);
-    if (tool_button(with_icon(0xE08C, "Redo"), "Redo note edit (Ctrl+Y)", "notes.redo",
-                    can_redo ? enabled_ink : disabled_ink))
+    if (tool_button(labels.redo, "Redo note edit (Ctrl+Y)", "notes.redo", can_redo ? enabled_ink : disabled_ink))
         state.redo(sequencer, project);
     ImGui::EndDisabled();
-    vseparator();
 
+    next_group(1);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Snap:");
     static constexpr struct { const char* label; std::uint32_t ticks; const char* probe; } kSnaps[] = {
@@ -128,37 +170,36 @@ void show_note_edit_tools(NoteEditorState& state, Sequencer& sequencer, Project&
         ImGui::PopStyleVar();
         probe_item(snap.probe);
     }
-    vseparator();
 
-    if (tool_button(with_icon(0xE2DE, "Quantize All"), "Snap all notes to current grid", "notes.quantize")) {
+    next_group(2);
+    if (tool_button(labels.quantize, "Snap all notes to current grid", "notes.quantize")) {
         state.push_undo(notes);
         quantize_notes(notes, state.snap_ticks);
         project.modified = true;
     }
     ImGui::SameLine();
-    if (tool_button(with_icon(0xE13C, "+1 Semi"), "Transpose Up 1 Semitone", "notes.transpose_up")) {
+    if (tool_button(labels.up, "Transpose Up 1 Semitone", "notes.transpose_up")) {
         state.push_undo(notes);
         transpose_notes(notes, 1);
         project.modified = true;
     }
     ImGui::SameLine();
-    if (tool_button(with_icon(0xE136, "-1 Semi"), "Transpose Down 1 Semitone", "notes.transpose_down")) {
+    if (tool_button(labels.down, "Transpose Down 1 Semitone", "notes.transpose_down")) {
         state.push_undo(notes);
         transpose_notes(notes, -1);
         project.modified = true;
     }
-    vseparator();
 
-    if (tool_button(with_icon(0xE248, "Save Pattern"),
-                    "Save current piano pattern into the project pattern pool and auto-save", "notes.save",
+    next_group(3);
+    if (tool_button(labels.save, "Save current piano pattern into the project pattern pool and auto-save", "notes.save",
                     {60, 220, 120, 255})) {
         const SavedPattern saved = save_pattern(project, sequencer.pattern);
         project.modified = true;
         if (shell.save) shell.save();
         if (saved.created && shell.status) shell.status("Saved as new piano pattern " + saved.id, 4.0f);
     }
-    vseparator();
 
+    next_group(4);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Zoom:");
     ImGui::SameLine();
@@ -173,16 +214,16 @@ void show_note_edit_tools(NoteEditorState& state, Sequencer& sequencer, Project&
     ImGui::SameLine();
     if (tool_button(with_icon(0xEB04, "+"), "Vertical Zoom In (or Ctrl + Shift + Wheel)", "notes.rows_in"))
         state.row_height = zoom_in_rows(state.row_height);
-    ImGui::SameLine();
-    state.toolbar_width = ImGui::GetCursorScreenPos().x - controls_start;
-    vseparator();
+    state.toolbar_width = ImGui::GetItemRectMax().x + gap - controls_start;
 
     if (small) ImGui::PushFont(small);
-    const float left = ImGui::GetContentRegionAvail().x;
     const std::string tag = with_icon(0xE2CE, "Controls");
-    const bool full = ImGui::CalcTextSize(kGestureReminder).x <= left;
-    face_text(full ? std::string(kGestureReminder) : ImGui::CalcTextSize(tag.c_str()).x <= left ? tag : glyph(0xE2CE),
-              nullptr, {240, 200, 100, 255});
+    const float end_x = ImGui::GetItemRectMax().x + sep;
+    const float left = right - end_x;
+    const bool whole_reminder = ImGui::CalcTextSize(kGestureReminder).x <= left;
+    const std::string reminder = whole_reminder ? std::string(kGestureReminder) : ImGui::CalcTextSize(tag.c_str()).x <= left ? tag : glyph(0xE2CE);
+    if (ImGui::CalcTextSize(reminder.c_str()).x <= left) vseparator();
+    face_text(reminder, nullptr, {240, 200, 100, 255});
     probe_item("notes.reminder");
     if (ImGui::IsItemHovered()) {
         ImGui::BeginTooltip();

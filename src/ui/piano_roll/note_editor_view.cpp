@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "ui/piano_roll/grid_reveal.h"
 #include "ui/piano_roll/note_edit_tools.h"
+#include "ui/piano_roll/note_editor_layout.h"
 #include "ui/piano_roll/note_grid.h"
 #include "ui/piano_roll/piano_sound_panel.h"
 #include "ui/row_widgets.h"
@@ -58,6 +60,10 @@ void show_piano_roll_grid(NoteEditorState& st, Sequencer& seq, Project& project,
     }
 
     const Rect2 frame{at.x, at.y, at.x + size.x, at.y + size.y};
+    if (st.reveal_pending) {
+        reveal_notes(st, seq.pattern.notes, seq.position, frame);
+        st.reveal_pending = false;
+    }
     const GridFrame found = run_grid(st, seq, project, sink, frame, in);
     if (hovered || !std::holds_alternative<note_drag::None>(st.drag)) {
         switch (found.cursor) {
@@ -81,25 +87,42 @@ void show_note_editor(CommandSink& sink, Sequencer& sequencer, Project& project,
     note_editor.sync_history(sequencer);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0.0f));
 
-    show_piano_sound_panel(piano_panel, sink, shell.fonts);
-    vspace(4.0f);
-    hseparator(6.0f);
-    vspace(2.0f);
+    // The page's height shared out from what its parts took when last drawn.
+    NoteEditorMeasures m;
+    m.page = ImGui::GetContentRegionAvail().y;
+    m.panel_whole = note_editor.sound_panel_whole_height;
+    m.panel_folded = note_editor.sound_panel_folded_height;
+    m.tools = note_editor.tools_height;
+    m.keyboard_controls = note_editor.keyboard_controls_height;
+    m.row_height = note_editor.row_height;
+    const NoteEditorSplit split = note_editor_split(m, note_editor.sound_panel_open);
 
+    float y = ImGui::GetCursorPosY();
+    if (show_piano_sound_panel(piano_panel, sink, shell.fonts, split.panel_whole))
+        note_editor.sound_panel_open = !split.panel_whole;
+    if (split.panel_whole) vspace(4.0f);
+    hseparator(6.0f);
+    if (split.panel_whole) vspace(2.0f);
+    (split.panel_whole ? note_editor.sound_panel_whole_height : note_editor.sound_panel_folded_height) =
+        ImGui::GetCursorPosY() - y;
+
+    y = ImGui::GetCursorPosY();
     show_note_edit_tools(note_editor, sequencer, project, shell);
     vspace(2.0f);
+    note_editor.tools_height = ImGui::GetCursorPosY() - y;
 
-    const ImVec2 avail = ImGui::GetContentRegionAvail();
-    const ImVec2 grid(std::max(avail.x, 1.0f), std::max(avail.y - 180.0f, 180.0f));
+    const ImVec2 grid(std::max(ImGui::GetContentRegionAvail().x, 1.0f), split.grid_height);
     show_piano_roll_grid(note_editor, sequencer, project, sink, grid, shell.fonts);
 
+    y = ImGui::GetCursorPosY();
     vspace(4.0f);
     hseparator(6.0f);
     vspace(2.0f);
     show_virtual_keyboard_controls(keyboard.octave, keyboard.full_range, keyboard.low_key, keyboard.high_key,
                                    shell.fonts);
     vspace(3.0f);
-    show_virtual_keyboard(keyboard, sequencer, sink, shell.fonts);
+    note_editor.keyboard_controls_height = ImGui::GetCursorPosY() - y;
+    show_virtual_keyboard(keyboard, sequencer, sink, shell.fonts, split.keyboard_height);
 
     ImGui::PopStyleVar();
 }

@@ -8,6 +8,7 @@
 
 #include "ui/icons.h"
 #include "ui/row_widgets.h"
+#include "ui/status_line.h"
 #include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
@@ -32,6 +33,22 @@ void level_slider(const char* label, const char* id, const char* probe, float& v
         send(value);
     }
     probe_item(probe);
+}
+
+// The width a level slider takes: its label, the slider and the slider's own trailing label.
+float level_width(const char* label, const char* id) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float trailing = ImGui::CalcTextSize(id, nullptr, true).x;
+    return ImGui::CalcTextSize(label).x + style.ItemSpacing.x + 120.0f +
+           (trailing > 0.0f ? style.ItemInnerSpacing.x + trailing : 0.0f);
+}
+
+// Before the next level of the row: a separator on this line when the level fits there, else a
+// new line under it.
+void next_level(const char* label, const char* id, float right) {
+    const float sep = 6.0f + 2.0f * ImGui::GetStyle().ItemSpacing.x;
+    if (ImGui::GetItemRectMax().x + sep + level_width(label, id) <= right) vseparator();
+    else vspace(4.0f);
 }
 
 }  // namespace
@@ -96,16 +113,32 @@ void paint_model_button(ShapeList& out, Rect2 r, std::size_t model, bool current
     }
 }
 
-void show_piano_sound_panel(PianoPanelSettings& st, CommandSink& sink, const ViewFonts& fonts) {
+bool show_piano_sound_panel(PianoPanelSettings& st, CommandSink& sink, const ViewFonts& fonts, bool whole) {
     st.model = std::uint8_t(std::min<std::size_t>(st.model, kPianoModelCount - 1));
 
-    // 1: header row.
+    // 1: header row, with the arrow that folds the panel to it.
+    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
+    const bool toggled = ImGui::ArrowButton("##sound_panel_fold", whole ? ImGuiDir_Down : ImGuiDir_Right);
+    ImGui::PopStyleColor();
+    probe_item("piano.fold");
+    item_tooltip(whole ? "Fold the sound panel (more room for the grid)" : "Show the whole sound panel");
+    ImGui::SameLine(0.0f, 4.0f);
     face_text(with_icon(0xE9C8, "PIANO MASTER COMBINATION MATRIX"), fonts.get(14.0f, true), {255, 215, 115, 255});
     vseparator();
     ImGui::AlignTextToFramePadding();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    ImGui::TextUnformatted("10 Physical Models (Grand / Upright / Portable \xC3\x97 Acoustic / Hybrid / Solenoid / Digital)");
+    // The caption cut to the room left on the line, whole on hover.
+    const PianoModel& current = kPianoModels[st.model];
+    const std::string caption =
+        whole ? std::string("10 Physical Models (Grand / Upright / Portable \xC3\x97 Acoustic / Hybrid / Solenoid / Digital)")
+              : std::string(current.category) + " \xC2\xB7 " + std::string(current.name);
+    const FittedLine shown =
+        fit_status_line(caption, ImGui::GetContentRegionAvail().x, ImGui::GetFont(), ImGui::GetFontSize());
+    ImGui::TextUnformatted(shown.text.c_str());
+    if (!whole) probe_item("piano.folded_model");
+    if (shown.cut) item_tooltip(caption.c_str());
     ImGui::PopStyleColor();
+    if (!whole) return toggled;
     vspace(4.0f);
 
     // 3: the model matrix, scrolling sideways.
@@ -170,17 +203,20 @@ void show_piano_sound_panel(PianoPanelSettings& st, CommandSink& sink, const Vie
     vspace(4.0f);
 
     // 8: the four levels.
+    // The four levels on one line where they fit, else on as many as they need.
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     level_slider("Master Vol:", "##master_volume", "piano.master_volume", st.master_volume, 0.0f, 1.2f,
                  [&](float v) { sink.send(cmd::SetMasterVolume{v}); });
-    vseparator();
+    next_level("Lid Position:", "Openness##lid_position", right);
     level_slider("Lid Position:", "Openness##lid_position", "piano.lid_position", st.lid_position, 0.1f, 1.0f,
                  [&](float v) { sink.send(cmd::SetLidPosition{v}); });
-    vseparator();
+    next_level("String Resonance:", "##string_resonance", right);
     level_slider("String Resonance:", "##string_resonance", "piano.string_resonance", st.string_resonance, 0.0f, 1.0f,
                  [&](float v) { sink.send(cmd::SetStringResonance{v}); });
-    vseparator();
+    next_level("Acoustic Reverb:", "##acoustic_reverb", right);
     level_slider("Acoustic Reverb:", "##acoustic_reverb", "piano.acoustic_reverb", st.acoustic_reverb, 0.0f, 0.8f,
                  [&](float v) { sink.send(cmd::SetAcousticReverb{v}); });
+    return toggled;
 }
 
 }  // namespace lyrabox::ui

@@ -40,6 +40,9 @@ inline constexpr float kModelButtonHeight = 46.0f;
 // One model button: its face and two lines of text, as shapes.
 void paint_model_button(ShapeList& out, Rect2 r, std::size_t model, bool current, bool hovered, const ViewFonts& fonts);
 
-void show_piano_sound_panel(PianoPanelSettings& settings, CommandSink& sink, const ViewFonts& fonts);
+// The panel; folded (`whole` false) it is its heading row alone, naming the current model. The
+// heading's arrow folds and unfolds it: returns true in the frame it is clicked.
+bool show_piano_sound_panel(PianoPanelSettings& settings, CommandSink& sink, const ViewFonts& fonts,
+                            bool whole = true);
 
 }  // namespace lyrabox::ui

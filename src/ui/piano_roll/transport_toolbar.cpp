@@ -15,6 +15,7 @@
 #include "ui/icons.h"
 #include "ui/piano_roll/midi_file_info.h"
 #include "ui/row_widgets.h"
+#include "ui/status_line.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/studio_app.h"
 #include "ui/text_fit.h"
@@ -272,11 +273,14 @@ std::optional<float> typed_tempo(const std::string& text) {
     return toolbar_tempo(float(v));
 }
 
-void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink) {
-    if (std::optional<ImportedClip> clip = resolve_preset(seq.presets.items, id)) {
-        seq.load_clip(*clip, sink);
+void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink, NoteEditorPanelState& panel,
+                        float now_secs) {
+    PresetResolution r = resolve_preset_reporting(seq.presets.items, id);
+    if (r.clip) {
+        seq.load_clip(*r.clip, sink);
     } else {
         seq.stop(sink);
+        panel.set_status("Preset error: " + r.error, now_secs, 4.0f);
     }
 }
 
@@ -449,7 +453,7 @@ void note_editor_toolbar(TransportBar& bar) {
     }
     probe_item("transport.preset");
     if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen("##preset")) ImGui::SetTooltip("%s", seq.pattern.name.c_str());
-    if (choice) load_preset_choice(seq, *choice, bar.sink);
+    if (choice) load_preset_choice(seq, *choice, bar.sink, panel, bar.now_secs);
     if (clear_chosen) clear_working_clip(seq, bar.sink, bar.history);
     ImGui::SameLine(0.0f, kSpacing);
     if (file_button(labels ? presets_full : glyph(kPresetsGlyph), Rgba{45, 55, 70, 255}, {220, 230, 245, 255}, bold_13,
@@ -498,11 +502,13 @@ void show_transport_bar(TransportBar& bar) {
     ImGui::SetCursorScreenPos(origin);
     ImGui::Dummy(ImVec2(end.x - origin.x, end.y - origin.y));
     probe_item("transport.panel");
-    if (bar.panel.status_shown(bar.now_secs)) {
-        vspace(2.0f);
-        face_text(*bar.panel.status_text, bar.fonts.get(14.0f, true), {100, 230, 255, 255});
-        probe_item("transport.status");
-    }
+    // The status line's row is there whether or not a message shows, so the view below never
+    // moves when one comes or goes; it may run on under the oscilloscope beside the panel.
+    vspace(2.0f);
+    const std::string_view status = bar.panel.status_shown(bar.now_secs) ? std::string_view(*bar.panel.status_text)
+                                                                          : std::string_view();
+    show_status_line(status, {100, 230, 255, 255}, bar.fonts.get(14.0f, true),
+                     std::max(bar.row_width, end.x - origin.x), "transport.status", end.x - origin.x);
     ImGui::EndGroup();
     serve_playlist_import_request(bar.panel, bar.playlist, bar.detect_instrument);
 }

@@ -45,8 +45,10 @@ float dragged_tempo(float bpm_at_press, float dx, float dy);
 // The tempo typed into the field, none when the text is no number.
 std::optional<float> typed_tempo(const std::string& text);
 // A preset chosen in the combo box: the transport stops; a preset that resolves replaces the
-// working clip (its history ends) and sets the tempo and the loop length.
-void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink);
+// working clip (its history ends) and sets the tempo and the loop length; one that does not
+// (its MIDI file missing, a folder, a FIFO, unreadable) says why in the status line.
+void load_preset_choice(Sequencer& seq, const std::string& id, CommandSink& sink, NoteEditorPanelState& panel,
+                        float now_secs);
 // "Clear Note Editor (Empty)": the transport stops, the clip is emptied and named "Empty
 // Project"; the next note id, the tempo and the loop length stay. With the piano roll's history
 // the clear is one undo step of it; without, the clip is replaced and its history ends.

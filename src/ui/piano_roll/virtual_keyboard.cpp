@@ -9,6 +9,7 @@
 #include "ui/icons.h"
 #include "ui/piano_roll/note_grid.h"
 #include "ui/row_widgets.h"
+#include "ui/status_line.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -33,7 +34,8 @@ KeyboardLayout keyboard_layout(Rect2 area, std::uint8_t low, std::uint8_t high) 
         l.white.push_back({std::uint8_t(k), {area.x0 + float(i) * w, area.y0, area.x0 + float(i + 1) * w, area.y1}});
         if (k + 1 <= high && is_black_key(std::uint8_t(k + 1))) {
             const float x = area.x0 + float(i + 1) * w - 0.31f * w;
-            l.black.push_back({std::uint8_t(k + 1), {x, area.y0, x + 0.62f * w, area.y0 + kBlackKeyHeight}});
+            const float h = area.height() * (kBlackKeyHeight / kKeyboardHeight);
+            l.black.push_back({std::uint8_t(k + 1), {x, area.y0, x + 0.62f * w, area.y0 + h}});
         }
         ++i;
     }
@@ -48,8 +50,8 @@ std::optional<std::uint8_t> keyboard_key_at(const KeyboardLayout& l, Point2 p) {
     return std::nullopt;
 }
 
-std::uint8_t keyboard_velocity(float y, float top) {
-    const float v = std::clamp((y - top) / kKeyboardHeight, 0.1f, 1.0f);
+std::uint8_t keyboard_velocity(float y, float top, float height) {
+    const float v = std::clamp((y - top) / std::max(height, 1.0f), 0.1f, 1.0f);
     return std::uint8_t(v * 67.0f + 60.0f);
 }
 
@@ -74,7 +76,7 @@ void keyboard_mouse_step(VirtualKeyboardState& kb, Sequencer& seq, CommandSink& 
     if (!pointer) return;
     const std::optional<std::uint8_t> key = keyboard_key_at(layout, *pointer);
     if (!key || key == kb.mouse_key) return;  // between keys the last one keeps sounding
-    const std::uint8_t velocity = keyboard_velocity(pointer->y, layout.area.y0);
+    const std::uint8_t velocity = keyboard_velocity(pointer->y, layout.area.y0, layout.area.height());
     if (kb.mouse_key) seq.live_note_off(*kb.mouse_key, sink);
     kb.mouse_key = *key;
     sink.send(cmd::PianoNoteOn{*key, velocity});
@@ -105,7 +107,8 @@ void paint_keyboard(ShapeList& out, const KeyboardLayout& l, const std::set<std:
         out.rect(k.rect, on ? rgb(0, 220, 240) : rgb(28, 32, 40), 2.0f, "black:" + std::to_string(k.key));
         out.rect_outline(k.rect, rgb(15, 18, 22), 1.0f, 2.0f);
         if (!on)
-            out.rect({k.rect.x0 + 2.0f, k.rect.y0 + 2.0f, k.rect.x1 - 2.0f, k.rect.y0 + 43.85f}, rgb(255, 255, 255, 20),
+            out.rect({k.rect.x0 + 2.0f, k.rect.y0 + 2.0f, k.rect.x1 - 2.0f, k.rect.y0 + k.rect.height() * 0.524f},
+                     rgb(255, 255, 255, 20),
                      1.0f);
     }
 }
@@ -142,21 +145,27 @@ void show_virtual_keyboard_controls(std::uint8_t& octave, bool& full_range, std:
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     if (small) ImGui::PushFont(small);
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("PC Typing: [A S D F G H J K L] & [W E T Y U O P]");
+    // Cut to the room left on the line, whole on hover.
+    const char* reminder = "PC Typing: [A S D F G H J K L] & [W E T Y U O P]";
+    const FittedLine shown =
+        fit_status_line(reminder, ImGui::GetContentRegionAvail().x, ImGui::GetFont(), ImGui::GetFontSize());
+    ImGui::TextUnformatted(shown.text.c_str());
     if (small) ImGui::PopFont();
     ImGui::PopStyleColor();
+    if (shown.cut) item_tooltip(reminder);
 }
 
-void show_virtual_keyboard(VirtualKeyboardState& kb, Sequencer& seq, CommandSink& sink, const ViewFonts& fonts) {
+void show_virtual_keyboard(VirtualKeyboardState& kb, Sequencer& seq, CommandSink& sink, const ViewFonts& fonts,
+                           float height) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-    ImGui::InvisibleButton("##virtual_keyboard", ImVec2(width, kKeyboardHeight));
+    ImGui::InvisibleButton("##virtual_keyboard", ImVec2(width, height));
     probe_item("keyboard.keys");
     const bool held = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
     const ImVec2 m = ImGui::GetIO().MousePos;
     const std::optional<Point2> pointer =
         ImGui::IsMousePosValid(&m) ? std::optional<Point2>(Point2{m.x, m.y}) : std::nullopt;
-    const KeyboardLayout layout = keyboard_layout({at.x, at.y, at.x + width, at.y + kKeyboardHeight}, kb.low_key,
+    const KeyboardLayout layout = keyboard_layout({at.x, at.y, at.x + width, at.y + height}, kb.low_key,
                                                   kb.high_key);
     keyboard_mouse_step(kb, seq, sink, layout, held, pointer);
     ShapeList shapes;

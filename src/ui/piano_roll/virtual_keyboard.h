@@ -17,7 +17,9 @@
 namespace lyrabox::ui {
 
 inline constexpr float kKeyboardHeight = 135.0f;
-inline constexpr float kBlackKeyHeight = 83.7f;
+inline constexpr float kBlackKeyHeight = 83.7f;  // of a 135 px keyboard: a black key is 0.62 of its height
+// The least height the keyboard shrinks to when the grid above needs the room.
+inline constexpr float kKeyboardMinHeight = 56.0f;
 
 struct KeyboardKey {
     std::uint8_t key = 0;
@@ -35,8 +37,8 @@ struct KeyboardLayout {
 KeyboardLayout keyboard_layout(Rect2 area, std::uint8_t low_key, std::uint8_t high_key);
 // The key under `p`: black keys first, then white columns; edges count.
 std::optional<std::uint8_t> keyboard_key_at(const KeyboardLayout& layout, Point2 p);
-// 66 at the top edge of the keyboard, 127 at the bottom.
-std::uint8_t keyboard_velocity(float y, float top);
+// 66 at the top edge of the keyboard, 127 at the bottom (of a keyboard `height` px tall).
+std::uint8_t keyboard_velocity(float y, float top, float height = kKeyboardHeight);
 
 // The keys lit: sounding transport notes, computer-keyboard keys and the mouse key.
 std::set<std::uint8_t> lit_keys(const VirtualKeyboardState& keyboard, const Sequencer& sequencer);
@@ -57,7 +59,8 @@ void set_key_range(bool full_range, std::uint8_t& low_key, std::uint8_t& high_ke
 
 void show_virtual_keyboard_controls(std::uint8_t& octave, bool& full_range, std::uint8_t& low_key,
                                     std::uint8_t& high_key, const ViewFonts& fonts);
+// The keyboard, `height` px tall (135, less where the grid needs the room).
 void show_virtual_keyboard(VirtualKeyboardState& keyboard, Sequencer& sequencer, CommandSink& sink,
-                           const ViewFonts& fonts);
+                           const ViewFonts& fonts, float height = kKeyboardHeight);
 
 }  // namespace lyrabox::ui

@@ -139,7 +139,7 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
     f.playhead = as_tick(position);
     f.saver.file = app.project_file();
     f.saver.failed = [&app](const std::string& error) { app.save_status = {{"Autosave failed: " + error, app.now()}}; };
-    f.saver.succeeded = [&app] { app.save_status.reset(); };
+    f.saver.succeeded = [&app] { app.clear_save_failure(); };
     f.font = [&app](float px) { return app.font(px); };
     f.now = app.now();
     f.song_export_file = app.file_path("song_export.mid");

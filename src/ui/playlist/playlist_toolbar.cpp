@@ -12,12 +12,14 @@
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
+#include "ui/status_line.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {
 
 constexpr double kStatusSeconds = 4.0;
+constexpr float kStatusMinWidth = 160.0f;  // the status line's least room at the end of the toolbar
 
 ImVec4 colour(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
     return ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
@@ -151,6 +153,14 @@ std::optional<std::string> toolbar_status(const PlaylistViewState& v, double now
     return (*pick)->first;
 }
 
+std::optional<LaneHeight> stored_lane_height(const std::vector<PlaylistTrack>& tracks) {
+    if (tracks.empty()) return std::nullopt;
+    const LaneHeight h = grid::lane_height_class(tracks.front().height_scale);
+    for (const PlaylistTrack& t : tracks)
+        if (grid::lane_height_class(t.height_scale) != h) return std::nullopt;
+    return h;
+}
+
 void set_lane_height(PlaylistViewState& v, Project& p, LaneHeight h) {
     v.lane_height = h;
     const float scale = grid::height_scale_of(h);
@@ -182,6 +192,9 @@ void show_playlist_toolbar(PlaylistFrame& f) {
     Project& p = f.project;
     const ImGuiStyle& st = ImGui::GetStyle();
     Flow flow;
+    // The size shown (and given to the placeholder lanes) is the tracks' own, also after a restart
+    // or a size set in a track's menu; tracks of mixed sizes keep the last choice.
+    if (const std::optional<LaneHeight> stored = stored_lane_height(p.tracks)) v.lane_height = *stored;
 
     // 1. Tools.
     float tools_w = label_width("Playlist Tools:");
@@ -326,15 +339,15 @@ void show_playlist_toolbar(PlaylistFrame& f) {
     probe_item("playlist.export");
     tooltip("Export active pattern / arrangement to a standard MIDI file");
 
-    // 11. Status.
-    if (auto status = toolbar_status(v, f.now)) {
-        flow.next(ImGui::CalcTextSize(status->c_str()).x, 10.0f);
-        ImGui::AlignTextToFramePadding();
-        ImGui::PushStyleColor(ImGuiCol_Text, is_error_status(*status) ? colour(255, 100, 100) : colour(100, 240, 160));
-        ImGui::TextUnformatted(status->c_str());
-        ImGui::PopStyleColor();
-        probe_item("playlist.status");
-    }
+    // 11. Status: its place at the end of the last row is kept whether or not a message shows,
+    // so the rows never change with one; a longer message is cut to the room left.
+    flow.next(kStatusMinWidth, 10.0f);
+    const auto status = toolbar_status(v, f.now);
+    const float room = std::max(ImGui::GetContentRegionAvail().x, kStatusMinWidth);
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + ImGui::GetStyle().FramePadding.y);  // level with the buttons' text
+    const Rgba ink = status && is_error_status(*status) ? Rgba{255, 100, 100, 255} : Rgba{100, 240, 160, 255};
+    show_status_line(status ? std::string_view(*status) : std::string_view(), ink, nullptr, room, "playlist.status",
+                     kStatusMinWidth);
 }
 
 }  // namespace lyrabox::ui

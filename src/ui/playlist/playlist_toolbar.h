@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "project/project.h"
 #include "ui/playlist/grid_edits.h"
@@ -32,6 +33,10 @@ std::string_view lane_height_entry(LaneHeight h);
 // The status the toolbar shows at `now`: the newer of the import and export messages, while it is
 // younger than 4 s.
 std::optional<std::string> toolbar_status(const PlaylistViewState& view, double now);
+
+// The lane height the tracks hold: the class of their height scale when they all share one,
+// none when there are no tracks or they differ.
+std::optional<LaneHeight> stored_lane_height(const std::vector<PlaylistTrack>& tracks);
 
 // Sets the global lane height and gives every track its height scale. Sets `modified` when a
 // track changed.

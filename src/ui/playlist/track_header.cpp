@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "ui/icons.h"
@@ -66,6 +68,18 @@ std::string track_probe(const PlaylistTrack& t, const char* part) {
 void menu_label(const PlaylistFrame& f, const char* text) { coloured_text(f, text, rgb(150, 150, 150), 13.0f); }
 
 }  // namespace
+
+std::string volume_text(float volume) {
+    if (!std::isfinite(volume)) return "-";
+    return std::to_string(int(std::lround(double(volume) * 100.0))) + "%";
+}
+
+std::string pan_text(float pan) {
+    if (!std::isfinite(pan)) return "-";
+    const long v = std::lround(double(pan) * 100.0);
+    if (v == 0) return "C";
+    return (v < 0 ? "L " : "R ") + std::to_string(std::labs(v));
+}
 
 std::size_t clips_on_track(const Project& p, std::uint64_t id) {
     return std::size_t(std::count_if(p.clips.begin(), p.clips.end(), [id](const PlaylistClip& c) { return c.track_id == id; }));
@@ -189,13 +203,19 @@ void show_track_mix_row(PlaylistFrame& f, PlaylistTrack& t, const Rect2& row) {
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, std::max((14.0f - px) * 0.5f, 0.0f)));
         ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, 6.0f);
         ImGui::SetNextItemWidth(42.0f);
-        const float before = v;
-        slider_float(id, &v, lo, hi, "");
+        // The slider moves a copy: drawing a value outside its range never changes the track,
+        // only the user's move does (clamped to the range).
+        float shown = v;
+        const bool moved = slider_float(id, &shown, lo, hi, "");
         ImGui::PopStyleVar(2);
         probe_item(track_probe(t, part).c_str());
-        // The bound value is written back clamped every time the slider is drawn.
-        if (std::isfinite(v)) v = std::clamp(v, lo, hi);
-        if (v != before) f.project.modified = true;
+        if (moved && std::isfinite(shown)) {
+            shown = std::clamp(shown, lo, hi);
+            if (shown != v) {
+                v = shown;
+                f.project.modified = true;
+            }
+        }
     };
     label("Vol");
     slider("##vol", t.volume, 0.0f, 1.2f, "vol");
@@ -260,6 +280,37 @@ void show_track_menu(PlaylistFrame& f, PlaylistTrack& t, GridEdits& edits) {
             t.color_rgb = c;
         }
         ImGui::PopID();
+    }
+
+    // Volume and pan, also for lanes too slim to show the mix row. Drawing never writes them: only
+    // a move of the slider does.
+    ImGui::Separator();
+    menu_label(f, "Mix");
+    {
+        const float label_w = std::max(ImGui::CalcTextSize("Volume").x, ImGui::CalcTextSize("Pan").x) + 8.0f;
+        auto row = [&](const char* label, const char* id, float value, float lo, float hi, const std::string& text,
+                       const char* probe) -> std::optional<float> {
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(label);
+            ImGui::SameLine(label_w + ImGui::GetStyle().WindowPadding.x);
+            ImGui::SetNextItemWidth(150.0f);
+            float v = std::isfinite(value) ? value : lo;
+            // The slider shows the text as its format: a percent sign in it is doubled.
+            std::string format;
+            for (const char c : text) format += c == '%' ? std::string("%%") : std::string(1, c);
+            const bool moved = slider_float(id, &v, lo, hi, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+            probe_item(probe);
+            if (!moved) return std::nullopt;
+            return v;
+        };
+        if (auto v = row("Volume", "##menu_volume", t.volume, 0.0f, 1.2f, volume_text(t.volume), "track_menu.volume")) {
+            if (*v != t.volume) f.project.modified = true;
+            t.volume = *v;
+        }
+        if (auto v = row("Pan", "##menu_pan", t.pan, -1.0f, 1.0f, pan_text(t.pan), "track_menu.pan")) {
+            if (*v != t.pan) f.project.modified = true;
+            t.pan = *v;
+        }
     }
 
     ImGui::Separator();

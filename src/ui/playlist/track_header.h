@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "project/project.h"
 #include "ui/paint/geometry.h"
@@ -31,6 +32,11 @@ inline constexpr std::array<ColorRgb, 10> kTintPalette = {{
 
 // "• {n} clip(s)": the clips on a track, effect clips included.
 std::size_t clips_on_track(const Project& project, std::uint64_t track_id);
+
+// The track menu's mix values as shown: volume "100%", pan "C", "L 30" or "R 30"; "-" when not
+// a number.
+std::string volume_text(float volume);
+std::string pan_text(float pan);
 
 // Row 1 in `row`, with the track menu it opens.
 void show_track_header(PlaylistFrame& frame, PlaylistTrack& track, GridEdits& edits, const Rect2& row);

@@ -162,8 +162,9 @@ void solar42_mixer_header(float& level, float& mix, const ViewFonts& fonts) {
     title("10-CHANNEL STEREO MIXER CONSOLE", fonts.get(14.0f, true), {130, 240, 160, 255});
     vspace(16.0f - ImGui::GetStyle().ItemSpacing.y);
     const float w = std::min(360.0f, ImGui::CalcItemWidth());
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     slider("Master LVL", &level, 0.0f, 1.5f, "%.2f", w, 0.0f);
-    ImGui::SameLine(0.0f, 24.0f);
+    same_line_or_wrap(w, 24.0f, right);  // under the first where the two don't fit side by side
     slider("Master MIX", &mix, 0.0f, 1.0f, "%.2f", w, 0.0f);
 }
 

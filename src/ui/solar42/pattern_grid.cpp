@@ -15,12 +15,29 @@ GridCell solar42_grid_cell(float fx, float fy) {
     return {tick / 240u * 240u, key};
 }
 
+namespace {
+constexpr std::uint32_t kLoop = Solar42EditorState::kLoopTicks;
+}
+
+std::vector<LoopSpan> solar42_note_spans(const Note& n) {
+    const std::uint32_t start = n.start_tick % kLoop;
+    if (n.duration_tick >= kLoop) return {{0, kLoop}};
+    const std::uint32_t end = start + n.duration_tick;
+    if (end <= kLoop) return {{start, std::max(end, start + 1)}};
+    return {{start, kLoop}, {0, end - kLoop}};
+}
+
+bool solar42_note_holds(const Note& n, std::uint32_t tick) {
+    if (n.duration_tick >= kLoop) return true;
+    const std::uint32_t offset = (tick % kLoop + kLoop - n.start_tick % kLoop) % kLoop;
+    return offset <= n.duration_tick;
+}
+
 void click_solar42_grid(Solar42EditorState& ed, GridCell cell, CommandSink& sink, Project& project) {
     ed.push_undo();
     auto& notes = ed.notes;
     const auto hit = std::find_if(notes.begin(), notes.end(), [&](const Note& n) {
-        return n.pitch == cell.key && n.start_tick <= cell.start &&
-               std::uint64_t(cell.start) <= std::uint64_t(n.start_tick) + n.duration_tick;
+        return n.pitch == cell.key && solar42_note_holds(n, cell.start);
     });
     if (hit != notes.end()) {
         notes.erase(hit);
@@ -72,14 +89,20 @@ void paint_solar42_grid(const std::vector<Note>& notes, std::uint32_t loop_posit
         out.text({r.x0 + float(bar) * 0.5f * w + (bar == 0 ? 26.0f : 5.0f), r.y1 - row - 1.5f}, "BAR " + std::to_string(bar + 1),
                  {96, 102, 118, 255}, 10.0f, "grid.bar_number");
     out.push_clip(r);
+    // Each note where it sounds: past the loop's end it plays folded into the loop, and a note
+    // that runs over the end goes on from the left edge.
     for (const Note& n : notes) {
         if (n.pitch < kSolar42GridBottom || n.pitch > kSolar42GridTop) continue;
-        const float x = r.x0 + float(n.start_tick) / 3840.0f * w;
-        const float nw = std::max(6.0f, float(n.duration_tick) / 3840.0f * w);
         const float y = r.y0 + float(kSolar42GridTop - n.pitch) * row + 1.0f;
-        const Rect2 box{x, y, x + nw, y + row - 2.0f};
-        out.rect(box, {255, 175, 40, 255}, 3.0f, "grid.note." + std::to_string(n.id));
-        out.rect_outline(box, {255, 220, 120, 255}, 1.0f, 3.0f);
+        const std::vector<LoopSpan> spans = solar42_note_spans(n);
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const float x = r.x0 + float(spans[i].start) / 3840.0f * w;
+            const float nw = std::max(6.0f, float(spans[i].end - spans[i].start) / 3840.0f * w);
+            const Rect2 box{x, y, x + nw, y + row - 2.0f};
+            const std::string tag = "grid.note." + std::to_string(n.id) + (i == 0 ? "" : ".tail");
+            out.rect(box, {255, 175, 40, 255}, 3.0f, tag);
+            out.rect_outline(box, {255, 220, 120, 255}, 1.0f, 3.0f);
+        }
     }
     out.pop_clip();
     const float px = r.x0 + float(loop_position) / 3840.0f * w;

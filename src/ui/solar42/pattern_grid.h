@@ -28,8 +28,19 @@ struct GridCell {
 // column and the last row).
 GridCell solar42_grid_cell(float fx, float fy);
 
-// A click on a cell (undoable): removes the first note of that key which holds the cell's start,
-// or adds a 480-tick note there and sounds it. Sets `modified`.
+// Where a note sounds in the loop: from its start folded into the loop, running over the loop's end
+// into a second span from 0. A note as long as the loop covers all of it.
+struct LoopSpan {
+    std::uint32_t start = 0, end = 0;  // ticks, start < end <= 3840
+    friend bool operator==(const LoopSpan&, const LoopSpan&) = default;
+};
+std::vector<LoopSpan> solar42_note_spans(const Note& note);
+
+// Whether the note sounds at loop tick `tick` (its end included).
+bool solar42_note_holds(const Note& note, std::uint32_t tick);
+
+// A click on a cell (undoable): removes the first note of that key which holds the cell's start
+// where it sounds in the loop, or adds a 480-tick note there and sounds it. Sets `modified`.
 void click_solar42_grid(Solar42EditorState& editor, GridCell cell, CommandSink& sink, Project& project);
 
 // The grid over `r` with the notes of its rows and the loop's playhead.

@@ -9,6 +9,7 @@
 #include "ui/framed_area.h"
 #include "ui/pointer_units.h"
 #include "ui/row_widgets.h"
+#include "ui/sideways_strip.h"
 #include "ui/solar42/faceplate.h"
 #include "ui/solar42/faceplate_picture.h"
 #include "ui/solar42/live_keys.h"
@@ -53,11 +54,9 @@ void show_hover(const PainterHover& hover) {
     }
 }
 
-void synth_page(Solar42EditorState& ed, Solar42EditorFrame& f, bool playing) {
-    solar42_factory_presets_panel(ed, f.sink, f.fonts);
-    vspace(6.0f);
+// The faceplate, `size` points, at the cursor; played with the pointer.
+void faceplate(Solar42EditorState& ed, Solar42EditorFrame& f, bool playing, Point2 size) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const Point2 size = solar42_faceplate_size(ImGui::GetContentRegionAvail().x);
     ImGui::InvisibleButton("##solar42_faceplate", ImVec2(size.x, size.y));
     probe_item("solar42.faceplate");
     const bool available = ImGui::IsItemHovered() || ImGui::IsItemActive();
@@ -75,6 +74,16 @@ void synth_page(Solar42EditorState& ed, Solar42EditorFrame& f, bool playing) {
         const std::uint8_t kind = f.sequencer.editor_kind;
         if (f.sequencer.is_previewing(kind)) f.sequencer.stop_preview(kind, f.sink);
         else f.sequencer.start_preview(kind);
+    }
+}
+
+void synth_page(Solar42EditorState& ed, Solar42EditorFrame& f, bool playing) {
+    solar42_factory_presets_panel(ed, f.sink, f.fonts);
+    vspace(6.0f);
+    const Point2 size = solar42_faceplate_size(ImGui::GetContentRegionAvail().x);
+    {
+        const SidewaysStrip strip("##solar42_faceplate_strip", size.x, size.y);
+        faceplate(ed, f, playing, size);
     }
     vspace(8.0f);
     solar42_quick_controls(ed, f.fonts);

@@ -121,6 +121,7 @@ void show_section_tabs(std::uint8_t& section, Rgba accent) {
     ImGui::PushStyleColor(ImGuiCol_HeaderHovered, to_vec4(with_alpha(scaled(accent, 0.35f), 200)));
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, to_vec4(with_alpha(scaled(accent, 0.7f), 240)));
     ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
+    ImGui::PushID("section_tabs");
     for (const SectionTab& tab : kSectionTabs) {
         const std::string label = with_icon(tab.icon, std::string(tab.label));
         const ImVec2 size(ImGui::CalcTextSize(label.c_str()).x + 24.0f, ImGui::GetFrameHeight());
@@ -129,6 +130,7 @@ void show_section_tabs(std::uint8_t& section, Rgba accent) {
         probe_item(("studio.tab." + std::to_string(tab.section)).c_str());
         ImGui::SameLine(0.0f, 4.0f);
     }
+    ImGui::PopID();
     ImGui::NewLine();
     ImGui::PopStyleVar();
     ImGui::PopStyleColor(3);

@@ -16,6 +16,7 @@
 #include "ui/studio/studio_paint.h"
 #include "ui/studio/studio_pictures.h"
 #include "ui/studio/studio_presets.h"
+#include "ui/sideways_strip.h"
 #include "ui/studio/studio_tables.h"
 #include "ui/widget_probe.h"
 #include "ui/workspace_views.h"
@@ -70,8 +71,10 @@ void show_device_section(StudioPanelState& panel, StudioState& st, StudioKind ki
     } else {
         StudioDeviceArea area{kind, st, skin, sink, texture(panel.faceplate_textures, k), in.background, dt,
                               services.now, services.mono};
+        const Rect2 size = faceplate_rect({0.0f, 0.0f}, ImGui::GetContentRegionAvail().x);
+        SidewaysStrip strip("##studio_faceplate_strip", size.width(), size.height());
         const ImVec2 p = ImGui::GetCursorScreenPos();
-        const Rect2 r = faceplate_rect({p.x, p.y}, ImGui::GetContentRegionAvail().x);
+        const Rect2 r = faceplate_rect({p.x, p.y}, size.width());
         ImGui::InvisibleButton("##studio_faceplate", ImVec2(r.width(), r.height()),
                                ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
         probe_item("studio.faceplate");

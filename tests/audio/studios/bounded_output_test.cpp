@@ -1,14 +1,21 @@
 // No in-range setting may make a studio engine run away: over seeded random parameter sets, each
 // value drawn inside its descriptor's range, notes of every loudness stay finite and below 4. (A
-// runaway, such as Waveloom's filters once reaching 3e38, passes that by far.)
+// runaway, such as Waveloom's filters once reaching 3e38, passes that by far.) Nor may a filter
+// ring at Nyquist: with notes far below it, less than a quarter of the energy lies in the top sixth
+// of an octave below Nyquist, where nothing but a ringing loop puts much (Savor's filter once
+// turned every note into a tone there with its cutoff low). The band is narrower than an octave
+// because a high-pass at an in-range cutoff, stretched additive partials and FM sidebands rightly
+// put most of a note's energy in the top octave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "audio/studios/studio_factory.h"
+#include "common/signal_analysis.h"
 #include "project/enums.h"
 
 namespace {
@@ -54,6 +61,7 @@ TEST(BoundedOutput, RandomInRangeSettingsNeverRunAway) {
             for (std::size_t i = 0; i < 5; ++i) e->note_on(notes[i], std::uint8_t(20 + 26 * i));
             e->finish_pending_work();
             float peak = 0.0f;
+            std::vector<float> mono(std::size_t(0.5f * kRate));
             for (int f = 0; f < int(0.5f * kRate); ++f) {
                 if (f == int(0.2f * kRate)) {
                     e->note_on(60, 127);
@@ -65,8 +73,19 @@ TEST(BoundedOutput, RandomInRangeSettingsNeverRunAway) {
                 ASSERT_TRUE(std::isfinite(o.left) && std::isfinite(o.right))
                     << lyrabox::variant_name(kind) << " set " << set << ":" << values;
                 peak = std::max({peak, std::fabs(o.left), std::fabs(o.right)});
+                mono[std::size_t(f)] = 0.5f * (o.left + o.right);
             }
             EXPECT_LT(peak, 4.0f) << lyrabox::variant_name(kind) << " set " << set << ":" << values;
+            const auto spectrum = testkit::spectrum(mono, kRate, 0, 0, 1 << 15);
+            double total = 0.0, top = 0.0;
+            for (std::size_t b = 1; b < spectrum.mag.size(); ++b) {
+                const double p = spectrum.mag[b] * spectrum.mag[b];
+                total += p;
+                if (spectrum.freq_of(b) >= 0.45 * kRate) top += p;
+            }
+            if (total > 1e-12) {
+                EXPECT_LT(top / total, 0.25) << lyrabox::variant_name(kind) << " set " << set << ":" << values;
+            }
         }
     }
 }

@@ -20,10 +20,14 @@ TEST(Riffer, NotesAreTakenOnTheHighestStringThatFits) {
         EXPECT_EQ(p.string, c.string) << c.note;
         EXPECT_EQ(p.fret, c.fret) << c.note;
     }
+    // The low E's period, 535.1 samples, less the loop filter's delay: 534 whole samples, the rest
+    // in the allpass.
     Riffer r;
     r.note_on(40, 100);
     r.render_frame(44100.0f);
-    EXPECT_EQ(r.voice(0).length, 535u);
+    EXPECT_EQ(r.voice(0).length, 534u);
+    EXPECT_GT(r.voice(0).allpass, -1.0f);
+    EXPECT_LT(r.voice(0).allpass, 1.0f);
 }
 
 TEST(Riffer, NotesOffTheNeckSoundAnOctaveInside) {
@@ -46,9 +50,9 @@ TEST(Riffer, PitchHoldsAtBothRates) {
             const auto m = probe::mono(probe::render(r, std::size_t(0.4f * sr), sr));
             const auto p = Riffer::place(float(note));
             const double hz = Riffer::fretted_hz(p);
-            EXPECT_EQ(double(r.voice(0).length), std::round(sr / hz));
+            EXPECT_NEAR(double(r.voice(0).length), sr / hz - 1.0, 1.0);
             const double f = testkit::autocorr_pitch(m, sr, 70.0, 1000.0, std::size_t(0.05f * sr), m.size() - std::size_t(0.05f * sr) - 1);
-            EXPECT_NEAR(f / hz, 1.0, 0.006) << sr << " " << note;
+            EXPECT_NEAR(f / hz, 1.0, 0.002) << sr << " " << note;
         }
     }
 }

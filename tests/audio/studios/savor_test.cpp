@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "audio/studios/savor.h"
 #include "common/signal_analysis.h"
@@ -93,6 +94,34 @@ TEST(Savor, FilterStagesStayWithinEightAtFullResonance) {
     }
     EXPECT_LE(most, 8.0f);
     EXPECT_GT(most, 1.0f);
+}
+
+// A low cutoff makes the filter factor near 1, where the four stages pass the top of the band and
+// the feedback rang there: every preset's notes with the cutoff at 60 to 160 Hz once became a tone
+// at Nyquist with nothing left below 2 kHz. They now keep their energy where the notes are.
+TEST(Savor, LowCutoffsKeepEveryPresetOffNyquist) {
+    for (float sr : {44100.0f, 48000.0f}) {
+        for (std::size_t preset = 0; preset < 5; ++preset) {
+            for (float cutoff : {60.0f, 110.0f, 160.0f, 400.0f}) {
+                Savor e;
+                e.load_preset(preset);
+                e.set_param(Savor::Cutoff, cutoff);
+                for (std::uint8_t n : {36, 48, 60}) e.note_on(n, 110);
+                std::vector<float> x(std::size_t(0.4f * sr));
+                for (auto& v : x) v = e.render_frame(sr).left;
+                const auto s = testkit::spectrum(x, sr, 0, 0, 1 << 15);
+                double total = 0.0, top = 0.0, low = 0.0;
+                for (std::size_t b = 1; b < s.mag.size(); ++b) {
+                    const double p = s.mag[b] * s.mag[b];
+                    total += p;
+                    if (s.freq_of(b) >= 0.45 * sr) top += p;
+                    if (s.freq_of(b) < 2000.0) low += p;
+                }
+                EXPECT_LT(top / total, 0.05) << "preset " << preset << " cutoff " << cutoff << " at " << sr;
+                EXPECT_GT(low / total, 0.5) << "preset " << preset << " cutoff " << cutoff << " at " << sr;
+            }
+        }
+    }
 }
 
 TEST(Savor, GlideRunsFromTheNewVoiceFrequencyAndFromThePreviousNote) {

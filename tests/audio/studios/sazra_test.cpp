@@ -19,16 +19,16 @@ TEST(Sazra, PeriodFollowsTheNoteAndPitchHoldsAtBothRates) {
             s.note_on(std::uint8_t(note), 100);
             const auto m = probe::mono(probe::render(s, std::size_t(0.4f * sr), sr));
             const double hz = 440.0 * std::exp2((note - 69) / 12.0);
-            const double period = std::round(sr / hz);
-            EXPECT_EQ(double(s.voice(0).length), period);
+            // The period less the loss filter's delay in whole samples, the rest in the allpass.
+            EXPECT_NEAR(double(s.voice(0).length), sr / hz - 1.0, 1.0);
             const double f = testkit::autocorr_pitch(m, sr, 100.0, 1000.0, std::size_t(0.05f * sr), m.size() - std::size_t(0.05f * sr) - 1);
-            EXPECT_NEAR(f / hz, 1.0, 0.006) << sr << " " << note;  // period rounding: 441 Hz at 44.1 kHz
+            EXPECT_NEAR(f / hz, 1.0, 0.002) << sr << " " << note;
         }
     }
     Sazra s;
     s.note_on(69, 100);
     s.render_frame(44100.0f);
-    EXPECT_EQ(s.voice(0).length, 100u);
+    EXPECT_EQ(s.voice(0).length, 99u);  // 100 samples less 0.7 of filter delay and the allpass's 0.3 or more
 }
 
 TEST(Sazra, NotesOutsideTheStringRangeFoldByOctaves) {
@@ -49,7 +49,7 @@ TEST(Sazra, KomaShiftRaisesAQuarterToneAtNoteOnOnly) {
     s.set_param(Sazra::KomaShift, 0.5f);
     s.note_on(45, 100);
     s.render_frame(44100.0f);
-    EXPECT_EQ(s.voice(0).length, std::size_t(std::round(44100.0 / (440.0 * std::exp2((45.5 - 69.0) / 12.0)))));
+    EXPECT_NEAR(double(s.voice(0).length), 44100.0 / (440.0 * std::exp2((45.5 - 69.0) / 12.0)) - 1.0, 1.0);
     const auto len = s.voice(0).length;
     s.set_param(Sazra::KomaShift, -0.5f);
     s.render_frame(44100.0f);
@@ -107,8 +107,8 @@ TEST(Sazra, PickPositionCombAndStrokeLayersShapeTheBurst) {
         return s.voice(0);
     };
     const auto open = burst(0.0f, 1.0f), comb = burst(1.0f, 1.0f);
-    EXPECT_EQ(open.length, 100u);
-    // Sample 10 precedes the comb (at 50) in both; later samples differ.
+    EXPECT_EQ(open.length, 99u);
+    // Sample 10 precedes the comb (at 49) in both; later samples differ.
     EXPECT_EQ(open.string[10], comb.string[10]);
     EXPECT_NE(open.string[80], comb.string[80]);
 }
@@ -127,13 +127,13 @@ TEST(Sazra, StrokeLayersRepeatTheNoiseRampAcrossThePeriod) {
         return s.voice(0);
     };
     const auto one = burst(1.0f), three = burst(3.0f);
-    ASSERT_EQ(one.length, 100u);
-    // At j = 40 one layer is 40 % up its ramp, three layers are at 20 % of their second ramp.
+    ASSERT_EQ(one.length, 99u);
+    // At j = 40 one layer is 40 % up its ramp, three layers are about 20 % into their second ramp.
     // Undo the smoothing: x_j = (y_j - 0.05 y_{j-1}) / 0.95.
     auto raw = [](const Sazra::Voice& v, std::size_t j) { return (v.string[j] - 0.05f * v.string[j - 1]) / 0.95f; };
     for (std::size_t j : {10u, 40u, 70u}) {
-        const float r1 = 0.6f + 0.4f * float(j) / 100.0f;
-        const float r3 = 0.6f + 0.4f * (float(j * 3 % 100) / 100.0f);
+        const float r1 = 0.6f + 0.4f * float(j) / 99.0f;
+        const float r3 = 0.6f + 0.4f * (float(j * 3 % 99) / 99.0f);
         // The first sample is read once before the write-back, so the loop holds the burst as made.
         EXPECT_NEAR(raw(three, j) / raw(one, j), r3 / r1, 1e-3f) << j;
     }

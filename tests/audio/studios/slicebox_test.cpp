@@ -196,3 +196,34 @@ TEST(Slicebox, StutterReturnsToTheSliceStartInTheSecondHalfOfEachCycle) {
     EXPECT_LT(furthest, 44100.0 / 28.0 * 0.5 + 4.0) << "never plays past half a stutter cycle";
     EXPECT_GT(furthest, 700.0);
 }
+
+// A stutter holds the head for half of each cycle: held in the gap between two hits, a slice whose
+// sound starts later than that never sounded ("Stutter Edit" cuts the break into 31 slices, off its
+// sixteenths, and C4 and a dozen other keys were silent). The hold moves to the quiet sample next to
+// the sound, so the stutter repeats the slice's sound; a slice that starts on its sound holds there.
+TEST(Slicebox, StutterHoldsAtTheSliceSoundNotTheGapBeforeIt) {
+    Slicebox s;
+    s.load_preset(1);  // "Stutter Edit"
+    const auto& sp = s.slice_points(0);
+    const auto& loop = s.loop(0);
+    for (std::size_t k = 0; k + 1 < sp.count; ++k) {
+        const float forward = sp.hold_forward[k], reversed = sp.hold_reversed[k];
+        EXPECT_GE(forward, float(sp.points[k]));
+        EXPECT_LT(reversed, float(sp.points[k + 1]));
+        if (forward > float(sp.points[k])) {
+            // Moved out of a gap: the held read stays quiet, and the sound begins right after it.
+            EXPECT_LT(std::fabs(loop[std::size_t(forward) + 1]), 0.02f) << k;
+            EXPECT_GE(std::fabs(loop[std::size_t(forward) + 2]), 0.02f) << k;
+        }
+        if (reversed < float(sp.points[k + 1]) - 1.0f) {
+            EXPECT_LT(std::fabs(loop[std::size_t(reversed) - 1]), 0.02f) << k;
+            EXPECT_GE(std::fabs(loop[std::size_t(reversed) - 2]), 0.02f) << k;
+        }
+    }
+    for (std::uint8_t note : {51, 54, 55, 58, 59, 60}) {
+        s.all_notes_off();
+        s.note_on(note, 100);
+        const auto m = probe::mono(probe::render(s, 22050, 44100.0f));
+        EXPECT_GT(testkit::rms(m), 0.01) << int(note);
+    }
+}

@@ -95,7 +95,8 @@ TEST(Waveloom, LoopSustainedLoopsWhileHeldThenPlaysOut) {
     w.render_frame(44100.0f);
     const double span = 66086.0 - 22050.0;
     const double l0 = 22050.0 + double(0.3f) * span;
-    const double p = std::floor(double(0.4f) * span);
+    const double p = w.zone(0).loop_window(0.4f);
+    EXPECT_NEAR(p, 52.0 * 44100.0 / 130.8128, 0.01) << "the whole periods of the root nearest 0.4 of the span";
     EXPECT_DOUBLE_EQ(w.voice(0).position, l0) << "a looping voice starts at the loop start";
     for (int i = 0; i < 3 * 44100; ++i) {
         w.render_frame(44100.0f);
@@ -110,7 +111,7 @@ TEST(Waveloom, LoopSustainedLoopsWhileHeldThenPlaysOut) {
     EXPECT_FALSE(w.voice(0).active);
 }
 
-TEST(Waveloom, LoopForwardWithZeroLengthLoopsTwoPercentWindow) {
+TEST(Waveloom, LoopForwardWithZeroLengthLoopsTheWholePeriodsNearestTwoPercent) {
     Waveloom w = plain(0.0f, 1.0f);
     w.set_param(Waveloom::LoopStart, 0.0f);
     w.set_param(Waveloom::LoopLength, 0.0f);
@@ -121,9 +122,39 @@ TEST(Waveloom, LoopForwardWithZeroLengthLoopsTwoPercentWindow) {
         lo = std::min(lo, w.voice(0).position);
         hi = std::max(hi, w.voice(0).position);
     }
+    const double window = 3.0 * 44100.0 / 130.8128;  // 880 samples are 2.6 periods of the root
     EXPECT_EQ(lo, 22050.0);
-    EXPECT_GE(hi, 22050.0 + 878.0);
-    EXPECT_LT(hi, 22050.0 + 880.0);
+    EXPECT_GE(hi, 22050.0 + window - 2.0);
+    EXPECT_LT(hi, 22050.0 + window);
+}
+
+// A looped note keeps its pitch: the loop window holds whole periods of the zone's root, so the
+// wave runs on across the seam and its partials stay on the note's harmonics. A window cut mid-period
+// put them on the loop's own grid instead, up to tens of cents off (Cinematic Strings once sounded
+// 25 cents sharp at its fundamental).
+TEST(Waveloom, LoopedNotesKeepTheirPitchWhateverTheLoopWindow) {
+    const struct {
+        float start, length;
+    } loops[] = {{0.3f, 0.4f}, {0.0f, 0.0f}, {0.5f, 0.1f}, {0.8f, 0.17f}, {0.1f, 0.63f}};
+    for (float sr : {44100.0f, 48000.0f}) {
+        for (float library : {1.0f, 2.0f}) {  // the choir and the keys: partials on the harmonics
+            for (const auto& loop : loops) {
+                for (int note : {48, 57, 60, 72, 77}) {
+                    Waveloom w = plain(library, 1.0f);
+                    w.set_param(Waveloom::LoopStart, loop.start);
+                    w.set_param(Waveloom::LoopLength, loop.length);
+                    w.note_on(std::uint8_t(note), 100);
+                    // Past the first pass through the zone, well into the loop.
+                    const auto m = probe::mono(probe::render(w, std::size_t(3.0f * sr), sr));
+                    const double hz = 440.0 * std::exp2((note - 69) / 12.0);
+                    const auto sp = testkit::spectrum(m, sr, std::size_t(1.6f * sr), std::size_t(1.4f * sr));
+                    EXPECT_NEAR(testkit::cents(sp.peak_hz(hz / 1.035, hz * 1.035), hz), 0.0, 3.0)
+                        << "library " << library << " loop " << loop.start << "/" << loop.length << " note " << note
+                        << " at " << sr;
+                }
+            }
+        }
+    }
 }
 
 TEST(Waveloom, FiltersOffPassTheSampleAndSustainZeroEndsAfterDecay) {

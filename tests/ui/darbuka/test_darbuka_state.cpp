@@ -80,7 +80,10 @@ TEST(DarbukaEditorState, AStepHitReplacesItsStrokeOnTheStepAndClampsItsVelocity)
     EXPECT_EQ(e.pattern.hits[0].stroke, S::Doum);
     EXPECT_EQ(e.pattern.hits[1].stroke, S::Tek);
     EXPECT_EQ(e.pattern.next_id, first + 3);
-    EXPECT_EQ(e.undo_stack.size(), 3u);  // a snapshot per placement, changed or not
+    EXPECT_EQ(e.undo_stack.size(), 1u);  // placements while recording: one step for the pass
+    e.take_open = false;                 // the pass ends: the next placement is a step of its own
+    e.set_step_hit(2, 90, 480, p);
+    EXPECT_EQ(e.undo_stack.size(), 2u);
 }
 
 TEST(InsertionSortHits, OrdersByTickThenStrokeKeepingEqualOnesInPlace) {
@@ -110,7 +113,10 @@ TEST(DarbukaEditorState, HistoryKeepsFiftySnapshotsAndUndoMarksTheProject) {
     Project p;
     e.undo(p);  // nothing to undo: the flag stays as it was
     EXPECT_FALSE(p.modified);
-    for (int i = 0; i < 51; ++i) e.set_step_hit(0, 100, std::uint32_t(i % 16) * 120, p);
+    for (int i = 0; i < 51; ++i) {
+        e.take_open = false;  // each placement a recording pass of its own
+        e.set_step_hit(0, 100, std::uint32_t(i % 16) * 120, p);
+    }
     EXPECT_EQ(e.undo_stack.size(), 50u);
     int undos = 0;
     while (!e.undo_stack.empty()) {
@@ -126,6 +132,7 @@ TEST(DarbukaEditorState, HistoryKeepsFiftySnapshotsAndUndoMarksTheProject) {
     EXPECT_TRUE(p.modified);
     EXPECT_EQ(e.pattern.hits.size(), 2u);
     const std::uint64_t next = e.pattern.next_id;
+    e.take_open = false;
     e.set_step_hit(3, 100, 0, p);  // a new edit drops the redo history; ids never go back
     EXPECT_TRUE(e.redo_stack.empty());
     const auto slap = std::find_if(e.pattern.hits.begin(), e.pattern.hits.end(),

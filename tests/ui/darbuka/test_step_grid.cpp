@@ -129,7 +129,7 @@ TEST(StepGrid, LayoutFindsLabelsAndCells) {
     EXPECT_GE(l.cell_width, 20.0f);
     EXPECT_LE(l.width(), 1000.0f);
     const StepGridLayout narrow = step_grid_layout({0, 0}, 300.0f, 32);
-    EXPECT_FLOAT_EQ(narrow.cell_width, 20.0f);  // never smaller than a finger's pad
+    EXPECT_GE(narrow.cell_width, 20.0f);  // never smaller than a finger's pad
     auto centre = [](Rect2 r) { return Point2{(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f}; };
     EXPECT_EQ(grid_target_at(l, centre(l.cell(3, 17))), (GridTarget{3, 17u}));
     EXPECT_EQ(grid_target_at(l, centre(l.label(4))), (GridTarget{4, std::nullopt}));
@@ -137,6 +137,45 @@ TEST(StepGrid, LayoutFindsLabelsAndCells) {
     const Rect2 a = l.cell(0, 0), b = l.cell(0, 1);
     EXPECT_FLOAT_EQ(b.x0 - a.x1, 3.0f);  // 3 points apart
     EXPECT_EQ(grid_target_at(l, {a.x1 + 1.5f, (a.y0 + a.y1) * 0.5f}), std::nullopt);
+}
+
+// Where a line of all the steps would not fit with cells at least 20 wide, the steps wrap into
+// lines of whole bars, halves or quarters of a bar: every cell inside the width, none overlapping.
+TEST(StepGrid, StepsWrapIntoLinesThatFit) {
+    struct Case {
+        float width;
+        std::uint32_t steps, per_line;
+    };
+    const Case cases[] = {{1000.0f, 32, 32}, {930.0f, 32, 32}, {900.0f, 32, 16}, {690.0f, 32, 16},
+                          {545.0f, 32, 16}, {530.0f, 32, 8},   {530.0f, 16, 8},   {690.0f, 16, 16},
+                          {300.0f, 32, 4},  {100.0f, 16, 1}};
+    for (const Case& c : cases) {
+        const StepGridLayout l = step_grid_layout({10.0f, 50.0f}, c.width, c.steps);
+        EXPECT_EQ(l.per_line, c.per_line) << c.width << " " << c.steps;
+        EXPECT_EQ(l.lines(), (c.steps + c.per_line - 1) / c.per_line);
+        EXPECT_GE(l.cell_width, 20.0f);
+        if (c.per_line > 1) {
+            EXPECT_LE(l.width(), c.width + 0.01f) << c.width;
+        }
+        for (std::uint32_t s = 0; s < c.steps; ++s) {
+            const Rect2 cell = l.cell(4, s);
+            if (c.per_line > 1) {
+                EXPECT_LE(cell.x1, 10.0f + c.width + 0.01f) << c.width << " step " << s;
+            }
+            // Each cell is where a click finds it, and its header above it.
+            EXPECT_EQ(grid_target_at(l, {(cell.x0 + cell.x1) * 0.5f, (cell.y0 + cell.y1) * 0.5f}), (GridTarget{4, s}));
+            const Rect2 head = l.header_cell(s);
+            EXPECT_FLOAT_EQ(head.x0, cell.x0);
+            EXPECT_LT(head.y1, l.cell(0, s).y0);
+        }
+        // A label on every line plays its stroke.
+        for (std::uint32_t line = 0; line < l.lines(); ++line) {
+            const Rect2 lab = l.label(2, line);
+            EXPECT_EQ(grid_target_at(l, {(lab.x0 + lab.x1) * 0.5f, (lab.y0 + lab.y1) * 0.5f}),
+                      (GridTarget{2, std::nullopt}));
+        }
+        EXPECT_FLOAT_EQ(l.height(), float(l.lines()) * l.line_height() + float(l.lines() - 1) * l.line_gap);
+    }
 }
 
 TEST(StepGrid, PaintedCellsShowThePattern) {

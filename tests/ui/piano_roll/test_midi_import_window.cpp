@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "ui/piano_roll/midi_import_window.h"
 #include "ui/piano_roll/midi_file_info.h"
 #include "ui/piano_roll/piano_roll_fixture.h"
+#include "ui/piano_roll/grid_reveal.h"
+#include "ui/piano_roll/note_grid.h"
 #include "ui/piano_roll/transport_fixture.h"
 
 namespace {
@@ -196,6 +199,60 @@ TEST_F(ImportWindow, ImportWithATempoTrackAndMergeOnTakesTheFilesTempo) {
     EXPECT_FALSE(t.app().project.modified);
 }
 
+// After an import the grid shows what came in: the notes' keys in the middle of the grid and the
+// rewound playhead at its left, wherever the grid was scrolled before.
+TEST_F(ImportWindow, ImportScrollsTheGridToTheNotesAndThePlayhead) {
+    Sequencer& s = t.seq();
+    Bytes high;  // four beats of notes high up, keys 96..99
+    for (int i = 0; i < 4; ++i) high = cat({high, beat_note(std::uint8_t(96 + i))});
+    t.panel().midi_path = t.write("High.mid", smf(0, 480, {cat({high, kEnd})}));
+    NoteEditorState& ed = t.app().note_editor;
+    ed.scroll_x = 5000.0f;  // far to the right and down low
+    ed.scroll_y = 1200.0f;
+    s.position = 20000.0f;
+    ASSERT_TRUE(t.click("midi_import.import"));
+    t.h.frame();
+    ASSERT_EQ(s.pattern.notes.size(), 4u);
+    EXPECT_EQ(s.position, 0.0f);
+    EXPECT_EQ(ed.scroll_x, 0.0f);
+    // The four rows lie inside the note area, around its middle.
+    const auto grid = t.h.probe("grid");
+    ASSERT_TRUE(grid);
+    const GridGeometry g = grid_geometry({grid->min.x, grid->min.y, grid->max.x, grid->max.y}, ed);
+    const float top = g.row_top(99), bottom = g.row_top(96) + ed.row_height;
+    EXPECT_GE(top, g.y0);
+    EXPECT_LE(bottom, grid->max.y);
+    EXPECT_NEAR((top + bottom) * 0.5f, (g.y0 + grid->max.y) * 0.5f, ed.row_height);
+}
+
+TEST(GridReveal, NotesAndPlayheadComeIntoView) {
+    NoteEditorState st;
+    const Rect2 frame{0.0f, 0.0f, 854.0f, 424.0f};  // an 800 x 400 note area
+    // Notes a bar in: the playhead at 0 shows with them.
+    reveal_notes(st, {seqtest::note(1, 60, 1920, 480)}, 0.0f, frame);
+    EXPECT_EQ(st.scroll_x, 0.0f);
+    // Notes far beyond one screen: the first note, 40 px in.
+    reveal_notes(st, {seqtest::note(1, 60, 192000, 480)}, 0.0f, frame);
+    EXPECT_FLOAT_EQ(st.scroll_x, 192000.0f * st.px_per_tick - 40.0f);
+    // Keys 60..71 in the middle of 400 px (rows of 16 px: 192 px of notes, 104 px above).
+    std::vector<Note> octave;
+    for (std::uint8_t k = 60; k < 72; ++k) octave.push_back(seqtest::note(k, k, 0, 240));
+    reveal_notes(st, octave, 0.0f, frame);
+    EXPECT_FLOAT_EQ(st.scroll_y, float(108 - 71) * 16.0f - 104.0f);
+    // The lowest keys: clamped at the bottom of the range.
+    reveal_notes(st, {seqtest::note(1, 21, 0, 240)}, 0.0f, frame);
+    EXPECT_FLOAT_EQ(st.scroll_y, max_scroll_y(st, st.row_height, 400.0f));
+    // More keys than fit: the highest at the top, one row below the edge.
+    std::vector<Note> wide = {seqtest::note(1, 30, 0, 240), seqtest::note(2, 100, 0, 240)};
+    reveal_notes(st, wide, 0.0f, frame);
+    EXPECT_FLOAT_EQ(st.scroll_y, float(108 - 100) * 16.0f - 16.0f);
+    // No notes: only the playhead.
+    st.scroll_y = 123.0f;
+    reveal_notes(st, {}, 10000.0f, frame);
+    EXPECT_FLOAT_EQ(st.scroll_x, 10000.0f * st.px_per_tick - 40.0f);
+    EXPECT_EQ(st.scroll_y, 123.0f);
+}
+
 TEST(MidiImportOptions, WhatEachOptionDoesToTheWorkingClip) {
     struct Case {
         const char* what;
@@ -302,6 +359,41 @@ TEST(MidiImportRoundTrip, ExportThenImportGivesTheSameNotes) {
     }
     EXPECT_EQ(s.bpm, 97.0f);
     EXPECT_EQ(s.pattern.name, "dreamer_export");
+}
+
+}  // namespace
+
+namespace {
+
+// The window takes the height its summary and options need: with a file of three tracks, and
+// of many (their list scrolls inside the summary), the Import button lies inside the window and
+// the window inside the screen, at the default and the least window size.
+TEST(ImportWindowSize, TheImportButtonStaysInsideTheWindowAndTheScreen) {
+    for (const ImVec2 display : {ImVec2(1280.0f, 880.0f), ImVec2(1024.0f, 700.0f)}) {
+        for (const int tracks : {1, 3, 12}) {
+            Transport t(Workspace::PianoRoll, {.fonts = true});
+            t.h.io().DisplaySize = display;
+            std::vector<Bytes> list = {cat({name_event("Conductor"), tempo_event(500000), kEnd})};
+            for (int i = 1; i < tracks; ++i)
+                list.push_back(cat({name_event("Track " + std::to_string(i)), beat_note(std::uint8_t(60 + i)), kEnd}));
+            t.panel().midi_path = t.write("three.mid", smf(1, 480, list));
+            ASSERT_TRUE(t.click("transport.import"));
+            for (int i = 0; i < 3; ++i) t.h.frame();
+            ASSERT_TRUE(t.shown("midi_import.summary"));
+            ImGuiWindow* w = ImGui::FindWindowByName("###midi_import_window");
+            ASSERT_TRUE(w);
+            auto button = WidgetProbe::instance().find("midi_import.import");
+            auto cancel = WidgetProbe::instance().find("midi_import.cancel");
+            ASSERT_TRUE(button && cancel);
+            const ImRect inner = w->InnerClipRect;
+            EXPECT_LE(button->max.y, inner.Max.y + 0.5f) << tracks << " tracks at " << display.y;
+            EXPECT_LE(cancel->max.x, inner.Max.x + 0.5f) << tracks << " tracks";
+            EXPECT_GE(w->Pos.y, 0.0f);
+            EXPECT_LE(w->Pos.y + w->Size.y, display.y + 0.5f) << tracks << " tracks at " << display.y;
+            EXPECT_LE(w->Pos.x + w->Size.x, display.x + 0.5f);
+            EXPECT_FLOAT_EQ(w->ContentSize.x, 520.0f);
+        }
+    }
 }
 
 }  // namespace

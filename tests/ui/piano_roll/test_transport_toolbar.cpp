@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "sequencer/midi_import.h"
 #include "ui/piano_roll/piano_roll_fixture.h"
@@ -309,19 +312,46 @@ TEST(TransportToolbar, ClearingIsOneUndoStepAndKeepsTheNextIdTempoAndLoopLength)
     EXPECT_EQ(r.editor().undo_stack.size(), 1u);
 }
 
-TEST(TransportToolbar, APresetThatCannotBeResolvedOnlyStops) {
-    Transport t;
-    Sequencer& s = t.seq();
-    s.presets.items.push_back({"gone", "Gone", PresetSourceMidiFile{(t.h.folder() / "missing.mid").string()}});
-    const NoteClip before = s.pattern;
-    const float bpm = s.bpm;
-    s.playing = s.running = true;
-    ASSERT_TRUE(t.click("transport.preset"));
-    ASSERT_TRUE(t.click("preset.item." + std::to_string(s.presets.items.size() - 1)));
-    EXPECT_EQ(s.pattern, before);
-    EXPECT_EQ(s.bpm, bpm);
-    EXPECT_FALSE(s.running);
-    EXPECT_FALSE(t.panel().status_text.has_value());
+// A MIDI-file preset whose file is missing, a folder or a FIFO: the transport stops, the clip
+// stays, and the status line says why.
+TEST(TransportToolbar, APresetThatCannotBeResolvedStopsAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const fs::path& folder)> make;  // the preset's path
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path& d) { return (d / "missing.mid").string(); }, "No such file or directory"},
+        {"folder",
+         [](const fs::path& d) {
+             fs::create_directories(d / "songs.mid");
+             return (d / "songs.mid").string();
+         },
+         "Is a directory"},
+        {"fifo",
+         [](const fs::path& d) {
+             const fs::path p = d / "pipe.mid";
+             EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
+             return p.string();
+         },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        Transport t;
+        Sequencer& s = t.seq();
+        const std::string path = c.make(t.h.folder());
+        s.presets.items.push_back({"gone", "Gone", PresetSourceMidiFile{path}});
+        const NoteClip before = s.pattern;
+        const float bpm = s.bpm;
+        s.playing = s.running = true;
+        ASSERT_TRUE(t.click("transport.preset")) << c.what;
+        ASSERT_TRUE(t.click("preset.item." + std::to_string(s.presets.items.size() - 1))) << c.what;
+        EXPECT_EQ(s.pattern, before) << c.what;
+        EXPECT_EQ(s.bpm, bpm) << c.what;
+        EXPECT_FALSE(s.running) << c.what;
+        EXPECT_EQ(t.panel().status_text, "Preset error: " + path + ": Failed to read file: " + c.reason) << c.what;
+        EXPECT_TRUE(t.shown("transport.status")) << c.what;
+    }
 }
 
 TEST(TransportToolbar, ExportWritesTheClipAndANewerMessageReplacesTheOlder) {

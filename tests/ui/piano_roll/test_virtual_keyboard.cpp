@@ -37,6 +37,12 @@ TEST(KeyboardLayout, RangesKeysAndVelocity) {
     EXPECT_EQ(keyboard_velocity(135.0f, 0.0f), 127);
     EXPECT_EQ(keyboard_velocity(500.0f, 0.0f), 127);
     EXPECT_LT(keyboard_velocity(40.0f, 0.0f), keyboard_velocity(110.0f, 0.0f));
+    // A keyboard shrunk for the grid keeps the whole range of velocities, and its black keys 0.62
+    // of its height.
+    EXPECT_EQ(keyboard_velocity(56.0f, 0.0f, 56.0f), 127);
+    EXPECT_EQ(keyboard_velocity(28.0f, 0.0f, 56.0f), keyboard_velocity(67.5f, 0.0f));
+    const KeyboardLayout shrunk = keyboard_layout({0, 0, 520, 56}, 21, 108);
+    EXPECT_NEAR(shrunk.black.front().rect.height(), 56.0f * 0.62f, 0.01f);
 }
 
 TEST(VirtualKeyboard, PressHoldAndReleaseSoundsOneNote) {
@@ -49,7 +55,7 @@ TEST(VirtualKeyboard, PressHoldAndReleaseSoundsOneNote) {
     const ImVec2 low(std::floor((middle_c->rect.x0 + middle_c->rect.x1) * 0.5f), keys->max.y - 4.0f);
     r.h.move_to(low);
     r.h.press_at(low);
-    const std::uint8_t v = keyboard_velocity(low.y, keys->min.y);
+    const std::uint8_t v = keyboard_velocity(low.y, keys->min.y, keys->max.y - keys->min.y);
     EXPECT_EQ(r.sent(), Strings{"PianoOn 60 " + std::to_string(v)});
     EXPECT_EQ(r.app().pc_keyboard.mouse_key, std::optional<std::uint8_t>(60));
     for (int i = 0; i < 5; ++i) r.h.frame();  // held: nothing more

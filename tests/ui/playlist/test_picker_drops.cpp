@@ -55,6 +55,7 @@ TEST(PickerDrops, PatternsAndSamplesBelowTheLanesMakeASavedTrackWithItsClip) {
         PickerApp t;
         t.a.playlist_view.snap_ticks = 480;  // below the lanes the toolbar snap applies
         t.a.playlist_view.lane_height = LaneHeight::Tall;
+        for (PlaylistTrack& track : t.p.tracks) track.height_scale = 1.4f;  // as the toolbar's size left them
         t.switch_tab(c.tab);
         t.drag(c.row, t.below_lanes(1000));
         EXPECT_NE(last_drop_preview().find("drop.new_lane"), nullptr) << c.row;

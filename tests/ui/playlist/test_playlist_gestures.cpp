@@ -410,6 +410,7 @@ TEST(PlaylistGestures, HeaderButtonsEditTheTrackAndPlaceholdersAddTracks) {
     // with the toolbar's lane height.
     pl.p.active_pattern_id = "pat_darbuka_1";
     pl.a.playlist_view.lane_height = LaneHeight::Huge;
+    for (PlaylistTrack& t : pl.p.tracks) t.height_scale = 1.8f;  // as the toolbar's size left them
     pl.h.frame();
     pl.h.click_at(pl.centre("placeholder:3.add"));
     ASSERT_EQ(pl.p.tracks.size(), 3u);

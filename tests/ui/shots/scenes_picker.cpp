@@ -33,6 +33,7 @@ void picker_project(StudioApp& app) {
     d.name = "Saidi Groove";
     d.hits = {{1, DarbukaStroke::Doum, 0, 110}, {2, DarbukaStroke::Tek, 480, 90}, {3, DarbukaStroke::Ka, 960, 80}};
     p.darbuka_patterns["pat_darbuka_2"] = d;
+    p.solar42_patterns["pat_solar42_2"] = notes_clip("Solar 42 Ambient Pattern", 12);
     p.studio_patterns["pat_studio_1"] = notes_clip("Zororu Bass", 16);
     p.studio_patterns["pat_studio_2"] = notes_clip("Harmia Pads", 8);
     AudioSampleItem take = recorded_sample(p, "Vocal_Take_01", 6.5f);

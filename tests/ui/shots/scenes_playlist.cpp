@@ -97,6 +97,30 @@ const shots::Register track_menu({
     .input = [](StudioApp&, int frame, ImGuiIO& io) { click_probe(io, frame, 4, "track:3.menu"); },
 });
 
+// Slim lanes have no mix row: the track menu holds volume and pan.
+void slim_arrangement(StudioApp& app) {
+    arrangement(app);
+    for (PlaylistTrack& t : app.project.tracks) t.height_scale = 0.7f;
+    app.project.tracks[2].volume = 0.8f;
+    app.project.tracks[2].pan = -0.3f;
+}
+
+const shots::Register track_menu_slim({
+    .name = "playlist.track_menu.slim",
+    .frames = 12,
+    .setup = slim_arrangement,
+    .input = [](StudioApp&, int frame, ImGuiIO& io) { click_probe(io, frame, 4, "track:3.menu"); },
+});
+
+const shots::Register track_menu_slim_min({
+    .name = "playlist.track_menu.slim.min",
+    .width = 1024,
+    .height = 700,
+    .frames = 12,
+    .setup = slim_arrangement,
+    .input = [](StudioApp&, int frame, ImGuiIO& io) { click_probe(io, frame, 4, "track:3.menu"); },
+});
+
 const shots::Register clip_menu({
     .name = "playlist.clip_menu",
     .frames = 12,

@@ -98,6 +98,45 @@ const shots::Register metronome({
     .input = [](StudioApp&, int frame, ImGuiIO& io) { click("transport.metronome", 3, frame, io); },
 });
 
+const shots::Register metronome_min({
+    .name = "transport.metronome_popup.min",
+    .width = 1024,
+    .height = 700,
+    .frames = 12,
+    .setup =
+        [](StudioApp& app) {
+            probing(app);
+            app.workspace = Workspace::Playlist;
+            app.sequencer.metronome_enabled = true;
+        },
+    .input = [](StudioApp&, int frame, ImGuiIO& io) { click("transport.metronome", 3, frame, io); },
+});
+
+// A click on the tempo field: it takes typing, the tempo unchanged.
+const shots::Register tempo_typing({
+    .name = "transport.tempo_typing",
+    .frames = 12,
+    .setup =
+        [](StudioApp& app) {
+            probing(app);
+            app.workspace = Workspace::PianoRoll;
+        },
+    .input = [](StudioApp&, int frame, ImGuiIO& io) { click("transport.bpm", 3, frame, io); },
+});
+
+const shots::Register tempo_typing_min({
+    .name = "transport.tempo_typing.min",
+    .width = 1024,
+    .height = 700,
+    .frames = 12,
+    .setup =
+        [](StudioApp& app) {
+            probing(app);
+            app.workspace = Workspace::Playlist;
+        },
+    .input = [](StudioApp&, int frame, ImGuiIO& io) { click("transport.bpm", 3, frame, io); },
+});
+
 const shots::Register preset_list({
     .name = "transport.preset_list",
     .frames = 12,

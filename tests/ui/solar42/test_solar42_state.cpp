@@ -199,4 +199,53 @@ TEST(Solar42Grid, NotesOutsideTheRowsStayButAreNotDrawn) {
     EXPECT_EQ(out.find("grid.row.60")->colour, (Rgba{24, 26, 30, 255}));
 }
 
+// A pattern opened from the project may hold notes past the loop's end or running over it: they
+// play folded into the loop, so they are drawn there and a click there takes them away.
+TEST(Solar42Grid, NotesAreDrawnAndRemovedWhereTheLoopPlaysThem) {
+    struct Case {
+        Note n;
+        std::vector<LoopSpan> spans;
+        std::uint32_t inside, outside;  // a cell start that holds the note, and one that does not
+    };
+    const Case cases[] = {
+        {note(1, 60, 480, 960), {{480, 1440}}, 960, 1680},
+        {note(2, 60, 3840 + 960, 480), {{960, 1440}}, 1200, 0},          // one loop further on
+        {note(3, 60, 3 * 3840 + 240, 240), {{240, 480}}, 480, 720},      // three loops on, end included
+        {note(4, 60, 3600, 480), {{3600, 3840}, {0, 240}}, 0, 480},      // runs over the end
+        {note(5, 60, 7680 + 3700, 240), {{3700, 3840}, {0, 100}}, 0, 240},
+        {note(6, 60, 5000, 3840), {{0, 3840}}, 2400, 2400 + 1},         // the whole loop
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(solar42_note_spans(c.n), c.spans) << c.n.id;
+        EXPECT_TRUE(solar42_note_holds(c.n, c.inside)) << c.n.id;
+        if (c.n.duration_tick < 3840) {
+            EXPECT_FALSE(solar42_note_holds(c.n, c.outside)) << c.n.id;
+        }
+    }
+
+    // Drawn where it sounds: x = left + tick / 3840 x width over a 384-point grid.
+    ShapeList out;
+    paint_solar42_grid({note(7, 60, 3840 + 960, 480), note(8, 62, 3600, 480)}, 0, {100, 50, 484, 410}, out);
+    ASSERT_TRUE(out.find("grid.note.7"));
+    EXPECT_FLOAT_EQ(out.find("grid.note.7")->rect.x0, 196.0f);
+    EXPECT_FLOAT_EQ(out.find("grid.note.7")->rect.x1, 244.0f);
+    ASSERT_TRUE(out.find("grid.note.8.tail"));
+    EXPECT_FLOAT_EQ(out.find("grid.note.8")->rect.x1, 484.0f);
+    EXPECT_FLOAT_EQ(out.find("grid.note.8.tail")->rect.x0, 100.0f);
+    EXPECT_FLOAT_EQ(out.find("grid.note.8.tail")->rect.x1, 124.0f);
+
+    // A click on the cell where the folded note shows removes it and sounds nothing.
+    Solar42EditorState s = default_solar42_editor_state();
+    s.notes = {note(9, 70, 2 * 3840 + 1920, 480)};
+    Project project;
+    seqtest::RecordingSink sink;
+    click_solar42_grid(s, {1920, 70}, sink, project);
+    EXPECT_TRUE(s.notes.empty());
+    EXPECT_TRUE(sink.log.empty());
+    // The tail of a note over the loop's end is the note too.
+    s.notes = {note(10, 70, 3600, 480)};
+    click_solar42_grid(s, {0, 70}, sink, project);
+    EXPECT_TRUE(s.notes.empty());
+}
+
 }  // namespace

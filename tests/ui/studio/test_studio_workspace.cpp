@@ -75,6 +75,21 @@ TEST_P(Workspace13, OpensAndTheEngineFollowsEveryPresetOfTheBar) {
     EXPECT_EQ(h.state().preset_index, n - 2);
 }
 
+// "Faceplate Visual" and back: the toolbar's "3D Device" tab brings the 3D view and its
+// performance strip back, although the section tab above it carries the same label.
+TEST_P(Workspace13, TheDeviceToolbarSwitchesToTheFaceplateAndBack) {
+    const StudioKind kind = GetParam();
+    StudioHarness h(kind);
+    ASSERT_TRUE(h.click("device_tab_faceplate"));
+    EXPECT_TRUE(h.state().view.faceplate_view);
+    ASSERT_TRUE(h.click("device_tab_3d"));
+    EXPECT_FALSE(h.state().view.faceplate_view) << variant_name(kind);
+    EXPECT_EQ(h.state().section, 0u);
+    WidgetProbe::instance().clear();
+    h.frame();
+    EXPECT_TRUE(WidgetProbe::instance().find("device_view")) << variant_name(kind);
+}
+
 TEST_P(Workspace13, AMatrixSliderSendsItsParameterEachFrameItMoves) {
     const StudioKind kind = GetParam();
     StudioHarness h(kind);

@@ -98,7 +98,7 @@ bool paint_range_knob(FaceplatePainter& p, Point2 c, float r, float& value, floa
             changed = true;
         }
     }
-    const float f = max > min ? std::clamp((value - min) / (max - min), 0.0f, 1.0f) : 0.0f;
+    const float f = max > min && !std::isnan(value) ? std::clamp((value - min) / (max - min), 0.0f, 1.0f) : 0.0f;
     p.out.circle_outline(c, 0.98f * r, rgb(0, 0, 0, 150), 1.0f, "knob.rim");
     const int n = std::max(1, int(std::lround(16.0f * f)));
     for (int i = 0; i < n; ++i) {

@@ -26,7 +26,10 @@ struct FaceplateFrame {
         return {c.x - 0.5f * a * w(), c.y - 0.5f * b * h(), c.x + 0.5f * a * w(), c.y + 0.5f * b * h()};
     }
     // Parameter `i` as the GUI holds it, or `fallback` when the list is shorter.
-    float param(std::size_t i, float fallback) const { return i < st.params.size() ? st.params[i] : fallback; }
+    // A parameter as the displays draw it: `fallback` when there is none or it is not finite.
+    float param(std::size_t i, float fallback) const {
+        return i < st.params.size() && std::isfinite(st.params[i]) ? st.params[i] : fallback;
+    }
     float t() const { return st.anim_clock; }
     float m() const { return st.meter_level; }
 };

@@ -23,6 +23,14 @@ const ParamSpec* spec_of(StudioKind kind, std::size_t i) {
     return i < specs.size() ? &specs[i] : nullptr;
 }
 
+// Where a value is drawn: one that is not finite shows at an end of [lo, hi] (NaN at lo), so no
+// shape is placed by it; the stored value is left as it is.
+float drawn_value(float v, float lo, float hi) {
+    if (std::isnan(v)) return lo;
+    if (std::isinf(v)) return v > 0.0f ? std::max(lo, hi) : std::min(lo, hi);
+    return v;
+}
+
 // The parameter rule: store, mark the preset modified, send.
 void set_param(FaceplateFrame& fr, std::size_t i, float value) {
     if (i >= fr.st.params.size()) return;
@@ -57,6 +65,7 @@ void continuous_control(FaceplateFrame& fr, const FaceplateControl& c, Rgba acce
     } else {
         pos = std::isnan(c.fallback) ? lo : c.fallback;
     }
+    pos = drawn_value(pos, lo, hi);
 
     bool changed = false;
     switch (c.type) {
@@ -112,6 +121,7 @@ void drawbar(FaceplateFrame& fr, const FaceplateControl& c) {
     const Rect2 track = control_rect(fr.f, c);
     const std::size_t i = std::size_t(m);
     float v = i < fr.st.params.size() ? fr.st.params[i] : std::clamp(1.0f / float(m + 1), 0.1f, 1.0f);
+    v = std::clamp(drawn_value(v, 0.0f, 1.0f), 0.0f, 1.0f);  // a bar never leaves its track
     const bool hovered = fr.p.hovered(track);
     bool set = false;
     if (hovered) {
@@ -159,10 +169,11 @@ void library_area(FaceplateFrame& fr, const FaceplateControl& c) {
     const bool hovered = fr.p.hovered(r);
     if (hovered) fr.p.cursor = FaceplateCursor::Hand;
     if (hovered && fr.p.in.clicked && !fr.st.params.empty()) {
-        const int whole = std::max(0, int(std::floor(std::max(fr.st.params[0], 0.0f))));
+        const int whole = int(std::floor(std::clamp(drawn_value(fr.st.params[0], 0.0f, 3.0f), 0.0f, 3.0f)));
         set_param(fr, 0, float((whole + 1) % 4));
     }
-    const int shown = fr.st.params.empty() ? 0 : std::clamp(int(std::floor(fr.st.params[0])), 0, 3);
+    const int shown =
+        fr.st.params.empty() ? 0 : int(std::floor(std::clamp(drawn_value(fr.st.params[0], 0.0f, 3.0f), 0.0f, 3.0f)));
     paint_centered_text(fr.p, control_centre(fr.f, c), "LIB: " + std::string(kLibraries[shown]), 9.0f, true,
                         fr.skin.colour(3), "library");
 }

@@ -100,7 +100,7 @@ std::string_view keyforge_model_name(const StudioState& st) {
     static constexpr std::string_view models[5] = {"STEINWAY D", "9' BOESENDORFER", "YAMAHA CFX", "BECHSTEIN",
                                                    "ELECTRIC GRAND"};
     if (st.params.size() < 15) return models[0];
-    const float p = st.params[14];
+    const float p = std::isfinite(st.params[14]) ? std::clamp(st.params[14], 0.0f, 1.0f) : 0.0f;
     return models[std::size_t(std::clamp(int(std::floor(p * 4.99f)), 0, 4))];
 }
 

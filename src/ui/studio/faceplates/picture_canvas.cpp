@@ -37,7 +37,7 @@ void PictureCanvas::set(int x, int y, Col c) {
 }
 
 void PictureCanvas::blend(int x, int y, Col c, float k) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_ || k <= 0.0f) return;
+    if (x < 0 || y < 0 || x >= w_ || y >= h_ || !(k > 0.0f)) return;  // NaN coverage paints nothing
     k = std::min(k, 1.0f);
     const std::size_t i = (std::size_t(y) * std::size_t(w_) + std::size_t(x)) * 3;
     px_[i] += (c.r - px_[i]) * k;
@@ -47,8 +47,12 @@ void PictureCanvas::blend(int x, int y, Col c, float k) {
 
 template <class Cover, class Paint>
 void PictureCanvas::shape(Rect2 b, Cover cover, Paint paint) {
-    const int x0 = std::max(0, int(std::floor(b.x0)) - 1), y0 = std::max(0, int(std::floor(b.y0)) - 1);
-    const int x1 = std::min(w_ - 1, int(std::ceil(b.x1)) + 1), y1 = std::min(h_ - 1, int(std::ceil(b.y1)) + 1);
+    // A shape placed by a value that is not finite is not painted; bounds are clamped to the
+    // canvas before they become pixel indices.
+    if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) || !std::isfinite(b.y1)) return;
+    auto pixel = [](float v, int hi) { return int(std::clamp(v, -1.0f, float(hi) + 1.0f)); };
+    const int x0 = std::max(0, pixel(std::floor(b.x0), w_) - 1), y0 = std::max(0, pixel(std::floor(b.y0), h_) - 1);
+    const int x1 = std::min(w_ - 1, pixel(std::ceil(b.x1), w_) + 1), y1 = std::min(h_ - 1, pixel(std::ceil(b.y1), h_) + 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const Point2 p{float(x) + 0.5f, float(y) + 0.5f};
