@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/gui_shell.h"
+#include "services/cli_modes.h"
 #include "ui/app_icon.h"
-#include "ui/cli_modes.h"
 #include "ui/studio_app.h"
 
 int main(int argc, char** argv) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "ui/presence_link.h"
-#include "ui/settings.h"
+#include "services/presence_link.h"
+#include "services/settings.h"
 
 namespace lyrabox::ui {
 

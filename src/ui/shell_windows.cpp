@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "services/discord_rpc.h"
+#include "services/presence_state.h"
 #include "ui/close_dialog.h"
-#include "ui/discord_rpc.h"
 #include "ui/piano_roll/midi_import_window.h"
 #include "ui/piano_roll/preset_window.h"
-#include "ui/presence_state.h"
 #include "ui/settings_window.h"
 #include "ui/shortcut_help.h"
 #include "ui/splash_pictures.h"

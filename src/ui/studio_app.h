@@ -21,6 +21,9 @@
 #include "sequencer/command_sink.h"
 #include "sequencer/live_midi.h"
 #include "sequencer/sequencer.h"
+#include "services/presence_link.h"
+#include "services/settings.h"
+#include "services/updater.h"
 #include "ui/ai_link.h"
 #include "ui/clarinet/clarinet_editor_state.h"
 #include "ui/darbuka_editor_state.h"
@@ -32,12 +35,9 @@
 #include "ui/pattern_preview.h"
 #include "ui/playlist/playlist_state.h"
 #include "ui/popup_rules.h"
-#include "ui/presence_link.h"
-#include "ui/settings.h"
 #include "ui/solar42_editor_state.h"
 #include "ui/splash_state.h"
 #include "ui/studio_panel_state.h"
-#include "ui/updater.h"
 #include "ui/winds/wind_editor_host.h"
 
 struct ImFont;

@@ -5,6 +5,21 @@
 namespace lyrabox::ui {
 namespace {
 
+constexpr std::array<ThemeInfo, 3> kThemeInfo = {{
+    {"Default (Obsidian Studio)",
+     "Classic DAW aesthetic with deep charcoal chassis, cyan accents, and golden highlights.",
+     {0, 200, 255},
+     {{{18, 20, 24}, {32, 38, 48}, {0, 200, 255}, {255, 180, 50}}}},
+    {"Neon (Cyberpunk Matrix)",
+     "Ultra-futuristic high-contrast void black, vibrant electric cyan, hot magenta, and neon lime.",
+     {0, 255, 255},
+     {{{5, 8, 14}, {15, 23, 42}, {0, 255, 255}, {255, 20, 147}}}},
+    {"Cutie (Anime Pastel Plum)",
+     "Aesthetic soft anime girl design featuring deep plum velvet, lavender lilac, and bubblegum pink.",
+     {255, 115, 195},
+     {{{24, 16, 32}, {45, 25, 60}, {255, 115, 195}, {186, 133, 255}}}},
+}};
+
 // Rows of the palette, one column per theme (Default, Neon, Cutie).
 using Row = std::array<Rgb, 3>;
 constexpr std::array<Row, 21> kPalette = {{
@@ -40,6 +55,8 @@ ThemeVisuals& applied() {
 }
 
 }  // namespace
+
+const ThemeInfo& theme_info(Theme theme) { return kThemeInfo[static_cast<std::size_t>(theme)]; }
 
 ThemeVisuals theme_visuals(Theme theme) {
     const std::size_t t = static_cast<std::size_t>(theme);

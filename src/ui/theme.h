@@ -3,9 +3,22 @@
 
 #include <imgui.h>
 
-#include "ui/settings.h"
+#include <array>
+#include <string_view>
+
+#include "services/settings.h"
+#include "ui/rgb.h"
 
 namespace lyrabox::ui {
+
+// What the settings window shows of a theme.
+struct ThemeInfo {
+    std::string_view shown_as;
+    std::string_view description;
+    Rgb accent;
+    std::array<Rgb, 4> swatches;
+};
+const ThemeInfo& theme_info(Theme theme);
 
 // One state of a widget: fills, border, corner radius, foreground stroke and expansion.
 struct WidgetVisuals {

@@ -1,7 +1,7 @@
 // The software-update window: the last check's outcome, the server row, and the install progress.
 #pragma once
 
-#include "ui/updater.h"
+#include "services/updater.h"
 
 namespace lyrabox::ui {
 

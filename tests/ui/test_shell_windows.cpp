@@ -7,7 +7,7 @@
 
 #include "ui/app_harness.h"
 #include "platform/image.h"
-#include "ui/discord_rpc.h"
+#include "services/discord_rpc.h"
 
 using namespace uitest;
 

@@ -10,7 +10,7 @@
 #include "project/project_json.h"
 #include "sequencer/midi_export.h"
 #include "sequencer/presets.h"
-#include "ui/settings.h"
+#include "services/settings.h"
 #include "ui/theme.h"
 
 using namespace uitest;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "services/settings.h"
+#include "services/updater.h"
 #include "ui/app_harness.h"
-#include "ui/settings.h"
-#include "ui/updater.h"
 
 using namespace uitest;
 

@@ -6,7 +6,7 @@
 
 #include "project/enums.h"
 #include "project/project.h"
-#include "ui/discord_rpc.h"
+#include "services/discord_rpc.h"
 
 namespace lyrabox::ui {
 

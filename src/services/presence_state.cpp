@@ -1,4 +1,4 @@
-#include "ui/presence_state.h"
+#include "services/presence_state.h"
 
 #include <algorithm>
 #include <cmath>

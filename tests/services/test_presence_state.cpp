@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/presence_state.h"
+#include "services/presence_state.h"
 
 using namespace lyrabox;
 using namespace lyrabox::ui;

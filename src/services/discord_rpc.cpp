@@ -1,4 +1,4 @@
-#include "ui/discord_rpc.h"
+#include "services/discord_rpc.h"
 
 #include <nlohmann/json.hpp>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // Every StudioApp starts the rich-presence thread, which looks for a chat client's sockets in
-// $XDG_RUNTIME_DIR (then $TMPDIR, then /tmp). The ui tests, and the programs they start, look in
-// a private empty folder instead, so a client running on the test machine never hears from them.
+// $XDG_RUNTIME_DIR (then $TMPDIR, then /tmp). The ui and services tests, and the programs they start,
+// look in a private empty folder instead, so a client running on the test machine never hears from them.
 #include <cstdlib>
 #include <filesystem>
 #include <string>

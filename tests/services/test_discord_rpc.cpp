@@ -5,8 +5,8 @@
 #include <fstream>
 #include <thread>
 
-#include "ui/discord_rpc.h"
-#include "ui/fake_discord.h"
+#include "services/discord_rpc.h"
+#include "services/fake_discord.h"
 
 using namespace lyrabox::ui;
 using testkit::FakeDiscord;

@@ -7,7 +7,7 @@
 
 #include "common/local_server.h"
 #include "platform/sha256.h"
-#include "ui/updater.h"
+#include "services/updater.h"
 
 namespace fs = std::filesystem;
 using namespace lyrabox::ui;

@@ -7,7 +7,7 @@
 
 #include "common/local_server.h"
 #include "platform/sha256.h"
-#include "ui/cli_modes.h"
+#include "services/cli_modes.h"
 
 namespace fs = std::filesystem;
 using namespace lyrabox::ui;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/local_socket.h"
-#include "ui/presence_link.h"
+#include "services/presence_link.h"
 
 namespace lyrabox::ui {
 

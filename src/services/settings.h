@@ -12,7 +12,6 @@
 
 #include "project/clock.h"
 #include "project/project.h"
-#include "ui/rgb.h"
 
 namespace lyrabox::ui {
 
@@ -20,15 +19,6 @@ inline constexpr std::string_view kSettingsFileName = "quorvane_settings.json";
 
 enum class Theme : std::uint8_t { Default = 0, Neon = 1, Cutie = 2 };
 inline constexpr std::array<std::string_view, 3> kThemeNames = {"Default", "Neon", "Cutie"};
-
-// What the settings window shows of a theme.
-struct ThemeInfo {
-    std::string_view shown_as;
-    std::string_view description;
-    Rgb accent;
-    std::array<Rgb, 4> swatches;
-};
-const ThemeInfo& theme_info(Theme theme);
 
 struct AppSettings {
     AppSettings(Theme t = Theme::Default, bool rpc = true) : theme(t), discord_rpc_enabled(rpc) {}

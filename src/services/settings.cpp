@@ -1,4 +1,4 @@
-#include "ui/settings.h"
+#include "services/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,25 +14,10 @@
 #include "project/json_record.h"
 #include "project/project_json.h"
 #include "project/project_store.h"
-#include "ui/updater.h"
+#include "services/updater.h"
 
 namespace lyrabox::ui {
 namespace {
-
-constexpr std::array<ThemeInfo, 3> kThemeInfo = {{
-    {"Default (Obsidian Studio)",
-     "Classic DAW aesthetic with deep charcoal chassis, cyan accents, and golden highlights.",
-     {0, 200, 255},
-     {{{18, 20, 24}, {32, 38, 48}, {0, 200, 255}, {255, 180, 50}}}},
-    {"Neon (Cyberpunk Matrix)",
-     "Ultra-futuristic high-contrast void black, vibrant electric cyan, hot magenta, and neon lime.",
-     {0, 255, 255},
-     {{{5, 8, 14}, {15, 23, 42}, {0, 255, 255}, {255, 20, 147}}}},
-    {"Cutie (Anime Pastel Plum)",
-     "Aesthetic soft anime girl design featuring deep plum velvet, lavender lilac, and bubblegum pink.",
-     {255, 115, 195},
-     {{{24, 16, 32}, {45, 25, 60}, {255, 115, 195}, {186, 133, 255}}}},
-}};
 
 bool read_theme(json::Reader& r, Theme& out) {
     auto from_name = [&](std::string_view name) {
@@ -76,8 +61,6 @@ void keep_to_owner(const std::filesystem::path& file) {
 }
 
 }  // namespace
-
-const ThemeInfo& theme_info(Theme theme) { return kThemeInfo[static_cast<std::size_t>(theme)]; }
 
 SettingsParse parse_settings(std::string_view text) {
     static constexpr std::string_view kFields[] = {"theme", "discord_rpc_enabled", "ai_service_base",

@@ -1,4 +1,4 @@
-#include "ui/updater.h"
+#include "services/updater.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "project/json_reader.h"
-#include "ui/updater.h"
+#include "services/updater.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -1,11 +1,11 @@
-#include "ui/cli_modes.h"
+#include "services/cli_modes.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/process.h"
-#include "ui/updater.h"
+#include "services/updater.h"
 
 namespace fs = std::filesystem;
 
