@@ -193,6 +193,54 @@ inline double tone_cents(const Spectrum& s, double hz, double seconds, bool seri
     return result;
 }
 
+// Period of a tone, in cents from `hz`, from the autocorrelation of its partials up to `band_hz`
+// (weighed by power, taken from the spectrum). The autocorrelation peaks at every whole number of
+// periods; the peak within 60 cents of four periods (or of the multiple of four nearest 4 ms, for
+// high notes) is read, so a tone that repeats at the note, an octave or two octaves below it (an FM
+// tone on a grid of a half or a quarter of the note) peaks there alike. `clarity` is the
+// autocorrelation at that peak: 1 for a tone that repeats exactly, near 0 for noise.
+struct Periodicity {
+    double cents = 0.0, clarity = 0.0;
+};
+
+inline Periodicity periodicity(const Spectrum& s, double hz, double band_hz = 5000.0) {
+    const std::size_t top = std::min(s.mag.size() - 1, std::size_t(band_hz / s.bin_hz));
+    double total = 0.0;
+    for (std::size_t b = 1; b <= top; ++b) total += s.mag[b] * s.mag[b];
+    if (total <= 0.0) return {};
+    auto r = [&](double lag) {  // seconds
+        const std::complex<double> step = std::polar(1.0, 2.0 * M_PI * s.bin_hz * lag);
+        std::complex<double> w = step;
+        double sum = 0.0;
+        for (std::size_t b = 1; b <= top; ++b, w *= step) sum += s.mag[b] * s.mag[b] * w.real();
+        return sum / total;
+    };
+    const double period = 1.0 / hz;
+    const double lag = 4.0 * period * std::max(1.0, std::round(0.004 / (4.0 * period)));
+    // Coarse steps of 2 cents, finer than the autocorrelation's own ripple, then a golden section.
+    double best = -2.0, at = 0.0;
+    for (double c = -60.0; c <= 60.0; c += 2.0) {
+        const double v = r(lag * std::exp2(c / 1200.0));
+        if (v > best) best = v, at = c;
+    }
+    double lo = at - 2.0, hi = at + 2.0;
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    double c1 = hi - g * (hi - lo), c2 = lo + g * (hi - lo);
+    double v1 = r(lag * std::exp2(c1 / 1200.0)), v2 = r(lag * std::exp2(c2 / 1200.0));
+    for (int i = 0; i < 24; ++i) {
+        if (v1 > v2) {
+            hi = c2, c2 = c1, v2 = v1, c1 = hi - g * (hi - lo);
+            v1 = r(lag * std::exp2(c1 / 1200.0));
+        } else {
+            lo = c1, c1 = c2, v1 = v2, c2 = lo + g * (hi - lo);
+            v2 = r(lag * std::exp2(c2 / 1200.0));
+        }
+    }
+    const double c = 0.5 * (lo + hi);
+    // A longer lag is a shorter period: the tone's pitch is the opposite sign of the lag's offset.
+    return {-c, r(lag * std::exp2(c / 1200.0))};
+}
+
 // Fundamental by normalised autocorrelation between fmin and fmax; 0 when no clear period.
 inline double autocorr_pitch(const std::vector<float>& x, double sample_rate, double fmin, double fmax,
                              std::size_t begin = 0, std::size_t len = 0) {
