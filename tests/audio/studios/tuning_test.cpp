@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "audio/studios/render_probe.h"
 #include "audio/studios/studio_factory.h"
 #include "common/signal_analysis.h"
+#include "common/sweep.h"
 #include "project/enums.h"
 
 namespace {
@@ -67,10 +69,10 @@ TEST_P(StudioTuning, EveryPresetPlaysInTuneAcrossItsRange) {
         int stride;
     } runs[] = {{48000.0f, 2}, {44100.0f, 7}};  // every other note, and a coarser pass at 44.1 kHz
     auto e = lyrabox::new_studio_engine(row.kind);
-    for (const auto& run : runs) {
+    for (const auto& run : testkit::sweep_passes(runs)) {
         for (std::size_t preset = 0; preset < e->preset_count(); ++preset) {
             const double shift = preset_shift(*e, preset);
-            for (int note = row.lowest; note <= row.highest; note += run.stride) {
+            for (int note : testkit::sweep_notes(row.lowest, row.highest, run.stride)) {
                 e->load_preset(preset);
                 e->note_on(std::uint8_t(note), 100);
                 e->finish_pending_work();
@@ -78,11 +80,7 @@ TEST_P(StudioTuning, EveryPresetPlaysInTuneAcrossItsRange) {
                 // Long enough to tell partials 45 cents apart at the bottom of the range.
                 const double seconds = std::clamp(100.0 / hz, 0.4, 5.0);
                 const std::size_t from = std::size_t(row.from * run.sr), frames = std::size_t(seconds * run.sr);
-                std::vector<float> x(from + frames);
-                for (auto& v : x) {
-                    const lyrabox::StereoFrame f = e->render_frame(run.sr);
-                    v = 0.5f * (f.left + f.right);
-                }
+                const std::vector<float> x = probe::render_mono(*e, from + frames, run.sr);
                 ASSERT_GT(testkit::rms(x, from), 1e-5) << e->preset_name(preset) << " note " << note << " is silent";
                 const auto spectrum = testkit::spectrum(x, run.sr, from, frames);
                 EXPECT_NEAR(testkit::tone_cents(spectrum, hz, seconds, row.series), 0.0, 10.0)
