@@ -279,7 +279,7 @@ inline Periodicity periodicity(const Spectrum& s, double hz, double band_hz = 50
         }
     }
     const double c = 0.5 * (lo + hi);
-    // A longer lag is a shorter period: the tone's pitch is the opposite sign of the lag's offset.
+    // A peak at a longer lag is a longer period: a lower pitch.
     return {-c, r(lag * std::exp2(c / 1200.0))};
 }
 
