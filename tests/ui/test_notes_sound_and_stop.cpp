@@ -237,7 +237,9 @@ TEST(NotesEnd, AWindPreviewNoteEndsWhenItsNotesChange) {
             e.apply(w);
             w.s.h.frame();
             EXPECT_TRUE(has(w.s.h.sink->take_notes(), w.off(70))) << w.ed << ": " << e.what;
-            if (e.leaves_none) EXPECT_LT(after_release(w.s), kSilent) << w.ed << ": " << e.what;
+            if (e.leaves_none) {
+                EXPECT_LT(after_release(w.s), kSilent) << w.ed << ": " << e.what;
+            }
         }
     }
 }
