@@ -124,7 +124,7 @@ void StudioApp::workspace_change_step() {
         case WorkspaceCategory::Darbuka:
             break;
         case WorkspaceCategory::PianoRoll:
-            if (pc_keyboard.mouse_key) sequencer.live_note_off(*std::exchange(pc_keyboard.mouse_key, std::nullopt), *sink);
+            if (const auto key = std::exchange(pc_keyboard.mouse_key, std::nullopt)) sequencer.live_note_off(*key, *sink);
             if (note_editor.audition_active) {
                 note_editor.audition_active = false;
                 sink->send(cmd::PianoNoteOff{note_editor.audition_key});
