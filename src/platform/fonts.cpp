@@ -40,10 +40,48 @@ const ImWchar kIconRanges[] = {0xE000, 0xEFFF, 0};
 // Latin text, general punctuation (the bullet, dashes, quotes) and geometric shapes (the record
 // dot, the arrows of a list) for the bold and italic faces.
 const ImWchar kFaceRanges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x25A0, 0x25FF, 0};
+// The other scripts of names, as far as DejaVu Sans has them: IPA, combining marks, Greek,
+// Cyrillic, Armenian, Hebrew and Arabic (all of U+0250..U+06FF), Georgian, the Latin of
+// Vietnamese, and the variation selectors.
+const ImWchar kScriptRanges[] = {0x0250, 0x06FF, 0x10A0, 0x10FF, 0x1E00, 0x1EFF, 0xFE00, 0xFE0F, 0};
 // The monospace faces add Cyrillic (the Solar 42 faceplate's switches are captioned in Russian).
 const ImWchar kMonoRanges[] = {0x0020, 0x024F, 0x0400, 0x052F, 0x2000, 0x206F, 0x25A0, 0x25FF, 0};
 
+// Merges the scripts of `file` into the font just added; at two steps a pixel (Latin keeps
+// three), so their many glyphs take a third less room in the atlas.
+void add_scripts(ImFontAtlas& atlas, const char* file, float px) {
+    ImFontConfig c;
+    c.MergeMode = true;
+    c.OversampleH = 2;
+    atlas.AddFontFromFileTTF(file, px, &c, kScriptRanges);
+}
+
+// A character no baked font has shows as this box (a white vertical rectangle), not as "?".
+constexpr ImWchar kMissingGlyph = 0x25AF;
+
+// Characters drawn as nothing. Emoji: this build has no colour glyphs, so they are left out of
+// the text; every code point past U+FFFF (most emoji, their skin tones, flags and tags) reaches
+// the toolkit as U+FFFD, and the emoji of the BMP are listed (those shown as emoji by default),
+// with the joiner, the presentation selectors and the keycap mark that build emoji sequences.
+const ImWchar kUndrawn[] = {
+    0xFFFD, 0x200D, 0xFE0E, 0xFE0F, 0x20E3, 0x231A, 0x231B, 0x23E9, 0x23EA, 0x23EB, 0x23EC, 0x23F0, 0x23F3,
+    0x25FD, 0x25FE, 0x2614, 0x2615, 0x2648, 0x2649, 0x264A, 0x264B, 0x264C, 0x264D, 0x264E, 0x264F, 0x2650,
+    0x2651, 0x2652, 0x2653, 0x267F, 0x2693, 0x26A1, 0x26AA, 0x26AB, 0x26BD, 0x26BE, 0x26C4, 0x26C5, 0x26CE,
+    0x26D4, 0x26EA, 0x26F2, 0x26F3, 0x26F5, 0x26FA, 0x26FD, 0x2705, 0x270A, 0x270B, 0x2728, 0x274C, 0x274E,
+    0x2753, 0x2754, 0x2755, 0x2757, 0x2795, 0x2796, 0x2797, 0x27B0, 0x27BF, 0x2B1B, 0x2B1C, 0x2B50, 0x2B55,
+};
+
+// The box for what is missing and no room for what is left out, in a text font just added.
+void mark_missing(ImFontAtlas& atlas, ImFont* f) {
+    f->FallbackChar = kMissingGlyph;
+    // One blank pixel each (the toolkit packs no empty rectangle), advancing nothing.
+    for (ImWchar c : kUndrawn) atlas.AddCustomRectFontGlyph(f, c, 1, 1, 0.0f);
+}
+
 }  // namespace
+
+std::span<const ImWchar> undrawn_characters() { return kUndrawn; }
+ImWchar missing_glyph_character() { return kMissingGlyph; }
 
 const char* font_file(FontFace face) {
     switch (face) {
@@ -85,6 +123,8 @@ void FontSet::build(std::span<const float> sizes) {
             ImFontConfig c;
             c.MergeMode = true;
             io.Fonts->AddFontFromFileTTF(kTextFont, px, &c, kSymbolRanges);
+            add_scripts(*io.Fonts, kTextFont, px);
+            mark_missing(*io.Fonts, f);
         }
         if (f) fonts_.push_back({px, FontFace::Regular, f});
     }
@@ -116,6 +156,12 @@ void FontSet::build_face(FontFace face, std::span<const float> sizes) {
         ImFontConfig sym;
         sym.MergeMode = true;
         io.Fonts->AddFontFromFileTTF(file, px, &sym, kSymbolRanges);
+        // The scripts, and what the face lacks of them (the oblique has no Arabic) from the regular face.
+        if (!mono) {
+            add_scripts(*io.Fonts, file, px);
+            if (face != FontFace::Regular && std::filesystem::exists(kTextFont)) add_scripts(*io.Fonts, kTextFont, px);
+        }
+        mark_missing(*io.Fonts, f);
         fonts_.push_back({px, face, f});
     }
 }

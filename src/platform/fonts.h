@@ -1,15 +1,16 @@
-// Font atlas: DejaVu Sans for text, the embedded Phosphor icon font merged in (its glyphs are
+// Font atlas: DejaVu Sans for text in the scripts it has (Latin, Greek, Cyrillic, Armenian, Hebrew,
+// Arabic, Georgian, combining marks), the embedded Phosphor icon font merged in (its glyphs are
 // written as code points in labels, e.g. U+E6C8), and DejaVu Sans again as the last fallback for
 // symbols the first two lack; bold (strong and heading text), italic and the monospace faces
-// (DejaVu Sans Mono, for readouts and clocks) the same way. ImGui 1.86 has no dynamic font
-// sizes, so each size is baked.
+// (DejaVu Sans Mono, for readouts and clocks) the same way. A character no font has shows as a
+// box, an emoji as nothing. ImGui 1.86 has no dynamic font sizes, so each size is baked.
 #pragma once
+
+#include <imgui.h>
 
 #include <cstdint>
 #include <span>
 #include <vector>
-
-struct ImFont;
 
 namespace lyrabox::platform {
 
@@ -43,6 +44,11 @@ private:
     std::vector<Baked> fonts_;
     bool icons_ = false;
 };
+
+// Characters every text face draws as nothing (emoji, which this build cannot show in colour,
+// and what joins them), and the one it draws for a character no baked font has (a box).
+std::span<const ImWchar> undrawn_characters();
+ImWchar missing_glyph_character();
 
 // The font of `face` in the current context's atlas closest to `px` (0: the current font's size),
 // as FontSet::build_face baked it; nullptr when the atlas has none of that face.

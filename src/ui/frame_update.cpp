@@ -30,7 +30,7 @@ bool same_view(Workspace a, Workspace b) {
 
 void StudioApp::update(platform::ShellFrame& frame) {
     frame_ = &frame;
-    if (end_on_terminate(project, frame, [this] { return save_project_now(); })) return;
+    if (end_on_terminate(project, frame, [this] { return save_project_with_takes(); })) return;
     if (!splash.done) {
         splash_phase();
         return;
@@ -124,7 +124,7 @@ void StudioApp::workspace_change_step() {
         case WorkspaceCategory::Darbuka:
             break;
         case WorkspaceCategory::PianoRoll:
-            if (pc_keyboard.mouse_key) sequencer.live_note_off(*std::exchange(pc_keyboard.mouse_key, std::nullopt), *sink);
+            if (const auto key = std::exchange(pc_keyboard.mouse_key, std::nullopt)) sequencer.live_note_off(*key, *sink);
             if (note_editor.audition_active) {
                 note_editor.audition_active = false;
                 sink->send(cmd::PianoNoteOff{note_editor.audition_key});

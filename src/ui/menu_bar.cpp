@@ -11,6 +11,7 @@
 #include "project/demo_project.h"
 #include "ui/icons.h"
 #include "ui/studio_app.h"
+#include "ui/text_fit.h"
 #include "ui/text_styles.h"
 #include "ui/widget_probe.h"
 
@@ -124,22 +125,6 @@ BarStep fit_bar(float available, const std::function<float(BarStep)>& needed) {
     return static_cast<BarStep>(kBarSteps - 1);
 }
 
-std::string fit_text(std::string_view text, float max_width, const std::function<float(std::string_view)>& measure) {
-    if (measure(text) <= max_width) return std::string(text);
-    static constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
-    std::size_t end = text.size();
-    while (end > 0) {
-        do {
-            --end;
-        } while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);  // a character's start
-        std::string cut(text.substr(0, end));
-        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-        cut += kEllipsis;
-        if (measure(cut) <= max_width) return cut;
-    }
-    return measure(kEllipsis) <= max_width ? std::string(kEllipsis) : std::string();
-}
-
 std::vector<std::pair<float, float>> free_spans(float x0, float x1, std::vector<std::pair<float, float>> controls) {
     std::sort(controls.begin(), controls.end());
     std::vector<std::pair<float, float>> spans;
@@ -216,7 +201,7 @@ std::vector<MenuAction> StudioApp::top_panel_step(platform::ShellFrame& frame) {
     probe_item("menu.file");
     if (file_open) {
         if (menu_item(with_icon(0xE230, "New Project"), "menu.file.new")) project = default_project(demo_clip(sequencer));
-        if (menu_item(with_icon(0xE248, "Save Project (Auto-Save)"), "menu.file.save")) save_now();
+        if (menu_item(with_icon(0xE248, "Save Project (Auto-Save)"), "menu.file.save")) save_with_takes();
         ImGui::Separator();
         if (menu_item(with_icon(0xE270, "Settings..."), "menu.file.settings")) action = MenuAction::OpenSettings;
         ImGui::Separator();
@@ -378,7 +363,7 @@ std::vector<MenuAction> StudioApp::top_panel_step(platform::ShellFrame& frame) {
     // Why the last save failed, in the room that is left; cut short, it shows whole in a tooltip.
     if (!save_text.empty()) {
         const float room = x - kItemGap - (left_end + kMinGroupGap);
-        const std::string shown = fit_text(save_text, room, tw);
+        const std::string shown = fit_text(save_text, room);
         if (!shown.empty()) {
             place(tw(shown), kItemGap);
             ImGui::PushStyleColor(ImGuiCol_Text, rgb(255, 100, 100));

@@ -68,10 +68,6 @@ BarTexts bar_texts(BarStep step, Workspace current, bool modified);
 // the bar's width at that step.
 BarStep fit_bar(float available, const std::function<float(BarStep)>& needed);
 
-// `text` cut at whole UTF-8 characters and ended with "…" so that `measure` finds it no wider
-// than `max_width`; the whole text when it fits, "" when not even "…" does.
-std::string fit_text(std::string_view text, float max_width, const std::function<float(std::string_view)>& measure);
-
 // The parts of [x0, x1) that none of `controls` (x ranges) covers, left to right.
 std::vector<std::pair<float, float>> free_spans(float x0, float x1, std::vector<std::pair<float, float>> controls);
 

@@ -5,18 +5,10 @@
 
 #include <algorithm>
 
+#include "ui/text_fit.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
-namespace {
-
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
-
-float advance(const ImFont* font, unsigned int c, float scale) {
-    return font->GetCharAdvance(static_cast<ImWchar>(c)) * scale;
-}
-
-}  // namespace
 
 FittedLine fit_status_line(std::string_view text, float width, const ImFont* font, float size) {
     FittedLine out;
@@ -25,35 +17,13 @@ FittedLine fit_status_line(std::string_view text, float width, const ImFont* fon
         return out;
     }
     const float scale = size / font->FontSize;
-    const float dots = advance(font, 0x2026, scale);
-    out.text.reserve(std::min<std::size_t>(text.size(), 512));
-    // Where the text would have to be cut for the ellipsis to fit after it.
-    std::size_t cut_at = 0;
-    bool cut_found = false;
-    float x = 0.0f;
-    const char* p = text.data();
-    const char* end = text.data() + text.size();
-    while (p < end) {
-        unsigned int c = 0;
-        const int n = ImTextCharFromUtf8(&c, p, end);
-        if (n <= 0) break;
-        const bool blank = c == '\n' || c == '\r' || c == '\t';
-        const float w = advance(font, blank ? ' ' : c, scale);
-        if (!cut_found && x + w + dots > width) {
-            cut_at = out.text.size();
-            cut_found = true;
-        }
-        if (x + w > width) {
-            out.text.resize(cut_at);
-            out.text += kEllipsis;
-            out.cut = true;
-            return out;
-        }
-        x += w;
-        if (blank) out.text += ' ';
-        else out.text.append(p, std::size_t(n));
-        p += n;
-    }
+    auto blank = [](char32_t c) { return c == U'\n' || c == U'\r' || c == U'\t'; };
+    out.text = fit_text(text, width,
+                        [&](char32_t c) { return font->GetCharAdvance(ImWchar(blank(c) ? U' ' : c)) * scale; });
+    out.cut = out.text.size() != text.size() || out.text != text;
+    // One line: breaks and tabs read as spaces (what is kept fits the row, so this is short).
+    for (char& c : out.text)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
     return out;
 }
 

@@ -43,8 +43,6 @@ std::vector<Drawn> bar_at(AppHarness& h, float width) {
     return out;
 }
 
-float text_width(std::string_view s) { return float(s.size()) * 7.0f; }
-
 }  // namespace
 
 TEST(MenuBarFit, StepsShortenTheTextsInTheirOrder) {
@@ -79,28 +77,6 @@ TEST(MenuBarFit, StepsShortenTheTextsInTheirOrder) {
     EXPECT_EQ(fit_bar(1260.0f, needed), BarStep::NoEditorLabel);
     EXPECT_EQ(fit_bar(1259.0f, needed), BarStep::NoPlaybackLabel);
     EXPECT_EQ(fit_bar(100.0f, needed), BarStep::ShortMore);
-}
-
-TEST(MenuBarFit, LongTextsAreCutAtWholeCharacters) {
-    struct Case {
-        std::string text;
-        float width;
-        std::string shown;
-    };
-    const Case cases[] = {
-        {"Autosave failed: disk full", 500.0f, "Autosave failed: disk full"},
-        {"Autosave failed: disk full", 7.0f * 12.0f, "Autosave\xE2\x80\xA6"},  // a trailing blank goes too
-        {"caf\xC3\xA9 ok", 7.0f * 7.0f, "caf\xE2\x80\xA6"},  // é is one character of two bytes
-        {"abc", 7.0f * 3.0f, "abc"},
-        {"abcd", 7.0f * 3.0f, "\xE2\x80\xA6"},
-        {"abcd", 1.0f, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text + " in " + std::to_string(c.width));
-        const std::string shown = fit_text(c.text, c.width, text_width);
-        EXPECT_LE(text_width(shown), c.width);
-        EXPECT_EQ(shown, c.shown);
-    }
 }
 
 TEST(MenuBarFit, FreeSpansAreWhatNoControlCovers) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -36,6 +37,9 @@ struct Section {
     Workspace home;
     double release_seconds;  // the longest release of what it plays, effect tails left out
 };
+
+// Test names and failure messages name the section.
+void PrintTo(const Section& s, std::ostream* os) { *os << s.name; }
 
 bool matches(const std::string& name, const std::vector<std::string>& patterns) {
     return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
@@ -128,27 +132,41 @@ public:
     }
 
     // As a user ends a session: lets go of what they hold, switches off the previews they
-    // started and presses STOP where something still plays.
-    void stop_everything() {
-        note("stop everything");
+    // started and presses STOP where something still plays. With `keep_home_loop`, a running loop
+    // of the home editor is emptied instead (Edit > Clear Active Pattern in its workspace) and plays
+    // on over nothing.
+    void stop_everything(bool keep_home_loop = false) {
+        note(keep_home_loop ? "stop everything but the home loop, emptied" : "stop everything");
         if (mouse_held_) release();
         std::vector<platform::KeyEvent> ups;
         for (std::int32_t k : held_keys_) ups.push_back(key_up(k));
         held_keys_.clear();
         frame(ups);
         bool& modified = a_.project.modified;
-        if (a_.flute_editor.preview_playing)
+        const WorkspaceCategory home = workspace_category(home_);
+        auto keep = [&](WorkspaceCategory c, bool playing) {
+            if (!keep_home_loop || home != c || !playing) return false;
+            a_.workspace = home_;
+            frame();
+            a_.dispatch_menu_action(MenuAction::ClearActivePattern, s_.h.last);
+            frame();
+            return true;
+        };
+        if (!keep(WorkspaceCategory::Flute, a_.flute_editor.preview_playing) && a_.flute_editor.preview_playing)
             winds::apply_row_action(a_.flute_editor, winds::RowAction::TogglePreview, *a_.sink, cmd::FluteAllNotesOff{}, modified);
-        if (a_.clarinet_editor.preview_playing)
+        if (!keep(WorkspaceCategory::Clarinet, a_.clarinet_editor.preview_playing) && a_.clarinet_editor.preview_playing)
             winds::apply_row_action(a_.clarinet_editor, winds::RowAction::TogglePreview, *a_.sink,
                                     cmd::ClarinetAllNotesOff{}, modified);
-        if (a_.solar42_editor.preview_playing) toggle_solar42_preview(a_.solar42_editor);
+        if (!keep(WorkspaceCategory::Solar42, a_.solar42_editor.preview_playing) && a_.solar42_editor.preview_playing)
+            toggle_solar42_preview(a_.solar42_editor);
         for (std::size_t j = 0; j < a_.solar42_editor.unit_latched.size(); ++j) {
             if (!a_.solar42_editor.unit_latched[j]) continue;  // its hold button, clicked again
             a_.solar42_editor.unit_latched[j] = false;
             a_.sink->send(cmd::Solar42ToggleLatch{j});
         }
-        if (a_.pattern_preview) a_.release_preview_notes();  // its picker button, clicked again
+        // In PAT mode STOP leaves the picker's preview alone: its button, clicked again. In SONG
+        // mode STOP ends it.
+        if (!a_.song_mode && a_.pattern_preview) a_.release_preview_notes();
         press_stop(a_.sequencer, a_.song_mode, *a_.sink);
         // Previews of other kinds, each stopped in its own workspace.
         for (std::uint8_t kind : std::vector<std::uint8_t>(a_.sequencer.preview_kinds))
@@ -308,6 +326,16 @@ private:
             st.view.faceplate_view = chance(0.4);
         }
         note(std::string(a_.song_mode ? "SONG" : "PAT") + " mode");
+        // Half the sessions begin with the home editor's own preview playing.
+        if (chance(0.5)) {
+            switch (workspace_category(home_)) {
+            case WorkspaceCategory::Flute: a_.flute_editor.preview_playing = true; break;
+            case WorkspaceCategory::Clarinet: a_.clarinet_editor.preview_playing = true; break;
+            case WorkspaceCategory::Solar42: a_.solar42_editor.preview_playing = true; break;
+            default: break;
+            }
+            note("Play Preview");
+        }
         frame();
     }
 
@@ -443,6 +471,10 @@ private:
             if (names.empty()) return;
             const std::string& name = names[std::size_t(pick(int(names.size())))];
             const ImVec2 p = point_in(*WidgetProbe::instance().find(name));
+            if (!a_.song_mode && !transport_playing(a_.sequencer, false) && chance(0.5)) {
+                note("PLAY");  // the instrument in view previewed meanwhile
+                press_play(a_.sequencer, false, *a_.sink);
+            }
             note("press " + name + ", F5, release");
             s_.h.move_to(p);
             s_.h.press_at(p);
@@ -485,13 +517,13 @@ class NoStuckNotes : public testing::TestWithParam<Section> {};
 
 TEST_P(NoStuckNotes, RandomSessionsEndSilent) {
     const Section& section = GetParam();
-    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
         SoundingApp s;
         Player player(s, section.home, seed * 7919u + std::uint32_t(section.home));
         // Each session stops twice: in the middle, from where it got to, and at its end.
         for (int part = 0; part < 2; ++part) {
             player.act(60);
-            player.stop_everything();
+            player.stop_everything(part == 0);
             ASSERT_TRUE(player.silent(section.release_seconds)) << section.name << " seed " << seed << " part " << part;
         }
     }

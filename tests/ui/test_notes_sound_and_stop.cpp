@@ -237,7 +237,9 @@ TEST(NotesEnd, AWindPreviewNoteEndsWhenItsNotesChange) {
             e.apply(w);
             w.s.h.frame();
             EXPECT_TRUE(has(w.s.h.sink->take_notes(), w.off(70))) << w.ed << ": " << e.what;
-            if (e.leaves_none) EXPECT_LT(after_release(w.s), kSilent) << w.ed << ": " << e.what;
+            if (e.leaves_none) {
+                EXPECT_LT(after_release(w.s), kSilent) << w.ed << ": " << e.what;
+            }
         }
     }
 }
@@ -515,6 +517,50 @@ TEST(FluteRings, TheyLieInTheViewAndStayFew) {
     for (const winds::KeyRipple& r : a.flute_editor.ripples)
         EXPECT_TRUE(r.center.x > view.min.x && r.center.x < view.max.x && r.center.y > view.min.y && r.center.y < view.max.y);
     WidgetProbe::instance().enable(false);
+}
+
+// The same for the instrument editors: a register trigger of the flute or clarinet, or a key of
+// the piano roll's keyboard, held while its kind is previewed, let go in another workspace.
+TEST(NotesEnd, AnEditorsControlHeldAcrossAWorkspaceSwitchEndsItsNote) {
+    struct Case {
+        Workspace w;
+        const char* probe;
+        const char* on;   // the start of its note-on line
+        const char* off;  // and of its note-off line
+    };
+    const Case cases[] = {
+        {Workspace::Flute, "flute.trigger.C4", "FluteOn 60", "FluteOff 60"},
+        {Workspace::Clarinet, "clarinet.trigger.C4", "ClarinetOn 60", "ClarinetOff 60"},
+        {Workspace::PianoRoll, "keyboard.keys", "PianoOn", "PianoOff"},
+    };
+    for (const Case& c : cases) {
+        SoundingApp s;
+        StudioApp& a = s.app();
+        s.keep_log = true;
+        WidgetProbe::instance().enable(true);
+        a.song_mode = false;
+        a.workspace = c.w;
+        s.listen(3);
+        quiet_patterns(a);
+        a.sequencer.start_preview(a.sequencer.editor_kind);
+        const ImVec2 at = s.h.probe(c.probe)->centre();
+        s.h.sink->take_notes();
+        s.h.move_to(at);
+        s.h.press_at(at);
+        s.h.frame();
+        std::vector<std::string> log = s.h.sink->take_notes();
+        const auto on = std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(c.on, 0) == 0; });
+        ASSERT_NE(on, log.end()) << c.probe;
+        const std::string off = c.off + on->substr(std::string(c.on).size(), on->rfind(' ') - std::string(c.on).size());
+        s.h.frame({key_down(SDLK_F5)});
+        s.h.frame({key_up(SDLK_F5)});
+        s.h.release();
+        s.h.frame();
+        log = s.h.sink->take_notes();
+        EXPECT_TRUE(has(log, off)) << c.probe << ": " << off;
+        EXPECT_LT(after_release(s), kSilent) << c.probe;
+        WidgetProbe::instance().enable(false);
+    }
 }
 
 }  // namespace

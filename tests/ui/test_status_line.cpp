@@ -43,8 +43,10 @@ TEST(StatusLine, ALineLongerThanItsRoomIsCutWithAnEllipsis) {
         EXPECT_LE(width(got.text.substr(0, got.text.size() - dots.size())) + width(dots), room + 0.01f) << room;
         const std::string head = got.text.substr(0, got.text.size() - dots.size());
         EXPECT_EQ(long_path.substr(0, head.size()), head);
-        // One character more would not have fitted.
-        EXPECT_GT(width(long_path.substr(0, head.size() + 1)) + width(dots), room) << room;
+        // One character more (past the blanks dropped before the "…") would not have fitted.
+        std::size_t next = head.size();
+        while (long_path[next] == ' ') ++next;
+        EXPECT_GT(width(long_path.substr(0, next + 1)) + width(dots), room) << room;
     }
     // A name in another script is cut between its characters, never inside one.
     const std::string greek = "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1";

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "ui/text_fit.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -145,19 +146,7 @@ void SidebarPainter::paint_lines(std::string_view text, const TextLines& lines, 
 }
 
 std::string SidebarPainter::fit(std::string_view text, float width, float font_px, bool bold) const {
-    constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
-    // Measured a character at a time, only as far as the width reaches.
-    const float room = width - measure(kEllipsis, font_px, bold).x;
-    std::size_t end_in_room = 0;  // the longest start that leaves room for the ellipsis
-    float used = 0.0f;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = code_point_length(text.data() + i, text.data() + text.size());
-        used += measure(text.substr(i, len), font_px, bold).x;
-        if (used > width) return std::string(text.substr(0, end_in_room)) + std::string(kEllipsis);
-        i += len;
-        if (used <= room) end_in_room = i;
-    }
-    return std::string(text);
+    return fit_text(text, width, px(font_px), font(font_px, bold));
 }
 
 void SidebarPainter::paint(const ShapeList& list) {

@@ -6,6 +6,7 @@
 
 #include "ui/icons.h"
 #include "ui/row_widgets.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -57,6 +58,7 @@ void save_darbuka_pattern(DarbukaEditorState& editor, Project& project, const Pr
         project.modified = false;
         editor.status = std::string(kPatternSavedText);
         editor.status_is_error = false;
+        editor.take_unsaved = false;
     }
     editor.status_timer = 3.0f;
 }
@@ -126,7 +128,7 @@ void show_drum_setup_bar(DarbukaEditorState& editor, Project& project, const Pro
         ImGui::PopStyleColor();
         ImGui::SameLine();
         ImGui::SetNextItemWidth(160.0f);
-        ImGui::SliderFloat("Skin Tension", &editor.heat_lamp, 20.0f, 45.0f, "%.1f\xC2\xB0" "C", ImGuiSliderFlags_AlwaysClamp);
+        slider_float("Skin Tension", &editor.heat_lamp, 20.0f, 45.0f, "%.1f\xC2\xB0" "C", ImGuiSliderFlags_AlwaysClamp);
         probe_item("darbuka.heat_lamp");
     }
 

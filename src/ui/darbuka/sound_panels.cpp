@@ -8,6 +8,7 @@
 
 #include "ui/darbuka/step_grid.h"
 #include "ui/icons.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -47,8 +48,8 @@ void tooltip(const char* text) {
     ImGui::EndTooltip();
 }
 
-// A fader: a slider with a slim grab and its value filled in from the left in `accent`, so the
-// value text stays readable. True when the value changed.
+// A fader: a slider with a slim grab and its value filled in from the left in `accent`. True
+// when the value changed.
 bool fader(const char* id, float& value, float lo, float hi, const std::string& shown, float width, Rgba accent,
            const char* probe) {
     ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, 5.0f);
@@ -56,19 +57,12 @@ bool fader(const char* id, float& value, float lo, float hi, const std::string& 
     ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, IM_COL32(255, 255, 255, 230));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(14, 16, 21, 255));
     ImGui::SetNextItemWidth(width);
-    const bool moved = ImGui::SliderFloat(id, &value, lo, hi, literal_format(shown).c_str(),
-                                          ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
+    const bool moved = slider_float(id, &value, lo, hi, literal_format(shown).c_str(),
+                                    ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat,
+                                    SliderLook{Rgba{accent.r, accent.g, accent.b, 38}});
     ImGui::PopStyleColor(3);
     ImGui::PopStyleVar();
     probe_item(probe);
-    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    const float frac = hi > lo ? std::clamp((value - lo) / (hi - lo), 0.0f, 1.0f) : 0.0f;
-    if (frac > 0.0f) {
-        ShapeList fill;
-        fill.rect({a.x + 1.0f, a.y + 1.0f, a.x + 1.0f + (b.x - a.x - 2.0f) * frac, b.y - 1.0f},
-                  {accent.r, accent.g, accent.b, 38}, 2.0f);
-        paint_shapes(fill, ImGui::GetWindowDrawList());
-    }
     return moved;
 }
 

@@ -10,6 +10,7 @@
 #include "sequencer/sequencer.h"
 #include "ui/darbuka/stroke_input.h"
 #include "ui/row_widgets.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -281,7 +282,7 @@ void show_sequencer_controls(DarbukaEditorState& editor, Project& project, Comma
     ImGui::SameLine();
     int v = editor.hit_velocity;
     ImGui::SetNextItemWidth(kVelocityWidth);
-    if (ImGui::SliderInt("##hit_velocity", &v, 1, 127, "%d", ImGuiSliderFlags_AlwaysClamp))
+    if (slider_int("##hit_velocity", &v, 1, 127, "%d", ImGuiSliderFlags_AlwaysClamp))
         editor.hit_velocity = velocity_slider_value(float(v));
     probe_item("darbuka.velocity");
     // The pads go on to the next line when the row would run past the edge.

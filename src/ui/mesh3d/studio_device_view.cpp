@@ -9,6 +9,7 @@
 #include "ui/icons.h"
 #include "ui/mesh3d/material_choice_list.h"
 #include "ui/row_widgets.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui::mesh3d {
@@ -204,7 +205,7 @@ void device_toolbar_items(StudioDeviceViewState& s, StudioKind kind) {
     // and leaves it alone until it is moved.
     float shown_zoom = std::clamp(s.zoom, kSliderZoomMin, kSliderZoomMax);
     ImGui::SetNextItemWidth(kZoomSliderWidth);
-    if (ImGui::SliderFloat("##device_zoom", &shown_zoom, kSliderZoomMin, kSliderZoomMax, "%.2f",
+    if (slider_float("##device_zoom", &shown_zoom, kSliderZoomMin, kSliderZoomMax, "%.2f",
                            ImGuiSliderFlags_AlwaysClamp))
         s.zoom = shown_zoom;
     probe_item("device_zoom");

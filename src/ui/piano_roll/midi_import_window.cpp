@@ -11,6 +11,7 @@
 #include "ui/icons.h"
 #include "ui/piano_roll/midi_file_info.h"
 #include "ui/row_widgets.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -195,7 +196,7 @@ void midi_import_window(NoteEditorPanelState& panel, Sequencer& seq, CommandSink
     ImGui::SameLine();
     int transpose = std::clamp<int>(panel.import_transpose, -12, 12);
     ImGui::SetNextItemWidth(220.0f);
-    ImGui::SliderInt("semitones", &transpose, -12, 12, "%+d", ImGuiSliderFlags_AlwaysClamp);
+    slider_int("semitones", &transpose, -12, 12, "%+d", ImGuiSliderFlags_AlwaysClamp);
     probe_item("midi_import.transpose");
     panel.import_transpose = std::int8_t(std::clamp(transpose, -12, 12));
 

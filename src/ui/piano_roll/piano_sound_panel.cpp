@@ -9,6 +9,7 @@
 #include "ui/icons.h"
 #include "ui/row_widgets.h"
 #include "ui/status_line.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -27,7 +28,7 @@ void level_slider(const char* label, const char* id, const char* probe, float& v
     ImGui::TextUnformatted(label);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120.0f);
-    if (ImGui::SliderFloat(id, &value, lo, hi, "%.2f", ImGuiSliderFlags_AlwaysClamp)) {
+    if (slider_float(id, &value, lo, hi, "%.2f", ImGuiSliderFlags_AlwaysClamp)) {
         value = std::clamp(value, lo, hi);
         send(value);
     }

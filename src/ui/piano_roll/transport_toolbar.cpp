@@ -18,6 +18,8 @@
 #include "ui/status_line.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/studio_app.h"
+#include "ui/text_fit.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -98,20 +100,6 @@ float button_width(const std::string& label, ImFont* font) {
     return w;
 }
 
-// `text` cut to `width` px with an ellipsis, at a UTF-8 character boundary.
-std::string fit_text(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    const std::string dots = "\xE2\x80\xA6";
-    std::string cut = text;
-    while (!cut.empty()) {
-        std::size_t n = cut.size() - 1;
-        while (n > 0 && (static_cast<unsigned char>(cut[n]) & 0xC0) == 0x80) --n;
-        cut.resize(n);
-        if (ImGui::CalcTextSize((cut + dots).c_str()).x <= width) break;
-    }
-    return cut + dots;
-}
-
 // A row of a combo list showing outside text as it is (a name may hold "##" or "%").
 bool text_row(int id, const std::string& text, bool selected) {
     ImGui::PushID(id);
@@ -142,7 +130,7 @@ void metronome_popup(Sequencer& seq, CommandSink& sink, const ViewFonts& fonts, 
     ImGui::TextUnformatted("Click Volume:");
     seq.metronome_volume = std::isnan(seq.metronome_volume) ? 0.8f : std::clamp(seq.metronome_volume, 0.0f, 1.0f);
     ImGui::SetNextItemWidth(-1.0f);
-    ImGui::SliderFloat("##click_volume", &seq.metronome_volume, 0.0f, 1.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+    slider_float("##click_volume", &seq.metronome_volume, 0.0f, 1.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
     probe_item("metronome.volume");
     vspace(2.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));

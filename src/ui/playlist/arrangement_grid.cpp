@@ -29,6 +29,8 @@ bool rows_overlap(float top, float height, const Rect2& visible) {
 struct Scratch {
     ShapeList under, over, drop, hint;
     std::vector<grid::ClipBox> boxes;
+    std::vector<std::size_t> box_lanes;  // the lane of each box
+    std::vector<char> covered;           // of each box: painted over whole by a later one
     std::unordered_map<std::uint64_t, std::size_t> track_of_id;
     std::unordered_map<std::uint64_t, std::size_t> clip_counts;
 };
@@ -236,6 +238,7 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
     s.track_of_id.clear();
     for (std::size_t i = p.tracks.size(); i-- > 0;) s.track_of_id[p.tracks[i].id] = i;  // the first track wins
     s.boxes.clear();
+    s.box_lanes.clear();
     const Rect2 lane_area = intersect({lanes_left, r.y0, r.x1, r.y1}, visible);
     s.over.push_clip({lanes_left, r.y0, r.x1, r.y1});
     for (std::size_t ci = 0; ci < p.clips.size(); ++ci) {
@@ -248,8 +251,14 @@ void show_arrangement_grid(PlaylistFrame& f, const grid::PanelLayout& layout) {
         const Rect2 body = grid::clip_body(clip, tops[lane], heights[lane], lanes_left, v.scroll_x, v.zoom);
         if (!grid::clip_in_view(body, lanes_left, r.x1)) continue;
         s.boxes.push_back({ci, clip.id, body});
-        paint_clip(s.over, p, clip, p.tracks[lane], body, lane_area.x0, lane_area.x1);
+        s.box_lanes.push_back(lane);
     }
+    // A clip under a later one that spans it shows nothing: only the top of a stack is painted.
+    grid::covered_clips(s.boxes, s.covered);
+    for (std::size_t k = 0; k < s.boxes.size(); ++k)
+        if (!s.covered[k])
+            paint_clip(s.over, p, p.clips[s.boxes[k].index], p.tracks[s.box_lanes[k]], s.boxes[k].body, lane_area.x0,
+                       lane_area.x1);
     s.over.pop_clip();
 
     if (WidgetProbe::instance().enabled())

@@ -10,6 +10,7 @@
 #include "ui/icons.h"
 #include "ui/playlist/picker_browser.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -52,7 +53,7 @@ bool confirm_button(const PickerEnv& env, const std::string& label, ImVec2 size,
 // is drawn.
 void step_slider(const char* id, float& v, float lo, float hi, float step, const char* format) {
     ImGui::SetNextItemWidth(-1.0f);
-    ImGui::SliderFloat(id, &v, lo, hi, format);
+    slider_float(id, &v, lo, hi, format);
     if (!std::isfinite(v)) v = lo;
     if (step > 0.0f) v = std::round(v / step) * step;
     v = std::clamp(v, lo, std::max(lo, hi));
@@ -297,7 +298,7 @@ void show_audio_editor(const PickerEnv& env, const AudioEditorView& item, Playli
     step_slider("##gain", s.editor_gain_db, -12.0f, 12.0f, 0.0f, "%.1f dB");
     row("Pitch Shift (st):");
     ImGui::SetNextItemWidth(-1.0f);
-    ImGui::SliderInt("##pitch", &s.editor_pitch_st, -12, 12, "%d st");
+    slider_int("##pitch", &s.editor_pitch_st, -12, 12, "%d st");
     s.editor_pitch_st = std::clamp(s.editor_pitch_st, -12, 12);
     ImGui::Checkbox("Reverse Audio", &s.editor_reverse);
     probe_item("editor.reverse");

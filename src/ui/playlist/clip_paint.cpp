@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/icons.h"
+#include "ui/paint/contrast.h"
 #include "ui/playlist/playlist_style.h"
 
 namespace lyrabox::ui {
@@ -156,6 +157,8 @@ std::uint32_t clip_loop_length(const Project& p, const std::string& id) {
     return std::max<std::uint32_t>(len, 1920);
 }
 
+Rgba clip_label_colour(Rgba fill) { return text_colour_on(blend_over(rgb(0, 0, 0, 85), fill)); }
+
 Rgba fx_accent(const std::string& category, bool muted) {
     if (muted) return rgb(100, 100, 100);
     if (category.find("Beat") != std::string::npos) return rgb(100, 200, 255);
@@ -178,10 +181,12 @@ void paint_clip(ShapeList& out, const Project& p, const PlaylistClip& clip, cons
 
     // 2. Title band and 3. label.
     const float b = std::min(body.height() * 0.45f, 16.0f);
-    out.rect({body.x0, body.y0, body.x1, body.y0 + b}, rgb(0, 0, 0, 85), 4.0f, "clip.band");
-    // The label stays inside its clip, so labels of short clips never run over their neighbours.
+    const Rgba band = rgb(0, 0, 0, 85);
+    out.rect({body.x0, body.y0, body.x1, body.y0 + b}, band, 4.0f, "clip.band");
+    // The label stays inside its clip, so labels of short clips never run over their neighbours;
+    // white on a dark track colour, dark on a light one.
     out.push_clip({body.x0, body.y0, body.x1 - 2.0f, body.y1});
-    out.text({body.x0 + 5.0f, body.y0 + 2.0f}, clip_label(p, clip.pattern_id), rgb(255, 255, 255), kLabelPx,
+    out.text({body.x0 + 5.0f, body.y0 + 2.0f}, clip_label(p, clip.pattern_id), clip_label_colour(fill), kLabelPx,
              "clip.label");
     out.pop_clip();
 

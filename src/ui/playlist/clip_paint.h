@@ -26,6 +26,10 @@ std::string clip_label(const Project& project, const std::string& pattern_id);
 // pattern without notes, 1920 for a pattern found nowhere).
 std::uint32_t clip_loop_length(const Project& project, const std::string& pattern_id);
 
+// The label's colour on a clip body of `fill` under its darker title band: white or near-black,
+// whichever reads better.
+Rgba clip_label_colour(Rgba fill);
+
 // Accent of an effect clip from its category name ("Beat", "Sound", else release), grey when muted.
 Rgba fx_accent(const std::string& category_name, bool muted);
 

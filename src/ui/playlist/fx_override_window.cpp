@@ -8,6 +8,7 @@
 #include "project/utf8_text.h"
 #include "ui/icons.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -67,7 +68,7 @@ void slider_row(const char* text, const char* caption, float& v, float lo, float
     ImGui::PushID(text);
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(caption).x - 8.0f, 60.0f));
     const char* format = step >= 1.0f ? "%.0f" : (hi - lo > 100.0f ? "%.0f" : "%.2f");
-    if (ImGui::SliderFloat(caption, &v, lo, hi, format, logarithmic ? ImGuiSliderFlags_Logarithmic : 0)) {
+    if (slider_float(caption, &v, lo, hi, format, logarithmic ? ImGuiSliderFlags_Logarithmic : 0)) {
         if (step > 0.0f) v = std::round(v / step) * step;
         v = std::clamp(v, lo, hi);
     }

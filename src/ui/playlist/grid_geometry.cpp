@@ -214,6 +214,46 @@ std::optional<ClipHit> hit_clip(const std::vector<ClipBox>& boxes, Point2 p, con
     return std::nullopt;
 }
 
+void covered_clips(const std::vector<ClipBox>& boxes, std::vector<char>& out) {
+    out.assign(boxes.size(), 0);
+    if (boxes.size() < 2) return;
+    // Boxes of one lane share their top and bottom: group them, latest first within a lane.
+    std::vector<std::size_t> order(boxes.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const Rect2 &p = boxes[a].body, &q = boxes[b].body;
+        if (p.y0 != q.y0) return p.y0 < q.y0;
+        if (p.y1 != q.y1) return p.y1 < q.y1;
+        return a > b;
+    });
+    std::vector<float> lefts;
+    std::vector<float> tree;  // prefix maxima of the right edges, by rank of the left edge
+    for (std::size_t g = 0; g < order.size();) {
+        std::size_t end = g;
+        const Rect2& first = boxes[order[g]].body;
+        while (end < order.size() && boxes[order[end]].body.y0 == first.y0 && boxes[order[end]].body.y1 == first.y1)
+            ++end;
+        if (end - g > 1) {
+            lefts.clear();
+            for (std::size_t k = g; k < end; ++k) lefts.push_back(boxes[order[k]].body.x0);
+            std::sort(lefts.begin(), lefts.end());
+            lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
+            tree.assign(lefts.size() + 1, -std::numeric_limits<float>::infinity());
+            for (std::size_t k = g; k < end; ++k) {
+                const Rect2& b = boxes[order[k]].body;
+                // Fenwick position of this left edge, 1-based; the later boxes so far left of or at it.
+                const std::size_t rank =
+                    std::size_t(std::lower_bound(lefts.begin(), lefts.end(), b.x0) - lefts.begin()) + 1;
+                float reach = -std::numeric_limits<float>::infinity();
+                for (std::size_t i = rank; i > 0; i -= i & (~i + 1)) reach = std::max(reach, tree[i]);
+                if (reach >= b.x1) out[order[k]] = 1;
+                for (std::size_t i = rank; i < tree.size(); i += i & (~i + 1)) tree[i] = std::max(tree[i], b.x1);
+            }
+        }
+        g = end;
+    }
+}
+
 std::uint32_t clip_snap_step(const PlaylistTrack& track, std::uint32_t snap_ticks) {
     if (track.start_sync == StartSync::BarsOnly) return kTicksPerBar;
     return std::max<std::uint32_t>(snap_ticks, 1);

@@ -142,6 +142,11 @@ struct ClipHit {
 // its body. `area` is the visible lane area; nothing outside it is hit.
 std::optional<ClipHit> hit_clip(const std::vector<ClipBox>& boxes, Point2 p, const Rect2& area);
 
+// Which boxes are painted over whole by a later box (one that spans them on their lane), so
+// drawing them would change no pixel: out[k] for boxes[k]. Clips stacked on one spot leave only
+// the top one to paint. O(n log n).
+void covered_clips(const std::vector<ClipBox>& boxes, std::vector<char>& out);
+
 // The snap step of a clip on a track: a bar on a BarsOnly track, else the toolbar's (0 counts as 1).
 std::uint32_t clip_snap_step(const PlaylistTrack& track, std::uint32_t snap_ticks);
 // Start after a drag of `total_dx` px since the press: the nearest step line to the start at the

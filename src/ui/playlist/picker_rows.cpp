@@ -174,19 +174,18 @@ std::string sample_meta_line(const AudioSampleItem& item) {
            std::to_string(item.bit_depth) + "-bit " + (item.channels == 1 ? "Mono" : "Stereo");
 }
 
-std::string fit_text(const std::string& text, float width, float font_px, ImFont* font) {
-    if (!ImGui::GetCurrentContext() || !(ImGui::GetFont() || font)) return text;
-    if (text_size(text, font_px, font).x <= width) return text;
-    static const std::string kEllipsis = "\xE2\x80\xA6";
-    std::string s = text;
-    while (!s.empty()) {
-        // Drop one whole UTF-8 character from the end.
-        std::size_t cut = s.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-        s.resize(cut);
-        if (text_size(s + kEllipsis, font_px, font).x <= width) break;
+PatternRowText pattern_row_text(const std::string& name, const std::string& count_text, float room, float gap,
+                                const CharWidth& name_width, const CharWidth& count_width) {
+    const std::string number = count_text.substr(0, count_text.find(' '));
+    const std::string counts[] = {"(" + count_text + ")", "(" + number + ")"};
+    const std::string whole = fit_text(name, room, name_width);
+    if (whole == name) {
+        const float name_w = text_width(name, name_width);
+        for (const std::string& c : counts)
+            if (name_w + gap + text_width(c, count_width) <= room) return {name, c, &c != &counts[0]};
+        return {name, "", true};
     }
-    return s + kEllipsis;
+    return {whole, "", true};
 }
 
 std::string press_new_pattern(Project& p, const NewPatternButton& b, const PlaylistSaver& saver) {
@@ -347,24 +346,47 @@ void show_pattern_row(const PickerEnv& env, PlaylistScreenState& screen, Project
     }
     ImGui::PopStyleColor(3);
     probe_row(row, "select");
-    tooltip("Click to select \xE2\x80\xA2 Drag to playlist lane to insert");
+    const bool hovered = ImGui::IsItemHovered();
     if (drag_started_on_last_item(screen)) screen.drag_payload = drag;
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (selected) dl->AddRectFilled(at, ImVec2(at.x + 3.0f, at.y + h), col(accent), 1.5f);
-    const float px = 12.0f;
+    const float px = 12.0f, count_px = 10.0f, gap = 6.0f;
     const float ty = at.y + (h - px) * 0.5f - 1.0f;
     const std::string icon = glyph(section_icon) + " ";
     ImFont* font = env.fonts ? env.fonts(px, false) : nullptr;
-    const float icon_w = font || ImGui::GetFont() ? text_size(icon, px, font).x : px;
+    ImFont* count_font = env.fonts ? env.fonts(count_px, false) : nullptr;
+    const bool measurable = font || ImGui::GetFont();
+    const float icon_w = measurable ? text_size(icon, px, font).x : px;
     dl->AddText(font ? font : ImGui::GetFont(), px, ImVec2(at.x + 7.0f, ty), col(accent), icon.c_str());
-    const std::string count = "(" + count_text + ")";
-    const float count_w = font || ImGui::GetFont() ? text_size(count, 10.0f, env.fonts ? env.fonts(10.0f, false) : nullptr).x : 0.0f;
-    const float name_w = std::max(w - 7.0f - icon_w - count_w - 10.0f, 12.0f);
-    draw_text(env, ImVec2(at.x + 7.0f + icon_w, ty), name, selected ? rgb(255, 255, 255) : rgb(218, 222, 230), px,
-              false, name_w);
-    draw_text(env, ImVec2(at.x + w - count_w - 4.0f, at.y + (h - 10.0f) * 0.5f - 1.0f), count, rgb(130, 136, 148),
-              10.0f, false, count_w + 1.0f);
+    const float name_x = at.x + 7.0f + icon_w;
+    const float room = std::max(at.x + w - 4.0f - name_x, 0.0f);
+    const PatternRowText shown =
+        measurable ? pattern_row_text(name, count_text, room, gap, toolkit_char_width(px, font),
+                                      toolkit_char_width(count_px, count_font))
+                   : PatternRowText{name, "(" + count_text + ")", false};
+    // Drawn as they are: a name may hold "%" or "##".
+    dl->AddText(font ? font : ImGui::GetFont(), px, ImVec2(name_x, ty),
+                col(selected ? rgb(255, 255, 255) : rgb(218, 222, 230)), shown.name.c_str(),
+                shown.name.c_str() + shown.name.size());
+    if (!shown.count.empty()) {
+        const float count_w = text_size(shown.count, count_px, count_font).x;
+        dl->AddText(count_font ? count_font : ImGui::GetFont(), count_px,
+                    ImVec2(at.x + w - count_w - 4.0f, at.y + (h - count_px) * 0.5f - 1.0f), col(rgb(130, 136, 148)),
+                    shown.count.c_str(), shown.count.c_str() + shown.count.size());
+    }
+    // The tooltip gives what the row had to leave out.
+    if (hovered && !ImGui::IsMouseDown(0)) {
+        static constexpr const char* kHint = "Click to select \xE2\x80\xA2 Drag to playlist lane to insert";
+        if (shown.shortened) {
+            ImGui::BeginTooltip();
+            ImGui::TextUnformatted((name + " (" + count_text + ")").c_str());
+            ImGui::TextDisabled("%s", kHint);
+            ImGui::EndTooltip();
+        } else {
+            ImGui::SetTooltip("%s", kHint);
+        }
+    }
     ImGui::PopID();
     ImGui::PopID();
 }

@@ -17,6 +17,7 @@
 #include "ui/playlist/grid_edits.h"
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/playlist_state.h"
+#include "ui/text_fit.h"
 
 namespace lyrabox::ui {
 
@@ -82,8 +83,17 @@ bool row_is_previewing(const std::optional<PreviewRef>& marker, std::uint8_t kin
 std::string fx_tab_label(const std::vector<BuiltinFx>& presets, FxCategory c);
 // "3.0s • 44kHz • 24-bit Stereo".
 std::string sample_meta_line(const AudioSampleItem& item);
-// `text` cut to `width` px with a trailing ellipsis, on whole UTF-8 characters.
-std::string fit_text(const std::string& text, float width, float font_px, ImFont* font = nullptr);
+
+// What a pattern row shows of its name and count in `room` px. The name has the room first: the
+// count shows as "(144 notes)", as "(144)", or not at all, whichever leaves the name whole; when
+// none does the count goes and the name is cut with "…". `shortened` when anything was left out
+// (the row's tooltip then gives both whole).
+struct PatternRowText {
+    std::string name, count;
+    bool shortened = false;
+};
+PatternRowText pattern_row_text(const std::string& name, const std::string& count_text, float room, float gap,
+                                const CharWidth& name_width, const CharWidth& count_width);
 
 // A pattern made by a new-pattern button: the button's kind and name, made active and saved.
 std::string press_new_pattern(Project& project, const NewPatternButton& button, const PlaylistSaver& saver);

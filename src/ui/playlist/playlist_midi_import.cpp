@@ -76,13 +76,26 @@ void separated_block() {
     space(4.0f);
 }
 
-bool confirm_button(const std::string& label, ImVec2 size) {
-    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 255));
+// The green button of the window; its text is drawn unformatted (a track name may hold "##" or
+// "%"), and shown whole in a tooltip when it had to be cut.
+bool confirm_button(const char* id, const std::string& text, const std::string& whole, ImVec2 size) {
     ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(100, 230, 140, 255));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(130, 240, 165, 255));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(80, 205, 120, 255));
-    const bool clicked = ImGui::Button(label.c_str(), size);
-    ImGui::PopStyleColor(4);
+    const bool clicked = ImGui::Button(id, size);
+    ImGui::PopStyleColor(3);
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    const ImVec2 ts = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size());
+    const ImVec4 clip(a.x, a.y, b.x, b.y);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+                                        ImVec2(std::max(a.x, (a.x + b.x - ts.x) * 0.5f), (a.y + b.y - ts.y) * 0.5f),
+                                        ImGui::GetColorU32(IM_COL32(0, 0, 0, 255)), text.c_str(),
+                                        text.c_str() + text.size(), 0.0f, &clip);
+    if (text != whole && ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        ImGui::TextUnformatted(whole.c_str());
+        ImGui::EndTooltip();
+    }
     return clicked;
 }
 
@@ -269,19 +282,30 @@ void import_midi_into_lane(PlaylistViewState& v, Project& p, const PlaylistSaver
         "Successfully imported " + std::to_string(clip.notes.size()) + " notes into " + track_name + "!", now};
 }
 
+std::string import_button_text(std::optional<std::string_view> lane_track, std::optional<std::string_view> key,
+                               float width, const CharWidth& width_of) {
+    const std::string icon = glyph(icon::kPlaced) + " ";
+    if (lane_track) return fit_between(icon + "Import into '", *lane_track, "' Lane", width, width_of);
+    if (key) return fit_between(icon + "Import into New ", *key, " Track", width, width_of);
+    return fit_between(icon, "Import into New Track...", "", width, width_of);
+}
+
 void import_midi_to_playlist(PlaylistViewState& v, Project& p, const PlaylistSaver& saver, double now) {
     const ImVec2 size(220.0f, 32.0f);
+    const float room = size.x - 2.0f * ImGui::GetStyle().FramePadding.x;
+    auto texts = [&](std::optional<std::string_view> track, std::optional<std::string_view> key) {
+        return std::pair{import_button_text(track, key, room, toolkit_char_width()),
+                         import_button_text(track, key, 1e9f, toolkit_char_width())};
+    };
     if (v.import_target_track) {
         const PlaylistTrack* t = grid::find_track(p, *v.import_target_track);
-        const std::string label = with_icon(icon::kPlaced, "Import into '" + (t ? t->name : std::string("Track")) +
-                                                               "' Lane") + "###import_lane";
-        if (confirm_button(label, size)) import_midi_into_lane(v, p, saver, now);
+        const auto [text, whole] = texts(t ? std::string_view(t->name) : std::string_view("Track"), std::nullopt);
+        if (confirm_button("###import_lane", text, whole, size)) import_midi_into_lane(v, p, saver, now);
     } else {
-        const std::string label =
-            (v.detected_instrument ? with_icon(icon::kPlaced, "Import into New " + *v.detected_instrument + " Track")
-                                   : with_icon(icon::kPlaced, "Import into New Track...")) +
-            "###import_new";
-        if (confirm_button(label, size)) {
+        const std::optional<std::string_view> key =
+            v.detected_instrument ? std::optional<std::string_view>(*v.detected_instrument) : std::nullopt;
+        const auto [text, whole] = texts(std::nullopt, key);
+        if (confirm_button("###import_new", text, whole, size)) {
             if (v.detected_instrument) {
                 import_midi_notes_as(v, p, *v.detected_instrument, v.import_path, saver, now);
                 v.import_window_open = false;
@@ -438,7 +462,8 @@ void import_as_instrument_window(PlaylistViewState& v, Project& p, const Playlis
     space(8.0f);
     ImGui::Separator();
     space(4.0f);
-    if (confirm_button(with_icon(icon::kPlaced, "Confirm & Import"), ImVec2(160.0f, 30.0f))) {
+    const std::string confirm = with_icon(icon::kPlaced, "Confirm & Import");
+    if (confirm_button("###confirm_import", confirm, confirm, ImVec2(160.0f, 30.0f))) {
         if (v.remember_import_choice) {
             p.default_midi_import_instrument = v.import_instrument;
             saver.save(p);

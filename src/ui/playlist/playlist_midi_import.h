@@ -16,6 +16,7 @@
 #include "ui/playlist/grid_edits.h"
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/playlist_state.h"
+#include "ui/text_fit.h"
 
 namespace lyrabox::ui {
 
@@ -66,6 +67,11 @@ void import_midi_notes_as(PlaylistViewState& view, Project& project, const std::
 // Reads `import_path` into a new pattern of the target lane's kind and one clip on it; reports in
 // import_status and closes the window.
 void import_midi_into_lane(PlaylistViewState& view, Project& project, const PlaylistSaver& saver, double now);
+
+// The confirm button's text in `width` px: "Import into '{track}' Lane" or "Import into New {key}
+// Track" (after the icon), the name cut with "…" so the words around it stay whole.
+std::string import_button_text(std::optional<std::string_view> lane_track, std::optional<std::string_view> key,
+                               float width, const CharWidth& width_of);
 
 // The button row at the bottom of the playlist MIDI window.
 void import_midi_to_playlist(PlaylistViewState& view, Project& project, const PlaylistSaver& saver, double now);

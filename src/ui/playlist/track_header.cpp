@@ -14,6 +14,7 @@
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/text_styles.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -205,7 +206,7 @@ void show_track_mix_row(PlaylistFrame& f, PlaylistTrack& t, const Rect2& row) {
         // The slider moves a copy: drawing a value outside its range never changes the track,
         // only the user's move does (clamped to the range).
         float shown = v;
-        const bool moved = ImGui::SliderFloat(id, &shown, lo, hi, "");
+        const bool moved = slider_float(id, &shown, lo, hi, "");
         ImGui::PopStyleVar(2);
         probe_item(track_probe(t, part).c_str());
         if (moved && std::isfinite(shown)) {
@@ -297,7 +298,7 @@ void show_track_menu(PlaylistFrame& f, PlaylistTrack& t, GridEdits& edits) {
             // The slider shows the text as its format: a percent sign in it is doubled.
             std::string format;
             for (const char c : text) format += c == '%' ? std::string("%%") : std::string(1, c);
-            const bool moved = ImGui::SliderFloat(id, &v, lo, hi, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+            const bool moved = slider_float(id, &v, lo, hi, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
             probe_item(probe);
             if (!moved) return std::nullopt;
             return v;

@@ -8,6 +8,7 @@
 #include "audio/solar42_effects.h"
 #include "ui/framed_area.h"
 #include "ui/row_widgets.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -77,7 +78,7 @@ bool slider(const char* label, float* v, float min, float max, const char* forma
             ImGuiSliderFlags flags = 0) {
     const float col = label_col > 0.0f ? label_col : ImGui::CalcTextSize(label, nullptr, true).x;
     ImGui::SetNextItemWidth(std::max(60.0f, width - col - ImGui::GetStyle().ItemInnerSpacing.x));
-    const bool changed = ImGui::SliderFloat(label, v, min, max, format, flags | ImGuiSliderFlags_AlwaysClamp);
+    const bool changed = slider_float(label, v, min, max, format, flags | ImGuiSliderFlags_AlwaysClamp);
     probe_item(label);
     return changed;
 }

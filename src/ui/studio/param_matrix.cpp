@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ui/studio/studio_paint.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -106,7 +107,7 @@ void show_parameter_matrix(StudioState& st, CommandSink& sink, StudioKind kind, 
         float x = st.params[i];
         const ImGuiSliderFlags flags =
             info.kind == ParamKind::Frequency && info.min > 0.0f ? ImGuiSliderFlags_Logarithmic : ImGuiSliderFlags_None;
-        const bool changed = ImGui::SliderFloat("##value", &x, info.min, info.max, "", flags);
+        const bool changed = slider_float("##value", &x, info.min, info.max, "", flags);
         ImGui::PopStyleVar(2);
         probe_item(("studio.param." + std::to_string(i)).c_str());
         if (changed) set_studio_param(st, sink, kind, i, x);

@@ -7,6 +7,7 @@
 
 #include "ui/icons.h"
 #include "ui/studio/studio_paint.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 
 namespace lyrabox::ui {
@@ -110,7 +111,7 @@ void show_preset_bar(StudioState& st, CommandSink& sink, StudioKind kind, const 
     ImGui::SetNextItemWidth(180.0f);
     ImGui::PushStyleColor(ImGuiCol_SliderGrab, to_vec4(scaled(accent, 0.55f)));
     ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, to_vec4(scaled(accent, 0.75f)));
-    if (ImGui::SliderFloat("##studio_master", &st.gain, 0.0f, 1.5f, "%.2f")) sink.send(cmd::SetStudioGain{st.gain, kind});
+    if (slider_float("##studio_master", &st.gain, 0.0f, 1.5f, "%.2f")) sink.send(cmd::SetStudioGain{st.gain, kind});
     ImGui::PopStyleColor(2);
     probe_item("studio.master");
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 #include "ui/winds/wind_layout.h"
 
@@ -54,7 +55,7 @@ bool slider_block(const char* id, const std::string& label, float& value, float 
         }
         ImGui::SetCursorScreenPos(ImVec2(p.x + (w - kSliderWidth) * 0.5f, ImGui::GetCursorScreenPos().y));
         ImGui::SetNextItemWidth(kSliderWidth);
-        changed = ImGui::SliderFloat(id, &value, lo, hi, "", ImGuiSliderFlags_AlwaysClamp);
+        changed = slider_float(id, &value, lo, hi, "", ImGuiSliderFlags_AlwaysClamp);
         probe_item(id + 2);  // without the "##"
         if (look.tooltip && ImGui::IsItemHovered()) {
             ImGui::BeginTooltip();

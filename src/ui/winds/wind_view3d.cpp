@@ -10,6 +10,7 @@
 #include "ui/icons.h"
 #include "ui/mesh3d/material_choice_list.h"
 #include "ui/row_widgets.h"
+#include "ui/value_slider.h"
 #include "ui/widget_probe.h"
 #include "ui/winds/wind_layout.h"
 
@@ -148,7 +149,7 @@ void wind_view_bar(bool& show_faceplate, unsigned& view_material, WindCameraRef 
     float shown_zoom = std::clamp(camera.zoom, kSliderZoomMin, kSliderZoomMax);
     ImGui::SetNextItemWidth(kZoomSliderWidth);
     const std::string zoom_id = "##zoom" + std::string(bar.probe_prefix);
-    if (ImGui::SliderFloat(zoom_id.c_str(), &shown_zoom, kSliderZoomMin, kSliderZoomMax, "", ImGuiSliderFlags_AlwaysClamp))
+    if (slider_float(zoom_id.c_str(), &shown_zoom, kSliderZoomMin, kSliderZoomMax, "", ImGuiSliderFlags_AlwaysClamp))
         camera.zoom = shown_zoom;
     probe(bar.probe_prefix, "zoom");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/icons.h"
+#include "ui/paint/contrast.h"
 #include "ui/playlist/clip_paint.h"
 
 using namespace lyrabox;
@@ -173,4 +174,45 @@ TEST(ClipPaint, EmptyMissingAndSampleContent) {
     s = f.paint(clip("pat_piano_1"), {100, 10, 400, 30});
     EXPECT_EQ(s.find("clip.content"), nullptr);
     EXPECT_TRUE(s.all("clip.note").empty());
+}
+
+// The label is white on dark track colours and dark on light ones; on every colour a track can
+// have it stands out from the title band it sits on.
+TEST(ClipPaint, LabelColourFollowsTheClipColoursLuminance) {
+    Fixture f;
+    struct Case {
+        ColorRgb track;
+        bool muted;
+        Rgba label;
+    };
+    const Case cases[] = {
+        {{80, 160, 220}, false, kLightText},   // the demo's blue
+        {{20, 20, 30}, false, kLightText},
+        {{255, 230, 100}, false, kDarkText},   // light yellow
+        {{255, 255, 255}, false, kDarkText},
+        {{150, 240, 170}, false, kDarkText},   // mint
+        {{255, 255, 255}, true, kLightText},   // muted clips are grey whatever the track
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.track.r) + "," + std::to_string(c.track.g) + "," + std::to_string(c.track.b));
+        f.track.color_rgb = c.track;
+        const ShapeList s = f.paint(clip("pat_piano_1", 7680, c.muted));
+        EXPECT_EQ(s.find("clip.label")->colour, c.label);
+    }
+    for (int r = 0; r < 256; r += 15)
+        for (int g = 0; g < 256; g += 15)
+            for (int b = 0; b < 256; b += 15) {
+                const Rgba fill = rgb(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b));
+                const Rgba under = blend_over(rgb(0, 0, 0, 85), fill);
+                EXPECT_GE(contrast_ratio(clip_label_colour(fill), under), 4.0f) << r << "," << g << "," << b;
+            }
+}
+
+TEST(ClipPaint, ContrastAndBlendAsTheGuidelinesDefineThem) {
+    EXPECT_NEAR(contrast_ratio(rgb(0, 0, 0), rgb(255, 255, 255)), 21.0f, 1e-3f);
+    EXPECT_NEAR(contrast_ratio(rgb(255, 255, 255), rgb(255, 255, 255)), 1.0f, 1e-6f);
+    EXPECT_NEAR(relative_luminance(rgb(128, 128, 128)), 0.2159f, 1e-3f);
+    EXPECT_EQ(blend_over(rgb(0, 0, 0, 85), rgb(255, 255, 255)), rgb(170, 170, 170));
+    EXPECT_EQ(blend_over(rgb(10, 20, 30, 255), rgb(200, 200, 200)), rgb(10, 20, 30));
+    EXPECT_EQ(blend_over(rgb(10, 20, 30, 0), rgb(200, 100, 50)), rgb(200, 100, 50));
 }

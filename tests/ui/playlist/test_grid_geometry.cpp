@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -233,6 +234,44 @@ TEST(GridGeometry, ClipBodiesAndHitsLetTheLaterClipWin) {
     EXPECT_EQ(hit(591.9f)->part, ClipGesture::Part::Body);
     EXPECT_FALSE(hit(650));
     EXPECT_FALSE(hit_clip(boxes, {350.0f, 30.0f}, Rect2{400, 0, 1000, 500}));  // outside the visible lanes
+}
+
+// Only a clip that a later clip spans on its lane is left unpainted; a stack on one spot paints
+// its top clip alone.
+TEST(GridGeometry, ClipsSpannedByALaterClipAreCovered) {
+    auto box = [](std::size_t i, float x0, float x1, float y0 = 10.0f) {
+        return ClipBox{i, i + 1, {x0, y0, x1, y0 + 52.0f}};
+    };
+    struct Case {
+        const char* what;
+        std::vector<ClipBox> boxes;
+        std::vector<char> covered;
+    };
+    const Case cases[] = {
+        {"one clip", {box(0, 100, 200)}, {0}},
+        {"three on one spot", {box(0, 100, 200), box(1, 100, 200), box(2, 100, 200)}, {1, 1, 0}},
+        {"a later wider one", {box(0, 120, 180), box(1, 100, 200)}, {1, 0}},
+        {"a later narrower one", {box(0, 100, 200), box(1, 120, 180)}, {0, 0}},
+        {"an earlier wider one covers nothing", {box(0, 100, 200), box(1, 100, 150)}, {0, 0}},
+        {"overlapping, neither spans", {box(0, 100, 200), box(1, 150, 250)}, {0, 0}},
+        {"two later ones side by side", {box(0, 100, 200), box(1, 90, 150), box(2, 150, 210)}, {0, 0, 0}},
+        {"another lane", {box(0, 100, 200), box(1, 100, 200, 80.0f)}, {0, 0}},
+        {"lanes interleaved", {box(0, 100, 200), box(1, 0, 900, 80.0f), box(2, 50, 300), box(3, 10, 20, 80.0f)},
+         {1, 0, 0, 0}},
+        {"shared edges", {box(0, 100, 200), box(1, 100, 300), box(2, 0, 200)}, {1, 0, 0}},
+    };
+    std::vector<char> out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        covered_clips(c.boxes, out);
+        EXPECT_EQ(out, c.covered);
+    }
+    // 10,000 on one spot: the last alone shows.
+    std::vector<ClipBox> stack;
+    for (std::size_t i = 0; i < 10'000; ++i) stack.push_back(box(i, 300, 460));
+    covered_clips(stack, out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0), 1);
+    EXPECT_EQ(out.back(), 0);
 }
 
 TEST(GridGeometry, MovesAndResizesLandOnTheNearestStep) {

@@ -1,9 +1,10 @@
 // The flute editor: the Device tab with the 3D flute (idle, and a key held with the air column
-// sounding), the faceplate picture, the Note Editor tab and the acoustic matrix, at the default
-// and the minimum window size.
+// sounding, and the rings struck notes leave), the faceplate picture, the Note Editor tab and the
+// acoustic matrix, at the default and the minimum window size.
 #include <string>
 
 #include "shots/scene.h"
+#include "ui/flute/flute_live_keys.h"
 
 namespace {
 
@@ -61,6 +62,22 @@ const shots::Register playing({
             app.flute_editor.breath_on = true;
         },
 });
+
+// Rings of a live key, a register trigger and the preview loop, where each lies in the 3D view.
+shots::Scene rings(std::string name, bool min) {
+    shots::Scene s = scene(std::move(name), min, FluteEditorTab::Device, false);
+    s.frames = 12;
+    s.draw = [](StudioApp& app, int frame) {
+        FluteEditorState& f = app.flute_editor;
+        const double now = app.now();
+        if (frame == 6) f.flash_in_view(72, lyrabox::ui::flute::kLiveFlashPoint, now);
+        if (frame == 8) f.flash_in_view(88, {380.0f, 110.0f}, now);
+        if (frame == 10) f.flash_in_view(96, {450.0f, 110.0f}, now);
+    };
+    return s;
+}
+const shots::Register device_rings(rings("flute.device.rings", false));
+const shots::Register device_rings_min(rings("flute.device.rings.min", true));
 
 }  // namespace
 
