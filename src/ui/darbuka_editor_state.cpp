@@ -37,6 +37,7 @@ void DarbukaEditorState::load_pattern(DarbukaPattern copy, std::string key) {
     pattern_key = std::move(key);
     undo_stack.clear();
     redo_stack.clear();
+    take_unsaved = false;
 }
 
 bool DarbukaEditorState::owns_stored_pattern(const Project& project) const {
@@ -53,6 +54,7 @@ void DarbukaEditorState::push_undo() {
 
 void DarbukaEditorState::open_take() {
     if (take_open) return;
+    take_unsaved = true;
     push_undo();
     take_open = true;
 }

@@ -75,6 +75,9 @@ struct DarbukaEditorState {
     // The recording pass that has written into the notes, until the pass ends or the history
     // moves: the pass is one undo step, taken at its first note.
     bool take_open = false;
+    // A take recorded since the pattern was last saved, opened or loaded: saving the project
+    // keeps it as "Save Pattern" would, so no take is lost on close.
+    bool take_unsaved = false;
     void open_take();
     // Whether a save may update the project's entry under `pattern_key`: it is still the one the
     // editor opened or made.

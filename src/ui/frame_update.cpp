@@ -30,7 +30,7 @@ bool same_view(Workspace a, Workspace b) {
 
 void StudioApp::update(platform::ShellFrame& frame) {
     frame_ = &frame;
-    if (end_on_terminate(project, frame, [this] { return save_project_now(); })) return;
+    if (end_on_terminate(project, frame, [this] { return save_project_with_takes(); })) return;
     if (!splash.done) {
         splash_phase();
         return;

@@ -201,7 +201,7 @@ std::vector<MenuAction> StudioApp::top_panel_step(platform::ShellFrame& frame) {
     probe_item("menu.file");
     if (file_open) {
         if (menu_item(with_icon(0xE230, "New Project"), "menu.file.new")) project = default_project(demo_clip(sequencer));
-        if (menu_item(with_icon(0xE248, "Save Project (Auto-Save)"), "menu.file.save")) save_now();
+        if (menu_item(with_icon(0xE248, "Save Project (Auto-Save)"), "menu.file.save")) save_with_takes();
         ImGui::Separator();
         if (menu_item(with_icon(0xE270, "Settings..."), "menu.file.settings")) action = MenuAction::OpenSettings;
         ImGui::Separator();

@@ -98,6 +98,11 @@ struct NoteEditorState {
     // The next frame of the grid scrolls to the working clip's notes and the playhead (after a
     // MIDI import).
     bool reveal_pending = false;
+    // A take recorded since the working clip was last saved as a pattern or replaced: saving the
+    // project keeps it (keep_take_pattern), so no take is lost on close. `take_base`: the notes
+    // the grid showed before that take.
+    bool take_unsaved = false;
+    std::vector<Note> take_base;
 
     // Clears the history when the working clip was replaced wholesale since it was recorded.
     void sync_history(const Sequencer& sequencer) {
@@ -106,6 +111,7 @@ struct NoteEditorState {
         undo_stack.clear();
         redo_stack.clear();
         drag_snapshot.reset();
+        take_unsaved = false;
         drag = note_drag::None{};
     }
     void push_undo(const std::vector<Note>& notes) {
@@ -118,6 +124,8 @@ struct NoteEditorState {
     void absorb_take(Sequencer& sequencer, Project& project) {
         sync_history(sequencer);
         if (sequencer.take_undo) {
+            if (!take_unsaved) take_base = *sequencer.take_undo;
+            take_unsaved = true;
             push_undo(*sequencer.take_undo);
             sequencer.take_undo.reset();
         }

@@ -81,7 +81,7 @@ void StudioApp::shell_windows() {
         preset_settings_window(panel, sequencer, since_start(), unix_ms, view_fonts());
     }
     if (platform::ShellFrame* f = shell_frame())
-        close_dialog_window(project, close_dialog_open, *f, [this] { return save_now(); });
+        close_dialog_window(project, close_dialog_open, *f, [this] { return save_with_takes(); });
     show_update_window(updater);
     // A settings write that fails is said in the status line, as a failed autosave is.
     const auto save = [this](const AppSettings& s) {

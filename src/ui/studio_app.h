@@ -158,6 +158,10 @@ public:
     // The save step of an edit: autosave, clear `modified` on success, else keep it and show why.
     bool save_now();
     SaveResult save_project_now();
+    // The user's save of the project (Save Project, Save & Exit, SIGTERM): first every editor's
+    // recorded take that no "Save Pattern" stored goes into a pattern as that editor saves it.
+    bool save_with_takes();
+    SaveResult save_project_with_takes();
     // Whether the shell can make textures (a window with GL).
     bool has_textures() const { return has_textures_; }
     // What the wind editors are lent for the frame.

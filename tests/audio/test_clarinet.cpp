@@ -7,6 +7,7 @@
 
 #include "audio/clarinet_model.h"
 #include "common/signal_analysis.h"
+#include "common/sweep.h"
 
 using lyrabox::ClarinetModel;
 
@@ -124,9 +125,9 @@ TEST(Clarinet, EveryMemberPlaysEveryNoteOfItsRangeInTune) {
         std::uint8_t style;
         int stride;  // every note at the main rate and style, every third one otherwise
     } runs[] = {{44100.0f, 0, 1}, {48000.0f, 0, 3}, {44100.0f, 1, 3}, {48000.0f, 3, 3}};
-    for (const auto& run : runs) {
+    for (const auto& run : testkit::sweep_passes(runs)) {
         for (int family = 0; family < lyrabox::kClarinetFamilyCount; ++family) {
-            for (int sounding = ranges[family].lowest; sounding <= ranges[family].highest; sounding += run.stride) {
+            for (int sounding : testkit::sweep_notes(ranges[family].lowest, ranges[family].highest, run.stride)) {
                 ClarinetModel m(run.sr);
                 m.set_instrument(std::uint8_t(family));
                 m.set_style(run.style);

@@ -6,6 +6,7 @@
 
 #include "audio/flute_model.h"
 #include "common/signal_analysis.h"
+#include "common/sweep.h"
 
 using lyrabox::FluteModel;
 
@@ -211,10 +212,10 @@ TEST(Flute, EveryTypeMaterialAndNoteOfItsRangeIsInTune) {
         std::uint8_t velocity;
         int stride;  // every note at the main rate and breath, every third one at the others
     } runs[] = {{44100.0f, 100, 1}, {48000.0f, 100, 3}, {44100.0f, 64, 3}};
-    for (const auto& run : runs) {
+    for (const auto& run : testkit::sweep_passes(runs)) {
         for (int type = 0; type < lyrabox::kFluteTypeCount; ++type) {
             for (int material = 0; material < lyrabox::kFluteMaterialCount; ++material) {
-                for (int sounding = ranges[type].lowest; sounding <= ranges[type].highest; sounding += run.stride) {
+                for (int sounding : testkit::sweep_notes(ranges[type].lowest, ranges[type].highest, run.stride)) {
                     FluteModel m(run.sr);
                     m.set_type(std::uint8_t(type));
                     m.set_material(std::uint8_t(material));

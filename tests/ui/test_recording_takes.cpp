@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app_harness.h"
 #include "project/project_reader.h"
@@ -155,4 +157,137 @@ TEST(RecordingTakes, SavedPatternHoldsTheTake) {
     ASSERT_EQ(it->second.notes.size(), 2u);
     EXPECT_EQ(it->second.notes[0].pitch, 60);
     EXPECT_EQ(it->second.notes[1].pitch, 62);
+}
+
+namespace {
+
+// The ways a user saves the whole project: each keeps the takes no "Save Pattern" stored.
+enum class UserSave { SaveAndExit, SaveProject, Sigterm };
+
+void user_save(AppHarness& h, UserSave how) {
+    switch (how) {
+    case UserSave::SaveAndExit:
+        h.next.close_requested = true;
+        h.frame();
+        ASSERT_TRUE(h.app->close_dialog_open);
+        h.frame();
+        h.frame();
+        ASSERT_TRUE(h.click("close.save"));
+        EXPECT_TRUE(h.last.close);
+        break;
+    case UserSave::SaveProject:
+        ASSERT_TRUE(h.click("menu.file"));
+        ASSERT_TRUE(h.click("menu.file.save"));
+        break;
+    case UserSave::Sigterm:
+        h.next.terminate_requested = true;
+        h.frame();
+        ASSERT_TRUE(h.last.end_now.has_value());
+        EXPECT_EQ(*h.last.end_now, "");
+        break;
+    }
+}
+
+Project saved_project(AppHarness& h) {
+    return read_project_from_str(read_file(h.folder() / "project_autosave.json")).take();
+}
+
+// What the editor holds, and what the file holds under the active pattern id, as note lists.
+std::vector<Note> editor_notes(StudioApp& a, Workspace w) {
+    switch (w) {
+    case Workspace::Flute: return a.flute_editor.notes;
+    case Workspace::Clarinet: return a.clarinet_editor.notes;
+    case Workspace::Solar42: return a.solar42_editor.notes;
+    default: return a.sequencer.pattern.notes;
+    }
+}
+std::optional<std::vector<Note>> file_notes(const Project& p, Workspace w) {
+    const NoteClipMap* map = &p.piano_patterns;
+    if (w == Workspace::Flute) map = &p.flute_patterns;
+    if (w == Workspace::Clarinet) map = &p.clarinet_patterns;
+    if (w == Workspace::Solar42) map = &p.solar42_patterns;
+    const auto it = map->find(p.active_pattern_id);
+    if (it == map->end()) return std::nullopt;
+    return it->second.notes;
+}
+
+}  // namespace
+
+// A take recorded and never stored with "Save Pattern" reaches the file when the user saves the
+// project, whichever way: the dialog's "Save & Exit", File > Save Project or SIGTERM.
+TEST(RecordingTakes, SavingTheProjectKeepsEveryEditorsTake) {
+    for (const UserSave how : {UserSave::SaveAndExit, UserSave::SaveProject, UserSave::Sigterm}) {
+        for (const Editor& e : recording_editors()) {
+            if (e.w == Workspace::Sazra) continue;  // a studio's pattern is not kept in the project
+            AppHarness h;
+            settle(h, e.w);
+            StudioApp& a = *h.app;
+            ASSERT_TRUE(a.save_now());
+            record_pass(h, e.keys);
+            ASSERT_TRUE(a.project.modified);
+            user_save(h, how);
+            EXPECT_FALSE(a.project.modified) << int(e.w) << " " << int(how);
+            const Project saved = saved_project(h);
+            if (e.w == Workspace::Darbuka) {
+                const auto it = saved.darbuka_patterns.find(saved.active_pattern_id);
+                ASSERT_NE(it, saved.darbuka_patterns.end()) << int(how);
+                EXPECT_EQ(it->second.hits, a.darbuka_editor.pattern.hits) << int(how);
+                continue;
+            }
+            const auto notes = file_notes(saved, e.w);
+            ASSERT_TRUE(notes.has_value()) << int(e.w) << " " << int(how) << " " << saved.active_pattern_id;
+            EXPECT_EQ(*notes, editor_notes(a, e.w)) << int(e.w) << " " << int(how);
+        }
+    }
+}
+
+// The piano roll's take goes into the pattern the grid was showing; it never writes over another
+// pattern chosen meanwhile, but becomes a new one.
+TEST(RecordingTakes, ThePianoTakeNeverWritesOverAnotherPattern) {
+    {
+        AppHarness h;
+        settle(h, Workspace::PianoRoll);
+        StudioApp& a = *h.app;
+        ASSERT_EQ(a.project.active_pattern_id, "pat_piano_1");
+        ASSERT_EQ(a.project.piano_patterns.at("pat_piano_1").notes, a.sequencer.pattern.notes);
+        record_pass(h, "as");
+        user_save(h, UserSave::SaveProject);
+        const Project saved = saved_project(h);
+        EXPECT_EQ(saved.active_pattern_id, "pat_piano_1");
+        EXPECT_EQ(saved.piano_patterns.size(), a.project.piano_patterns.size());
+        EXPECT_EQ(saved.piano_patterns.at("pat_piano_1").notes, a.sequencer.pattern.notes);
+    }
+    {
+        AppHarness h;
+        settle(h, Workspace::PianoRoll);
+        StudioApp& a = *h.app;
+        NoteClip other;
+        other.name = "Bass Line";
+        other.notes = {Note{1, 36, 0, 480, 100, false}};
+        other.next_id = 2;
+        a.project.piano_patterns["pat_piano_2"] = other;
+        a.project.active_pattern_id = "pat_piano_2";
+        ASSERT_TRUE(a.save_now());
+        record_pass(h, "as");
+        user_save(h, UserSave::SaveAndExit);
+        const Project saved = saved_project(h);
+        EXPECT_EQ(saved.piano_patterns.at("pat_piano_2"), other);
+        EXPECT_NE(saved.active_pattern_id, "pat_piano_2");
+        ASSERT_TRUE(saved.piano_patterns.count(saved.active_pattern_id));
+        EXPECT_EQ(saved.piano_patterns.at(saved.active_pattern_id).notes, a.sequencer.pattern.notes);
+    }
+}
+
+// A take stored with "Save Pattern" is not stored again by the next save of the project.
+TEST(RecordingTakes, ATakeSavedAsAPatternIsNotSavedTwice) {
+    AppHarness h;
+    settle(h, Workspace::Flute);
+    StudioApp& a = *h.app;
+    a.flute_editor.view = FluteEditorTab::NoteEditor;
+    h.frame();
+    record_pass(h, "as");
+    ASSERT_TRUE(h.click("flute.save"));
+    const std::size_t patterns = a.project.flute_patterns.size();
+    user_save(h, UserSave::SaveProject);
+    EXPECT_EQ(saved_project(h).flute_patterns.size(), patterns);
 }

@@ -31,6 +31,7 @@ void ClarinetEditorState::open_pattern(const std::vector<Note>& opened) {
     notes = opened;
     undo_stack.clear();
     redo_stack.clear();
+    take_unsaved = false;
     for (const Note& n : notes) next_note_id = std::max(next_note_id, n.id + 1);
 }
 
@@ -42,6 +43,7 @@ void ClarinetEditorState::push_undo() {
 
 void ClarinetEditorState::open_take() {
     if (take_open) return;
+    take_unsaved = true;
     push_undo();
     take_open = true;
 }

@@ -11,10 +11,12 @@ void save_clarinet_phrase(ClarinetEditorState& s, Project& project, const winds:
     const std::string name = std::string(clarinet_family(s.family).name) + " Solo";
     const winds::SavedPattern saved =
         winds::save_wind_phrase(project, &Project::clarinet_patterns, kClarinetPatternPrefix, name, s.notes, write);
-    if (saved.result.ok())
+    if (saved.result.ok()) {
         s.status = {{kClarinetSavedText, 3.5f}};
-    else
+        s.take_unsaved = false;
+    } else {
         s.status = {{"Autosave failed: " + saved.result.error, 3.5f}};
+    }
 }
 
 }  // namespace lyrabox::ui::clarinet

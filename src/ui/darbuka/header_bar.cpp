@@ -58,6 +58,7 @@ void save_darbuka_pattern(DarbukaEditorState& editor, Project& project, const Pr
         project.modified = false;
         editor.status = std::string(kPatternSavedText);
         editor.status_is_error = false;
+        editor.take_unsaved = false;
     }
     editor.status_timer = 3.0f;
 }

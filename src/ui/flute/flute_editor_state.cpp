@@ -26,6 +26,7 @@ void FluteEditorState::open_pattern(const std::vector<Note>& opened) {
     notes = opened;
     undo_stack.clear();
     redo_stack.clear();
+    take_unsaved = false;
     for (const Note& n : notes) next_note_id = std::max(next_note_id, n.id + 1);
 }
 
@@ -37,6 +38,7 @@ void FluteEditorState::push_undo() {
 
 void FluteEditorState::open_take() {
     if (take_open) return;
+    take_unsaved = true;
     push_undo();
     take_open = true;
 }

@@ -11,10 +11,12 @@ void save_flute_phrase(FluteEditorState& s, Project& project, const winds::Proje
     const std::string name = std::string(flute_type(s.flute_type).name) + " Solo";
     const winds::SavedPattern saved =
         winds::save_wind_phrase(project, &Project::flute_patterns, kFlutePatternPrefix, name, s.notes, write);
-    if (saved.result.ok())
+    if (saved.result.ok()) {
         s.status = {{kFluteSavedText, 3.5f}};
-    else
+        s.take_unsaved = false;
+    } else {
         s.status = {{"Autosave failed: " + saved.result.error, 3.5f}};
+    }
 }
 
 }  // namespace lyrabox::ui::flute

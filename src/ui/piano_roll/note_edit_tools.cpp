@@ -74,6 +74,22 @@ SavedPattern save_pattern(Project& project, const NoteClip& clip) {
     return out;
 }
 
+SavedPattern keep_take_pattern(Project& project, const NoteClip& clip, const std::vector<Note>& shown_before) {
+    SavedPattern out;
+    const auto it = project.piano_patterns.find(project.active_pattern_id);
+    if (it != project.piano_patterns.end() && it->second.notes == shown_before) {
+        out.id = it->first;
+    } else {
+        out.id = free_piano_id(project);
+        out.created = true;
+        project.active_pattern_id = out.id;
+    }
+    NoteClip copy = clip;
+    for (const Note& n : copy.notes) copy.next_id = std::max(copy.next_id, n.id + 1);
+    project.piano_patterns[out.id] = std::move(copy);
+    return out;
+}
+
 float zoom_out_x(float z) { return std::max(z * 0.8f, 0.015f); }
 float zoom_in_x(float z) { return std::min(z * 1.25f, 1.2f); }
 float zoom_out_rows(float h) { return std::max(h * 0.85f, 10.0f); }
@@ -195,7 +211,7 @@ void show_note_edit_tools(NoteEditorState& state, Sequencer& sequencer, Project&
                     {60, 220, 120, 255})) {
         const SavedPattern saved = save_pattern(project, sequencer.pattern);
         project.modified = true;
-        if (shell.save) shell.save();
+        if (shell.save && shell.save()) state.take_unsaved = false;
         if (saved.created && shell.status) shell.status("Saved as new piano pattern " + saved.id, 4.0f);
     }
 

@@ -31,6 +31,12 @@ struct SavedPattern {
 // next id lies above every note id. Saves nothing to disk.
 SavedPattern save_pattern(Project& project, const NoteClip& clip);
 
+// Keeps a recorded take that no "Save Pattern" stored: a copy of `clip` goes into the active piano
+// pattern only while that still holds `shown_before` (the notes the grid showed before the take),
+// so no other pattern is written over; otherwise into a new "pat_piano_N" that becomes active.
+// Saves nothing to disk.
+SavedPattern keep_take_pattern(Project& project, const NoteClip& clip, const std::vector<Note>& shown_before);
+
 // Zoom buttons: horizontal by 0.8 / 1.25 within 0.015 .. 1.2, rows by 0.85 / 1.15 within 10 .. 40.
 float zoom_out_x(float px_per_tick);
 float zoom_in_x(float px_per_tick);

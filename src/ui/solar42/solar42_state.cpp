@@ -43,6 +43,7 @@ void Solar42EditorState::push_undo() {
 }
 void Solar42EditorState::open_take() {
     if (take_open) return;
+    take_unsaved = true;
     push_undo();
     take_open = true;
 }
@@ -106,6 +107,7 @@ void Solar42EditorState::open_pattern(const std::vector<Note>& opened) {
     notes = opened;
     undo_stack.clear();
     redo_stack.clear();
+    take_unsaved = false;
 }
 
 }  // namespace lyrabox::ui

@@ -117,6 +117,7 @@ void save_solar42_pattern(Solar42EditorState& ed, Project& project, const Projec
         project.modified = false;
         ed.status = {{std::string(kSolar42SavedText), kSolar42StatusSeconds}};
         ed.status_is_error = false;
+        ed.take_unsaved = false;
     }
 }
 

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/studios/render_probe.h"
 #include "audio/studios/studio_factory.h"
 #include "common/signal_analysis.h"
+#include "common/sweep.h"
 #include "project/enums.h"
 
 namespace {
@@ -42,13 +44,15 @@ float in_range(const lyrabox::ParamSpec& info, Draw& d) {
 }  // namespace
 
 TEST(BoundedOutput, RandomInRangeSettingsNeverRunAway) {
-    constexpr int kSets = 24;
+    const int sets = testkit::sweep_count(24);
     constexpr float kRate = 48000.0f;
+    constexpr std::size_t kFrames = std::size_t(0.5f * kRate), kLater = std::size_t(0.2f * kRate),
+                          kRelease = std::size_t(0.35f * kRate);
     for (lyrabox::StudioKind kind : lyrabox::kAllStudioKinds) {
         Draw d{0x5eed0000u + std::uint64_t(kind)};
         auto e = lyrabox::new_studio_engine(kind);
         const auto specs = e->param_specs();
-        for (int set = 0; set < kSets; ++set) {
+        for (int set = 0; set < sets; ++set) {
             e->load_preset(std::size_t(set) % e->preset_count());
             std::string values;
             for (std::size_t p = 0; p < specs.size(); ++p) {
@@ -60,21 +64,20 @@ TEST(BoundedOutput, RandomInRangeSettingsNeverRunAway) {
             const std::uint8_t notes[] = {28, 48, 64, 76, 96};
             for (std::size_t i = 0; i < 5; ++i) e->note_on(notes[i], std::uint8_t(20 + 26 * i));
             e->finish_pending_work();
+            probe::Stereo out{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+            probe::render_into(*e, kRate, out.left.data(), out.right.data(), kLater);
+            e->note_on(60, 127);
+            e->finish_pending_work();
+            probe::render_into(*e, kRate, &out.left[kLater], &out.right[kLater], kRelease - kLater);
+            for (std::uint8_t n : notes) e->note_off(n);
+            probe::render_into(*e, kRate, &out.left[kRelease], &out.right[kRelease], kFrames - kRelease);
             float peak = 0.0f;
-            std::vector<float> mono(std::size_t(0.5f * kRate));
-            for (int f = 0; f < int(0.5f * kRate); ++f) {
-                if (f == int(0.2f * kRate)) {
-                    e->note_on(60, 127);
-                    e->finish_pending_work();
-                }
-                if (f == int(0.35f * kRate))
-                    for (std::uint8_t n : notes) e->note_off(n);
-                const lyrabox::StereoFrame o = e->render_frame(kRate);
-                ASSERT_TRUE(std::isfinite(o.left) && std::isfinite(o.right))
+            for (std::size_t f = 0; f < kFrames; ++f) {
+                ASSERT_TRUE(std::isfinite(out.left[f]) && std::isfinite(out.right[f]))
                     << lyrabox::variant_name(kind) << " set " << set << ":" << values;
-                peak = std::max({peak, std::fabs(o.left), std::fabs(o.right)});
-                mono[std::size_t(f)] = 0.5f * (o.left + o.right);
+                peak = std::max({peak, std::fabs(out.left[f]), std::fabs(out.right[f])});
             }
+            const std::vector<float> mono = probe::mono(out);
             EXPECT_LT(peak, 4.0f) << lyrabox::variant_name(kind) << " set " << set << ":" << values;
             const auto spectrum = testkit::spectrum(mono, kRate, 0, 0, 1 << 15);
             double total = 0.0, top = 0.0;

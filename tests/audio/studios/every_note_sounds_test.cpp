@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/studios/render_probe.h"
 #include "audio/studios/studio_factory.h"
 #include "common/signal_analysis.h"
+#include "common/sweep.h"
 #include "project/enums.h"
 
 namespace {
@@ -18,18 +20,14 @@ class EveryNoteSounds : public testing::TestWithParam<lyrabox::StudioKind> {};
 TEST_P(EveryNoteSounds, OnEveryPreset) {
     constexpr float kRate = 48000.0f;
     auto e = lyrabox::new_studio_engine(GetParam());
+    const std::vector<int> notes = testkit::sweep_notes(24, 108, 1);
     for (std::size_t preset = 0; preset < e->preset_count(); ++preset) {
         std::vector<double> levels;
-        for (int note = 24; note <= 108; ++note) {
+        for (int note : notes) {
             e->load_preset(preset);
             e->note_on(std::uint8_t(note), 100);
             e->finish_pending_work();
-            std::vector<float> x(std::size_t(0.3f * kRate));
-            for (auto& v : x) {
-                const lyrabox::StereoFrame f = e->render_frame(kRate);
-                v = 0.5f * (f.left + f.right);
-            }
-            levels.push_back(testkit::rms(x));
+            levels.push_back(testkit::rms(probe::render_mono(*e, std::size_t(0.3f * kRate), kRate)));
         }
         std::vector<double> sorted = levels;
         std::sort(sorted.begin(), sorted.end());
@@ -37,7 +35,7 @@ TEST_P(EveryNoteSounds, OnEveryPreset) {
         ASSERT_GT(typical, 1e-3) << e->preset_name(preset);
         for (std::size_t i = 0; i < levels.size(); ++i)
             EXPECT_GT(levels[i], 0.01 * typical) << lyrabox::variant_name(GetParam()) << " " << e->preset_name(preset)
-                                                 << " note " << 24 + i;
+                                                 << " note " << notes[i];
     }
 }
 

@@ -14,15 +14,18 @@ struct Stereo {
     std::vector<float> left, right;
 };
 
+// `frames` frames a block at a time: the same samples as as many render_frame calls (every engine is
+// held to that), several times faster. A block cut short by a frame that is not finite goes on
+// from the frame after it, as render_frame would.
+inline void render_into(lyrabox::StudioEngine& e, float sr, float* left, float* right, std::size_t frames) {
+    for (std::size_t done = 0; done < frames;) done += e.render_block(sr, left + done, right + done, frames - done);
+}
+
 inline Stereo render(lyrabox::StudioEngine& e, std::size_t frames, float sr) {
     Stereo out;
-    out.left.reserve(frames);
-    out.right.reserve(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const auto f = e.render_frame(sr);
-        out.left.push_back(f.left);
-        out.right.push_back(f.right);
-    }
+    out.left.resize(frames);
+    out.right.resize(frames);
+    render_into(e, sr, out.left.data(), out.right.data(), frames);
     return out;
 }
 
@@ -30,6 +33,11 @@ inline std::vector<float> mono(const Stereo& s) {
     std::vector<float> m(s.left.size());
     for (std::size_t i = 0; i < m.size(); ++i) m[i] = 0.5f * (s.left[i] + s.right[i]);
     return m;
+}
+
+// The mean of left and right, rendered a block at a time.
+inline std::vector<float> render_mono(lyrabox::StudioEngine& e, std::size_t frames, float sr) {
+    return mono(render(e, frames, sr));
 }
 
 inline std::string_view kind_name(lyrabox::ParamKind k) {

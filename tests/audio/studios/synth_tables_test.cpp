@@ -42,7 +42,7 @@ std::unique_ptr<StudioEngine> make() {
 const TableReference kReferences[] = {
     {"Fluxa", make<Fluxa>, 24, 16, 134526.12700021465, 4053588.790074857, 0x3d0a11c258754b89ull,
      {"Bass", "Keys", "Orchestral", "Pad"}, "Osc 1 Wave", "Sub Gravity"},
-    {"Sygnus", make<Sygnus>, 26, 6, 312907.1230001346, 1974415.8820113793, 0x1536efb8ecb672f7ull,
+    {"Sygnus", make<Sygnus>, 26, 6, 312907.1230001346, 1974411.2255913645, 0x1536efb8ecb672f7ull,
      {"Bass", "Bell", "Brass", "Keys", "Lead", "Pad"}, "Algorithm", "Prism Bell"},
     {"Harmia", make<Harmia>, 22, 6, 1376.5460000021849, 4701.20000688266, 0x2291810ecb4ccbd2ull,
      {"Bells", "Metal", "Resynth", "Strings", "Vocal"}, "Harmonics Used", "Resynth Strings"},

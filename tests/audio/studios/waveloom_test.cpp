@@ -6,6 +6,7 @@
 #include "audio/studios/render_probe.h"
 #include "audio/studios/waveloom.h"
 #include "common/signal_analysis.h"
+#include "common/sweep.h"
 
 using lyrabox::SampleZone;
 using lyrabox::Waveloom;
@@ -136,10 +137,11 @@ TEST(Waveloom, LoopedNotesKeepTheirPitchWhateverTheLoopWindow) {
     const struct {
         float start, length;
     } loops[] = {{0.3f, 0.4f}, {0.0f, 0.0f}, {0.5f, 0.1f}, {0.8f, 0.17f}, {0.1f, 0.63f}};
-    for (float sr : {44100.0f, 48000.0f}) {
+    const float rates[] = {44100.0f, 48000.0f};
+    for (float sr : testkit::sweep_passes(rates)) {
         for (float library : {1.0f, 2.0f}) {  // the choir and the keys: partials on the harmonics
             for (const auto& loop : loops) {
-                for (int note : {48, 57, 60, 72, 77}) {
+                for (int note : testkit::sweep_values({48, 57, 60, 72, 77})) {
                     Waveloom w = plain(library, 1.0f);
                     w.set_param(Waveloom::LoopStart, loop.start);
                     w.set_param(Waveloom::LoopLength, loop.length);
