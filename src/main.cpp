@@ -5,8 +5,8 @@
 
 #include "platform/gui_shell.h"
 #include "services/cli_modes.h"
-#include "ui/app_icon.h"
-#include "ui/studio_app.h"
+#include "ui/shell/app_icon.h"
+#include "ui/shell/studio_app.h"
 
 int main(int argc, char** argv) {
     return lyrabox::ui::program_main(argc, argv, []() -> std::optional<std::string> {

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 
 namespace lyrabox::bench {
 

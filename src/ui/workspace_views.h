@@ -9,7 +9,7 @@
 #include "project/project.h"
 #include "sequencer/command_sink.h"
 #include "sequencer/sequencer.h"
-#include "ui/central_panel.h"
+#include "ui/shell/central_panel.h"
 #include "ui/clarinet/clarinet_editor_state.h"
 #include "ui/darbuka/darbuka_editor.h"
 #include "ui/darbuka_editor_state.h"

@@ -19,7 +19,7 @@
 
 #include "common/imgui_headless.h"
 #include "sequencer/recording_sink.h"
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 #include "ui/widget_probe.h"
 
 namespace uitest {

@@ -5,7 +5,7 @@
 
 #include "common/imgui_headless.h"
 #include "project/project_json.h"
-#include "ui/close_dialog.h"
+#include "ui/shell/close_dialog.h"
 #include "ui/view_text.h"
 #include "ui/widget_probe.h"
 

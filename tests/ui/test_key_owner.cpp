@@ -9,7 +9,7 @@
 
 #include "app_harness.h"
 #include "sequencer/playlist_builders.h"
-#include "ui/key_owner.h"
+#include "ui/shell/key_owner.h"
 
 using namespace uitest;
 

@@ -2,7 +2,7 @@
 
 #include "app_harness.h"
 #include "project/demo_project.h"
-#include "ui/menu_bar.h"
+#include "ui/shell/menu_bar.h"
 
 using namespace uitest;
 

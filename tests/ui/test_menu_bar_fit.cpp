@@ -4,7 +4,7 @@
 
 #include "app_harness.h"
 #include "ui/icons.h"
-#include "ui/menu_bar.h"
+#include "ui/shell/menu_bar.h"
 #include "ui/text_styles.h"
 
 using namespace uitest;

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "sequencer/playlist_builders.h"
-#include "ui/central_panel.h"
-#include "ui/piano_roll/transport_toolbar.h"
+#include "ui/shell/central_panel.h"
+#include "ui/shell/transport_toolbar.h"
 #include "ui/solar42/toolbar.h"
 #include "ui/sounding_app.h"
 #include "ui/winds/wind_sequencer_row.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/central_panel.h"
-#include "ui/piano_roll/transport_toolbar.h"
+#include "ui/shell/central_panel.h"
+#include "ui/shell/transport_toolbar.h"
 #include "ui/studio/faceplates/faceplate_layout.h"
 #include "ui/sounding_app.h"
 

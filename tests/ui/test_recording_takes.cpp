@@ -9,7 +9,7 @@
 
 #include "app_harness.h"
 #include "project/project_reader.h"
-#include "ui/menu_bar.h"
+#include "ui/shell/menu_bar.h"
 
 using namespace uitest;
 

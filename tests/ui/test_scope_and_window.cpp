@@ -5,8 +5,8 @@
 
 #include "app_harness.h"
 #include "platform/image.h"
-#include "ui/app_icon.h"
-#include "ui/transport_row.h"
+#include "ui/shell/app_icon.h"
+#include "ui/shell/transport_row.h"
 
 using namespace uitest;
 

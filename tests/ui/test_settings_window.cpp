@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/imgui_headless.h"
-#include "ui/settings_window.h"
+#include "ui/shell/settings_window.h"
 #include "ui/view_text.h"
 #include "ui/widget_probe.h"
 

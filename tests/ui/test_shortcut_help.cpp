@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/imgui_headless.h"
-#include "ui/shortcut_help.h"
+#include "ui/shell/shortcut_help.h"
 #include "ui/view_text.h"
 #include "ui/widget_probe.h"
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "platform/image.h"
-#include "ui/app_icon.h"
-#include "ui/splash_pictures.h"
+#include "ui/shell/app_icon.h"
+#include "ui/shell/splash_pictures.h"
 
 using namespace lyrabox;
 using namespace lyrabox::ui;

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "common/imgui_headless.h"
-#include "ui/splash_view.h"
+#include "ui/shell/splash_view.h"
 #include "ui/view_text.h"
 #include "ui/widget_probe.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/imgui_headless.h"
 #include "common/local_server.h"
-#include "ui/update_window.h"
+#include "ui/shell/update_window.h"
 #include "services/updater.h"
 #include "view_text.h"
 #include "ui/widget_probe.h"

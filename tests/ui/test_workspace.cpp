@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
-#include "ui/central_panel.h"
+#include "ui/shell/central_panel.h"
 
 using namespace uitest;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "ui/darbuka/drum_painter.h"
-#include "ui/key_owner.h"
+#include "ui/shell/key_owner.h"
 
 namespace lyrabox::ui {
 

@@ -7,13 +7,13 @@
 
 #include "sequencer/sequencer.h"
 #include "ui/icons.h"
-#include "ui/key_owner.h"
+#include "ui/shell/key_owner.h"
 #include "ui/paint/shapes.h"
 #include "ui/playlist/playlist_frame.h"
 #include "ui/playlist/playlist_panel.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 #include "ui/widget_probe.h"
 #include "ui/workspace_views.h"
 

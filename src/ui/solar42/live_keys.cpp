@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ui/key_owner.h"
+#include "ui/shell/key_owner.h"
 
 namespace lyrabox::ui {
 namespace {

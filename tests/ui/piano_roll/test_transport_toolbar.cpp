@@ -11,7 +11,7 @@
 #include "sequencer/midi_import.h"
 #include "ui/piano_roll/piano_roll_fixture.h"
 #include "ui/piano_roll/transport_fixture.h"
-#include "ui/piano_roll/transport_toolbar.h"
+#include "ui/shell/transport_toolbar.h"
 
 namespace {
 

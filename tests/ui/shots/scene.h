@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 
 namespace shots {
 

@@ -17,7 +17,7 @@
 #include "platform/gui_shell.h"
 #include "platform/image.h"
 #include "shots/scene.h"
-#include "ui/app_icon.h"
+#include "ui/shell/app_icon.h"
 
 using namespace lyrabox;
 namespace fs = std::filesystem;

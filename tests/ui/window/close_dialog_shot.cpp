@@ -11,7 +11,7 @@
 
 #include "platform/gui_shell.h"
 #include "platform/image.h"
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 
 using namespace lyrabox;
 

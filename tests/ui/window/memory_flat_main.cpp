@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/gui_shell.h"
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 
 using namespace lyrabox;
 

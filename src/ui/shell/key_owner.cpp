@@ -1,4 +1,4 @@
-#include "ui/key_owner.h"
+#include "ui/shell/key_owner.h"
 
 #include <SDL_keycode.h>
 

@@ -1,11 +1,11 @@
 // One-shot preview of a stored pattern: a click in the picker asks for it, a second click on the
 // same pattern stops it; it plays once from its start at the transport's tempo and ends by itself.
-#include "ui/pattern_preview.h"
+#include "ui/shell/pattern_preview.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 
 namespace lyrabox::ui {
 namespace {

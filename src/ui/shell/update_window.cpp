@@ -1,4 +1,4 @@
-#include "ui/update_window.h"
+#include "ui/shell/update_window.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>

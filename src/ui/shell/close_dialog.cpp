@@ -1,4 +1,4 @@
-#include "ui/close_dialog.h"
+#include "ui/shell/close_dialog.h"
 
 #include <imgui.h>
 

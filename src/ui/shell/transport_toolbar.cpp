@@ -1,4 +1,4 @@
-#include "ui/piano_roll/transport_toolbar.h"
+#include "ui/shell/transport_toolbar.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -17,7 +17,7 @@
 #include "ui/row_widgets.h"
 #include "ui/status_line.h"
 #include "ui/playlist/playlist_windows.h"
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 #include "ui/text_fit.h"
 #include "ui/value_slider.h"
 #include "ui/widget_probe.h"

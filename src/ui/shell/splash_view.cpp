@@ -1,4 +1,4 @@
-#include "ui/splash_view.h"
+#include "ui/shell/splash_view.h"
 
 #include <algorithm>
 #include <cmath>

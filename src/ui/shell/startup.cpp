@@ -14,7 +14,7 @@
 #include "sequencer/engine_sink.h"
 #include "sequencer/presets.h"
 #include "ui/ai/message_caps.h"
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 #include "ui/theme.h"
 
 namespace lyrabox::ui {

@@ -1,4 +1,4 @@
-#include "ui/shortcut_help.h"
+#include "ui/shell/shortcut_help.h"
 
 #include <imgui.h>
 

@@ -1,6 +1,6 @@
 // The top bar: the workspace and edit keys, the File, Edit and Help menus, the workspace tabs, the
 // More Studios list, the PAT/SONG switch and the window controls at the right end.
-#include "ui/menu_bar.h"
+#include "ui/shell/menu_bar.h"
 
 #include <imgui.h>
 #include <SDL_keycode.h>
@@ -10,7 +10,7 @@
 
 #include "project/demo_project.h"
 #include "ui/icons.h"
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 #include "ui/text_fit.h"
 #include "ui/text_styles.h"
 #include "ui/widget_probe.h"

@@ -8,16 +8,16 @@
 
 #include "services/discord_rpc.h"
 #include "services/presence_state.h"
-#include "ui/close_dialog.h"
+#include "ui/shell/close_dialog.h"
 #include "ui/piano_roll/midi_import_window.h"
 #include "ui/piano_roll/preset_window.h"
-#include "ui/settings_window.h"
-#include "ui/shortcut_help.h"
-#include "ui/splash_pictures.h"
-#include "ui/splash_view.h"
-#include "ui/studio_app.h"
+#include "ui/shell/settings_window.h"
+#include "ui/shell/shortcut_help.h"
+#include "ui/shell/splash_pictures.h"
+#include "ui/shell/splash_view.h"
+#include "ui/shell/studio_app.h"
 #include "ui/theme.h"
-#include "ui/update_window.h"
+#include "ui/shell/update_window.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -1,6 +1,6 @@
 // Carrying out the frame's single request of the top bar, on the editor of the current view.
-#include "ui/close_dialog.h"
-#include "ui/studio_app.h"
+#include "ui/shell/close_dialog.h"
+#include "ui/shell/studio_app.h"
 
 namespace lyrabox::ui {
 

@@ -1,11 +1,11 @@
-#include "ui/splash_pictures.h"
+#include "ui/shell/splash_pictures.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 
-#include "ui/app_icon.h"
+#include "ui/shell/app_icon.h"
 
 namespace lyrabox::ui {
 namespace {

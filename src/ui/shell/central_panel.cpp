@@ -1,4 +1,4 @@
-#include "ui/central_panel.h"
+#include "ui/shell/central_panel.h"
 
 #include <imgui.h>
 #include <SDL_keycode.h>
@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "ui/ai/sidebar_layout.h"
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 #include "ui/theme.h"
-#include "ui/transport_row.h"
+#include "ui/shell/transport_row.h"
 #include "ui/widget_probe.h"
 #include "ui/workspace_views.h"
 

@@ -3,7 +3,7 @@
 // the next Play starts a new stream on whatever device is there by then.
 #include <cstdio>
 
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 
 namespace lyrabox::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/settings_window.h"
+#include "ui/shell/settings_window.h"
 
 #include <imgui.h>
 

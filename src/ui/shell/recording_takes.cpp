@@ -6,7 +6,7 @@
 #include "ui/flute/flute_pattern_save.h"
 #include "ui/piano_roll/note_edit_tools.h"
 #include "ui/solar42/toolbar.h"
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 
 namespace lyrabox::ui {
 

@@ -11,9 +11,9 @@
 #include "ui/clarinet/clarinet_live_keys.h"
 #include "ui/darbuka/stroke_input.h"
 #include "ui/flute/flute_live_keys.h"
-#include "ui/key_owner.h"
+#include "ui/shell/key_owner.h"
 #include "ui/solar42/live_keys.h"
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 
 namespace lyrabox::ui {
 

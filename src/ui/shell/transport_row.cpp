@@ -1,4 +1,4 @@
-#include "ui/transport_row.h"
+#include "ui/shell/transport_row.h"
 
 #include <imgui.h>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/piano_roll/transport_toolbar.h"
-#include "ui/studio_app.h"
+#include "ui/shell/transport_toolbar.h"
+#include "ui/shell/studio_app.h"
 #include "ui/widget_probe.h"
 #include "ui/workspace_views.h"
 

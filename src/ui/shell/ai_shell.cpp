@@ -11,7 +11,7 @@
 #include "ui/ai/clarification.h"
 #include "ui/ai/prompt_sending.h"
 #include "ui/ai/sidebar_layout.h"
-#include "ui/studio_app.h"
+#include "ui/shell/studio_app.h"
 #include "ui/theme.h"
 #include "ui/widget_probe.h"
 

@@ -1,4 +1,4 @@
-#include "ui/popup_rules.h"
+#include "ui/shell/popup_rules.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
