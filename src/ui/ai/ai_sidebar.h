@@ -10,7 +10,7 @@
 #include "project/daw_action.h"
 #include "project/project.h"
 #include "ui/ai/action_summary.h"
-#include "ui/ai_link.h"
+#include "ui/ai/ai_link.h"
 #include "ui/paint/shapes.h"
 
 namespace lyrabox::ui {

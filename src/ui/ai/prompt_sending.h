@@ -9,7 +9,7 @@
 
 #include "project/clock.h"
 #include "project/project.h"
-#include "ui/ai_link.h"
+#include "ui/ai/ai_link.h"
 
 namespace lyrabox::ui {
 

@@ -8,7 +8,7 @@
 #include "project/project.h"
 #include "ui/ai/ai_sidebar.h"
 #include "ui/ai/sidebar_painter.h"
-#include "ui/ai_link.h"
+#include "ui/ai/ai_link.h"
 
 namespace lyrabox::ui {
 

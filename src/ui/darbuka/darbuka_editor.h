@@ -11,7 +11,7 @@
 #include "platform/gui_shell.h"
 #include "project/project.h"
 #include "sequencer/command_sink.h"
-#include "ui/darbuka_editor_state.h"
+#include "ui/darbuka/darbuka_editor_state.h"
 #include "ui/paint/shapes.h"
 
 struct ImFont;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/darbuka_editor_state.h"
+#include "ui/darbuka/darbuka_editor_state.h"
 #include "ui/paint/shapes.h"
 
 namespace lyrabox::ui {

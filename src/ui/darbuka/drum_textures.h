@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/image.h"
-#include "ui/darbuka_editor_state.h"
+#include "ui/darbuka/darbuka_editor_state.h"
 
 namespace lyrabox::ui {
 

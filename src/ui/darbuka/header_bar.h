@@ -10,7 +10,7 @@
 
 #include "project/darbuka_rhythms.h"
 #include "project/project.h"
-#include "ui/darbuka_editor_state.h"
+#include "ui/darbuka/darbuka_editor_state.h"
 #include "ui/paint/shapes.h"
 #include "ui/project_saver.h"
 

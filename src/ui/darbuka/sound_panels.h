@@ -10,7 +10,7 @@
 
 #include "project/darbuka_settings.h"
 #include "sequencer/command_sink.h"
-#include "ui/darbuka_editor_state.h"
+#include "ui/darbuka/darbuka_editor_state.h"
 #include "ui/paint/shapes.h"
 
 namespace lyrabox::ui {

@@ -7,7 +7,7 @@
 
 #include "project/project.h"
 #include "sequencer/command_sink.h"
-#include "ui/darbuka_editor_state.h"
+#include "ui/darbuka/darbuka_editor_state.h"
 #include "ui/paint/shapes.h"
 
 struct ImFont;

@@ -8,7 +8,7 @@
 
 #include "platform/gui_shell.h"
 #include "sequencer/command_sink.h"
-#include "ui/darbuka_editor_state.h"
+#include "ui/darbuka/darbuka_editor_state.h"
 
 namespace lyrabox::ui {
 

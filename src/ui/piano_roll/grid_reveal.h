@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "project/patterns.h"
-#include "ui/note_editor_state.h"
+#include "ui/piano_roll/note_editor_state.h"
 #include "ui/paint/geometry.h"
 
 namespace lyrabox::ui {

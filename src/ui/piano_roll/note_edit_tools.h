@@ -10,7 +10,7 @@
 #include "project/patterns.h"
 #include "project/project.h"
 #include "sequencer/sequencer.h"
-#include "ui/note_editor_state.h"
+#include "ui/piano_roll/note_editor_state.h"
 
 namespace lyrabox::ui {
 

@@ -12,7 +12,7 @@
 #include "project/project.h"
 #include "sequencer/command_sink.h"
 #include "sequencer/sequencer.h"
-#include "ui/note_editor_state.h"
+#include "ui/piano_roll/note_editor_state.h"
 #include "ui/paint/shapes.h"
 #include "ui/pointer_units.h"
 

@@ -9,7 +9,7 @@
 
 #include "audio/string_model.h"
 #include "sequencer/command_sink.h"
-#include "ui/note_editor_state.h"
+#include "ui/piano_roll/note_editor_state.h"
 #include "ui/paint/shapes.h"
 
 namespace lyrabox::ui {

@@ -9,7 +9,7 @@
 
 #include "sequencer/presets.h"
 #include "sequencer/sequencer.h"
-#include "ui/note_editor_state.h"
+#include "ui/piano_roll/note_editor_state.h"
 #include "ui/paint/shapes.h"
 
 namespace lyrabox::ui {

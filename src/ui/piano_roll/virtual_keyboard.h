@@ -5,16 +5,33 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "project/enums.h"
 #include "sequencer/command_sink.h"
 #include "sequencer/sequencer.h"
-#include "ui/live_keys.h"
 #include "ui/paint/shapes.h"
 
 namespace lyrabox::ui {
+
+// A held computer-keyboard note remembers where it started, so its release goes there.
+struct HeldPcKey {
+    std::uint8_t note = 0;
+    Workspace target = Workspace::Playlist;
+};
+
+// The computer-keyboard piano's held keys and octave, and the note editor's on-screen keyboard.
+struct VirtualKeyboardState {
+    std::map<int, HeldPcKey> held_keys;  // by index in the note-key table
+    std::uint8_t octave = 4;              // octave of the key A, 1..7
+    std::uint8_t low_key = 21;            // the on-screen keyboard's range: 21..108 or 36..84
+    std::uint8_t high_key = 108;
+    std::optional<std::uint8_t> mouse_key;  // the key held with the mouse
+    bool full_range = true;                 // "88 Keys View"
+};
 
 inline constexpr float kKeyboardHeight = 135.0f;
 inline constexpr float kBlackKeyHeight = 83.7f;  // of a 135 px keyboard: a black key is 0.62 of its height

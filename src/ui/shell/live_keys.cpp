@@ -1,7 +1,7 @@
 // Live notes from the MIDI keyboard and the computer keyboard: each plays the instrument in view
 // and, while the transport records, is written into that instrument's pattern. A held note
 // remembers the view it started in, so its release reaches the same instrument.
-#include "ui/live_keys.h"
+#include "ui/shell/live_keys.h"
 
 #include <imgui.h>
 #include <SDL_keycode.h>

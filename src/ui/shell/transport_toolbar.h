@@ -12,7 +12,7 @@
 
 #include "sequencer/command_sink.h"
 #include "sequencer/sequencer.h"
-#include "ui/note_editor_state.h"
+#include "ui/piano_roll/note_editor_state.h"
 #include "ui/paint/shapes.h"
 #include "ui/playlist/playlist_state.h"
 

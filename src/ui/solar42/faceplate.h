@@ -11,7 +11,7 @@
 #include "sequencer/command_sink.h"
 #include "ui/paint/shapes.h"
 #include "ui/solar42/faceplate_painters.h"
-#include "ui/solar42_editor_state.h"
+#include "ui/solar42/solar42_editor_state.h"
 
 namespace lyrabox::ui {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/image.h"
-#include "ui/solar42_editor_state.h"
+#include "ui/solar42/solar42_editor_state.h"
 
 namespace lyrabox::ui {
 

@@ -10,7 +10,7 @@
 #include "platform/gui_shell.h"
 #include "project/project.h"
 #include "sequencer/command_sink.h"
-#include "ui/solar42_editor_state.h"
+#include "ui/solar42/solar42_editor_state.h"
 
 namespace lyrabox::ui {
 

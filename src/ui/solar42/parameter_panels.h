@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "ui/paint/shapes.h"
-#include "ui/solar42_editor_state.h"
+#include "ui/solar42/solar42_editor_state.h"
 
 namespace lyrabox::ui {
 

@@ -9,7 +9,7 @@
 #include "project/project.h"
 #include "sequencer/command_sink.h"
 #include "ui/paint/shapes.h"
-#include "ui/solar42_editor_state.h"
+#include "ui/solar42/solar42_editor_state.h"
 
 namespace lyrabox::ui {
 

@@ -12,7 +12,7 @@
 #include "sequencer/sequencer.h"
 #include "ui/paint/shapes.h"
 #include "ui/project_saver.h"
-#include "ui/solar42_editor_state.h"
+#include "ui/solar42/solar42_editor_state.h"
 
 namespace lyrabox::ui {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ui/editor_ripple.h"
-#include "ui/solar42_editor_state.h"
+#include "ui/solar42/solar42_editor_state.h"
 
 namespace lyrabox::ui {
 

@@ -10,7 +10,7 @@
 #include "project/patterns.h"
 #include "sequencer/command_sink.h"
 #include "ui/paint/shapes.h"
-#include "ui/studio_panel_state.h"
+#include "ui/studio/studio_panel_state.h"
 
 namespace lyrabox::ui {
 

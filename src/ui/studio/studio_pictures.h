@@ -13,7 +13,7 @@
 
 #include "platform/image.h"
 #include "project/enums.h"
-#include "ui/studio_panel_state.h"
+#include "ui/studio/studio_panel_state.h"
 
 namespace lyrabox::ui {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ui/paint/shapes.h"
-#include "ui/studio_panel_state.h"
+#include "ui/studio/studio_panel_state.h"
 
 struct ImFont;
 

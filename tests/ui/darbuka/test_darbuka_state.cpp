@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "project/darbuka_rhythms.h"
-#include "ui/darbuka_editor_state.h"
+#include "ui/darbuka/darbuka_editor_state.h"
 
 using namespace lyrabox;
 using namespace lyrabox::ui;

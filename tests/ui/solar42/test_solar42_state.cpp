@@ -8,7 +8,7 @@
 #include "sequencer/playlist_builders.h"
 #include "sequencer/recording_sink.h"
 #include "ui/solar42/pattern_grid.h"
-#include "ui/solar42_editor_state.h"
+#include "ui/solar42/solar42_editor_state.h"
 
 using namespace lyrabox;
 using namespace lyrabox::ui;

@@ -11,7 +11,7 @@
 #include "ui/app_harness.h"
 #include "audio/studios/studio_factory.h"
 #include "ui/studio/studio_tables.h"
-#include "ui/studio_panel_state.h"
+#include "ui/studio/studio_panel_state.h"
 
 namespace studiotest {
 

@@ -13,7 +13,7 @@
 
 #include "sequencer/command_sink.h"
 #include "ui/paint/shapes.h"
-#include "ui/studio_panel_state.h"
+#include "ui/studio/studio_panel_state.h"
 
 struct ImFont;
 

@@ -1,4 +1,4 @@
-#include "ui/studio_panel_state.h"
+#include "ui/studio/studio_panel_state.h"
 
 #include <algorithm>
 

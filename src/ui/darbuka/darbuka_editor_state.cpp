@@ -1,4 +1,4 @@
-#include "ui/darbuka_editor_state.h"
+#include "ui/darbuka/darbuka_editor_state.h"
 
 #include <algorithm>
 
