@@ -7,7 +7,7 @@
 
 #include "headless_ui.h"
 #include "ui/playlist/grid_geometry.h"
-#include "ui/text_fit.h"
+#include "ui/widgets/text_fit.h"
 
 namespace {
 

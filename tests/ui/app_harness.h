@@ -20,7 +20,7 @@
 #include "common/imgui_headless.h"
 #include "sequencer/recording_sink.h"
 #include "ui/shell/studio_app.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace uitest {
 

@@ -7,7 +7,7 @@
 #include "project/project_json.h"
 #include "ui/shell/close_dialog.h"
 #include "ui/view_text.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 using namespace lyrabox;
 using namespace lyrabox::ui;

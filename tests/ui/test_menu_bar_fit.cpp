@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/shell/menu_bar.h"
-#include "ui/text_styles.h"
+#include "ui/widgets/text_styles.h"
 
 using namespace uitest;
 

@@ -3,7 +3,7 @@
 #include "common/imgui_headless.h"
 #include "ui/shell/settings_window.h"
 #include "ui/view_text.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 using namespace lyrabox::ui;
 

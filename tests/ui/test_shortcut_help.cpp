@@ -5,7 +5,7 @@
 #include "common/imgui_headless.h"
 #include "ui/shell/shortcut_help.h"
 #include "ui/view_text.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 using namespace lyrabox::ui;
 

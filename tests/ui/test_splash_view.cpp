@@ -6,7 +6,7 @@
 #include "common/imgui_headless.h"
 #include "ui/shell/splash_view.h"
 #include "ui/view_text.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 using namespace lyrabox::ui;
 using lyrabox::platform::ShellFrame;

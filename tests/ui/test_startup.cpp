@@ -11,7 +11,7 @@
 #include "sequencer/midi_export.h"
 #include "sequencer/presets.h"
 #include "services/settings.h"
-#include "ui/theme.h"
+#include "ui/widgets/theme.h"
 
 using namespace uitest;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app_harness.h"
-#include "ui/status_line.h"
+#include "ui/widgets/status_line.h"
 
 using namespace uitest;
 

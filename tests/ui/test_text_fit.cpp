@@ -4,7 +4,7 @@
 
 #include "app_harness.h"
 #include "ui/paint/shapes.h"
-#include "ui/text_fit.h"
+#include "ui/widgets/text_fit.h"
 
 using namespace uitest;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
-#include "ui/text_styles.h"
-#include "ui/theme.h"
+#include "ui/widgets/text_styles.h"
+#include "ui/widgets/theme.h"
 
 using namespace uitest;
 

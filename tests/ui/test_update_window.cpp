@@ -5,7 +5,7 @@
 #include "ui/shell/update_window.h"
 #include "services/updater.h"
 #include "view_text.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 using namespace lyrabox::ui;
 

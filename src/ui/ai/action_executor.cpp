@@ -11,7 +11,7 @@
 #include "project/utf8_text.h"
 #include "ui/ai/action_parser.h"
 #include "ui/ai/instrument_alias.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 
 namespace lyrabox::ui {
 

@@ -6,7 +6,7 @@
 #include "project/project_reader.h"
 #include "project/tempo.h"
 #include "ui/ai/action_executor.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 
 namespace lyrabox::ui {
 

@@ -13,7 +13,7 @@
 #include "project/daw_action.h"
 #include "project/project.h"
 #include "sequencer/sequencer.h"
-#include "ui/rgb.h"
+#include "ui/widgets/rgb.h"
 
 namespace lyrabox::ui {
 

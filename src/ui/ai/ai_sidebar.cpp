@@ -9,8 +9,8 @@
 #include "ui/ai/offline_answers.h"
 #include "ui/ai/prompt_sending.h"
 #include "ui/ai/sidebar_parts.h"
-#include "ui/icons.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ui/ai/sidebar_parts.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 
 namespace lyrabox::ui {
 

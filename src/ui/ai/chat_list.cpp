@@ -7,7 +7,7 @@
 #include "ui/ai/ai_worker.h"
 #include "ui/ai/clarification.h"
 #include "ui/ai/sidebar_parts.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 
 namespace lyrabox::ui {
 

@@ -7,7 +7,7 @@
 
 #include "project/project_json.h"
 #include "ui/ai/message_caps.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 
 namespace lyrabox::ui {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 
 namespace lyrabox::ui {
 

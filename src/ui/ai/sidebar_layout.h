@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "project/chat.h"
-#include "ui/rgb.h"
+#include "ui/widgets/rgb.h"
 
 namespace lyrabox::ui {
 

@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "ui/text_fit.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/text_fit.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 

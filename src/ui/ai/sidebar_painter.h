@@ -13,7 +13,7 @@
 #include "ui/ai/chat_view_cache.h"
 #include "ui/ai/sidebar_layout.h"
 #include "ui/paint/shapes.h"
-#include "ui/rgb.h"
+#include "ui/widgets/rgb.h"
 
 namespace lyrabox::ui {
 

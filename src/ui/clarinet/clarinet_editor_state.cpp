@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/editor_ripple.h"
+#include "ui/widgets/editor_ripple.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ui/icons.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/widget_probe.h"
 #include "ui/winds/wind_layout.h"
 
 namespace lyrabox::ui::clarinet {

@@ -12,8 +12,8 @@
 #include "ui/darbuka/sound_panels.h"
 #include "ui/darbuka/step_grid.h"
 #include "ui/darbuka/stroke_input.h"
-#include "ui/framed_area.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/framed_area.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

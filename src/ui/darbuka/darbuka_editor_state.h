@@ -14,7 +14,7 @@
 #include "project/patterns.h"
 #include "project/project.h"
 #include "ui/darbuka/stroke_style.h"
-#include "ui/editor_ripple.h"
+#include "ui/widgets/editor_ripple.h"
 
 namespace lyrabox::ui {
 

@@ -12,7 +12,7 @@
 #include "project/project.h"
 #include "ui/darbuka/darbuka_editor_state.h"
 #include "ui/paint/shapes.h"
-#include "ui/project_saver.h"
+#include "ui/widgets/project_saver.h"
 
 namespace lyrabox::ui {
 

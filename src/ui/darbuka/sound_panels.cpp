@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "ui/darbuka/step_grid.h"
-#include "ui/icons.h"
-#include "ui/value_slider.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/value_slider.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

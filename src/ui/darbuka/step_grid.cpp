@@ -9,9 +9,9 @@
 
 #include "sequencer/sequencer.h"
 #include "ui/darbuka/stroke_input.h"
-#include "ui/row_widgets.h"
-#include "ui/value_slider.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/row_widgets.h"
+#include "ui/widgets/value_slider.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/editor_ripple.h"
+#include "ui/widgets/editor_ripple.h"
 #include "ui/flute/flute_phrases.h"
 
 namespace lyrabox::ui {

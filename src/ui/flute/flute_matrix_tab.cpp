@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "ui/icons.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/widget_probe.h"
 #include "ui/winds/wind_layout.h"
 
 namespace lyrabox::ui::flute {

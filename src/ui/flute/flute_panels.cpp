@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/icons.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/widget_probe.h"
 #include "ui/winds/hold_to_play.h"
 #include "ui/winds/wind_controls.h"
 #include "ui/winds/wind_layout.h"

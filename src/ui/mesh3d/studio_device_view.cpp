@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/mesh3d/material_choice_list.h"
-#include "ui/row_widgets.h"
-#include "ui/value_slider.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/row_widgets.h"
+#include "ui/widgets/value_slider.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui::mesh3d {
 

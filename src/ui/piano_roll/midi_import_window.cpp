@@ -8,11 +8,11 @@
 
 #include "project/tempo.h"
 #include "sequencer/held_notes.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/piano_roll/midi_file_info.h"
-#include "ui/row_widgets.h"
-#include "ui/value_slider.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/row_widgets.h"
+#include "ui/widgets/value_slider.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

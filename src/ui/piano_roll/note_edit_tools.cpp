@@ -7,10 +7,10 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/piano_roll/note_grid.h"
-#include "ui/row_widgets.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/row_widgets.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

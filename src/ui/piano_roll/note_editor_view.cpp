@@ -11,9 +11,9 @@
 #include "ui/piano_roll/note_editor_layout.h"
 #include "ui/piano_roll/note_grid.h"
 #include "ui/piano_roll/piano_sound_panel.h"
-#include "ui/row_widgets.h"
+#include "ui/widgets/row_widgets.h"
 #include "ui/piano_roll/virtual_keyboard.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 #include "ui/workspace_views.h"
 
 namespace lyrabox::ui {

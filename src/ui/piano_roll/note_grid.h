@@ -14,7 +14,7 @@
 #include "sequencer/sequencer.h"
 #include "ui/piano_roll/note_editor_state.h"
 #include "ui/paint/shapes.h"
-#include "ui/pointer_units.h"
+#include "ui/widgets/pointer_units.h"
 
 namespace lyrabox::ui {
 

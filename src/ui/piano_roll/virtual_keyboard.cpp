@@ -6,11 +6,11 @@
 #include <string>
 
 #include "sequencer/held_notes.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/piano_roll/note_grid.h"
-#include "ui/row_widgets.h"
-#include "ui/status_line.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/row_widgets.h"
+#include "ui/widgets/status_line.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -12,7 +12,7 @@
 #include "ui/playlist/grid_paint.h"
 #include "ui/playlist/lane_tools.h"
 #include "ui/playlist/track_header.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <imgui.h>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/playlist/playlist_style.h"
-#include "ui/text_styles.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/text_styles.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 

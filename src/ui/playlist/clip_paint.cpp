@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/paint/contrast.h"
 #include "ui/playlist/playlist_style.h"
 

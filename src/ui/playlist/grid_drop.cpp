@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "project/fx_factory.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/playlist_style.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/playlist_style.h"
 

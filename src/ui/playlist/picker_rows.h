@@ -17,7 +17,7 @@
 #include "ui/playlist/grid_edits.h"
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/playlist_state.h"
-#include "ui/text_fit.h"
+#include "ui/widgets/text_fit.h"
 
 namespace lyrabox::ui {
 

@@ -8,7 +8,7 @@
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/grid_paint.h"
 #include "ui/playlist/playlist_toolbar.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 

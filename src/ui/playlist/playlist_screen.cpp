@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "sequencer/sequencer.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/shell/key_owner.h"
 #include "ui/paint/shapes.h"
 #include "ui/playlist/playlist_frame.h"
@@ -14,7 +14,7 @@
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/shell/studio_app.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 #include "ui/workspace_views.h"
 
 namespace lyrabox::ui {

@@ -7,13 +7,13 @@
 
 #include "project/fx_factory.h"
 #include "sequencer/sequencer.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
-#include "ui/status_line.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/status_line.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

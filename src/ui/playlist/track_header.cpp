@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
-#include "ui/text_styles.h"
-#include "ui/value_slider.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/text_styles.h"
+#include "ui/widgets/value_slider.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

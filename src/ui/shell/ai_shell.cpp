@@ -12,8 +12,8 @@
 #include "ui/ai/prompt_sending.h"
 #include "ui/ai/sidebar_layout.h"
 #include "ui/shell/studio_app.h"
-#include "ui/theme.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/theme.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 

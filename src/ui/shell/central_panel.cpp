@@ -7,9 +7,9 @@
 
 #include "ui/ai/sidebar_layout.h"
 #include "ui/shell/studio_app.h"
-#include "ui/theme.h"
+#include "ui/widgets/theme.h"
 #include "ui/shell/transport_row.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 #include "ui/workspace_views.h"
 
 namespace lyrabox::ui {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "ui/icons.h"
-#include "ui/text_styles.h"
-#include "ui/theme.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/text_styles.h"
+#include "ui/widgets/theme.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -9,11 +9,11 @@
 #include <tuple>
 
 #include "project/demo_project.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/shell/studio_app.h"
-#include "ui/text_fit.h"
-#include "ui/text_styles.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/text_fit.h"
+#include "ui/widgets/text_styles.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

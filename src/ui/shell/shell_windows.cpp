@@ -16,7 +16,7 @@
 #include "ui/shell/splash_pictures.h"
 #include "ui/shell/splash_view.h"
 #include "ui/shell/studio_app.h"
-#include "ui/theme.h"
+#include "ui/widgets/theme.h"
 #include "ui/shell/update_window.h"
 
 namespace lyrabox::ui {

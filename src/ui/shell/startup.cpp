@@ -15,7 +15,7 @@
 #include "sequencer/presets.h"
 #include "ui/ai/message_caps.h"
 #include "ui/shell/studio_app.h"
-#include "ui/theme.h"
+#include "ui/widgets/theme.h"
 
 namespace lyrabox::ui {
 namespace {

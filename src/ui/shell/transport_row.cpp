@@ -8,7 +8,7 @@
 
 #include "ui/shell/transport_toolbar.h"
 #include "ui/shell/studio_app.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 #include "ui/workspace_views.h"
 
 namespace lyrabox::ui {

@@ -12,15 +12,15 @@
 #include "project/tempo.h"
 #include "sequencer/held_notes.h"
 #include "sequencer/presets.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/piano_roll/midi_file_info.h"
-#include "ui/row_widgets.h"
-#include "ui/status_line.h"
+#include "ui/widgets/row_widgets.h"
+#include "ui/widgets/status_line.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/shell/studio_app.h"
-#include "ui/text_fit.h"
-#include "ui/value_slider.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/text_fit.h"
+#include "ui/widgets/value_slider.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "audio/solar42_effects.h"
-#include "ui/framed_area.h"
-#include "ui/row_widgets.h"
-#include "ui/value_slider.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/framed_area.h"
+#include "ui/widgets/row_widgets.h"
+#include "ui/widgets/value_slider.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

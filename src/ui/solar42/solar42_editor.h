@@ -11,7 +11,7 @@
 #include "sequencer/command_sink.h"
 #include "sequencer/sequencer.h"
 #include "ui/paint/shapes.h"
-#include "ui/project_saver.h"
+#include "ui/widgets/project_saver.h"
 #include "ui/solar42/solar42_editor_state.h"
 
 namespace lyrabox::ui {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/editor_ripple.h"
+#include "ui/widgets/editor_ripple.h"
 #include "ui/solar42/solar42_editor_state.h"
 
 namespace lyrabox::ui {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "audio/solar42_effects.h"
-#include "ui/icons.h"
-#include "ui/row_widgets.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/row_widgets.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

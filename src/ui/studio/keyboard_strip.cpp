@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ui/studio/studio_paint.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/studio/keyboard_strip.h"
 #include "ui/studio/studio_paint.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "ui/studio/studio_paint.h"
-#include "ui/value_slider.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/value_slider.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

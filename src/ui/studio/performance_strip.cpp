@@ -9,9 +9,9 @@
 #include <numbers>
 #include <string>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/studio/studio_paint.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

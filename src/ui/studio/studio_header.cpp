@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/studio/studio_paint.h"
-#include "ui/value_slider.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/value_slider.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 

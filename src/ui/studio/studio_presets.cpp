@@ -6,7 +6,7 @@
 
 #include "ui/studio/studio_paint.h"
 #include "ui/studio/studio_tables.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 

@@ -16,9 +16,9 @@
 #include "ui/studio/studio_paint.h"
 #include "ui/studio/studio_pictures.h"
 #include "ui/studio/studio_presets.h"
-#include "ui/sideways_strip.h"
+#include "ui/widgets/sideways_strip.h"
 #include "ui/studio/studio_tables.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 #include "ui/workspace_views.h"
 
 namespace lyrabox::ui {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "ui/value_slider.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/value_slider.h"
+#include "ui/widgets/widget_probe.h"
 #include "ui/winds/wind_layout.h"
 
 namespace lyrabox::ui::winds {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui::winds {
 namespace {

@@ -8,7 +8,7 @@
 #include "project/demo_project.h"
 #include "sequencer/sequencer.h"
 #include "ui/ai/action_executor.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 
 namespace lyrabox::ui::ai_test {
 

@@ -14,7 +14,7 @@
 #include "ui/ai/message_caps.h"
 #include "ui/ai/offline_answers.h"
 #include "ui/ai/sidebar_layout.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 
 using namespace uitest;
 

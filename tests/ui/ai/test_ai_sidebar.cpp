@@ -8,7 +8,7 @@
 #include "project/project_json.h"
 #include "ui/ai/ai_sidebar.h"
 #include "ui/ai/sidebar_layout.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 namespace {

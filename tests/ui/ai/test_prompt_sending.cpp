@@ -9,7 +9,7 @@
 #include "ui/ai/message_caps.h"
 #include "ui/ai/offline_answers.h"
 #include "ui/ai/prompt_sending.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "common/imgui_headless.h"
 #include "ui/mesh3d/studio_device_view.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 using namespace lyrabox;
 using namespace lyrabox::ui;

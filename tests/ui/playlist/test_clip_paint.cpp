@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/paint/contrast.h"
 #include "ui/playlist/clip_paint.h"
 

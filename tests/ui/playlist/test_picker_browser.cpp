@@ -2,7 +2,7 @@
 // sample context menu's actions, the status line and the collapsed picker.
 #include <gtest/gtest.h>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/playlist/picker_browser.h"
 #include "ui/playlist/picker_fixture.h"
 

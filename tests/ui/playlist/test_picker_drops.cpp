@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/playlist/picker_fixture.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/playlist/arrangement_grid.h"
 #include "ui/playlist/grid_drop.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/fonts.h"
 #include "ui/app_harness.h"
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/playlist/playlist_style.h"
 
 using namespace uitest;

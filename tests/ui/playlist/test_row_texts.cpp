@@ -2,7 +2,7 @@
 // name the room before its count, the lane-import button cuts the track's name inside its words.
 #include <gtest/gtest.h>
 
-#include "ui/icons.h"
+#include "ui/widgets/icons.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/picker_rows.h"
 #include "ui/playlist/playlist_midi_import.h"

@@ -6,7 +6,7 @@
 
 #include "ui/studio/faceplates/faceplate_layout.h"
 #include "ui/studio/faceplates/faceplate_painter.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace {
 

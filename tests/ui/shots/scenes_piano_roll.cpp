@@ -6,7 +6,7 @@
 
 #include "shots/scene.h"
 #include "ui/piano_roll/note_grid.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "shots/scene.h"
 #include "ui/playlist/playlist_state.h"
 #include "ui/playlist/sample_dialogs.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "shots/scene.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "shots/scene.h"
 #include "ui/solar42/faceplate_picture.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "project/fx_factory.h"
 #include "shots/scene.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shots/scene.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The top bar and the themes: each theme at the default size, the bar at the minimum width with
 // unsaved edits and a failed save, and a hovered button in Neon.
 #include "shots/scene.h"
-#include "ui/theme.h"
+#include "ui/widgets/theme.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "ui/text_styles.h"
+#include "ui/widgets/text_styles.h"
 
 #include "platform/fonts.h"
-#include "ui/theme.h"
+#include "ui/widgets/theme.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/value_slider.h"
+#include "ui/widgets/value_slider.h"
 
 #include <imgui_internal.h>
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ui/theme.h"
+#include "ui/widgets/theme.h"
 
 namespace lyrabox::ui {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "services/settings.h"
-#include "ui/rgb.h"
+#include "ui/widgets/rgb.h"
 
 namespace lyrabox::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/text_fit.h"
+#include "ui/widgets/text_fit.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,12 +1,12 @@
-#include "ui/status_line.h"
+#include "ui/widgets/status_line.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
 
-#include "ui/text_fit.h"
-#include "ui/widget_probe.h"
+#include "ui/widgets/text_fit.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 
