@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <tuple>
 
-#include "project/demo_project.h"
 #include "ui/icons.h"
 #include "ui/studio_app.h"
 #include "ui/text_fit.h"
@@ -200,7 +199,7 @@ std::vector<MenuAction> StudioApp::top_panel_step(platform::ShellFrame& frame) {
     control();
     probe_item("menu.file");
     if (file_open) {
-        if (menu_item(with_icon(0xE230, "New Project"), "menu.file.new")) project = default_project(demo_clip(sequencer));
+        if (menu_item(with_icon(0xE230, "New Project"), "menu.file.new")) action = MenuAction::NewProject;
         if (menu_item(with_icon(0xE248, "Save Project (Auto-Save)"), "menu.file.save")) save_with_takes();
         ImGui::Separator();
         if (menu_item(with_icon(0xE270, "Settings..."), "menu.file.settings")) action = MenuAction::OpenSettings;
