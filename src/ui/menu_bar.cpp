@@ -259,8 +259,13 @@ std::vector<MenuAction> StudioApp::top_panel_step(platform::ShellFrame& frame) {
     control();
     probe_item("menu.more");
     if (more_open) {
-        ImGui::BeginChild("##more_studios_scroll", ImVec2(0.0f, std::min(380.0f, 15 * ImGui::GetFrameHeightWithSpacing())));
-        for (const StudioMenuEntry& e : studio_menu_entries()) {
+        // As tall as its rows, and within the window below the bar (the rows scroll there).
+        const auto& entries = studio_menu_entries();
+        const float rows_h = float(entries.size()) * ImGui::GetTextLineHeightWithSpacing() - ImGui::GetStyle().ItemSpacing.y;
+        const ImGuiViewport* vp = ImGui::GetMainViewport();
+        const float room = vp->Pos.y + vp->Size.y - ImGui::GetCursorScreenPos().y - 2.0f * ImGui::GetStyle().WindowPadding.y;
+        ImGui::BeginChild("##more_studios_scroll", ImVec2(0.0f, std::max(std::min(rows_h, room), ImGui::GetFrameHeight())));
+        for (const StudioMenuEntry& e : entries) {
             if (ImGui::Selectable(e.label.c_str(), same_view(e.workspace, workspace))) {
                 workspace = e.workspace;
                 ImGui::CloseCurrentPopup();
