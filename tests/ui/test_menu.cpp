@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include "app_harness.h"
 #include "project/demo_project.h"
 #include "ui/shell/menu_bar.h"
@@ -128,6 +130,34 @@ TEST(MenuBar, TabsStudiosAndPlaybackSwitch) {
     EXPECT_EQ(a.workspace, Workspace::Waveloom);
     h.frame();  // the next frame puts the studio in view
     EXPECT_EQ(a.sequencer.editor_kind, 8);
+}
+
+// The "More Studios" list is as tall as its rows, with no room left below the last one; on a
+// screen too short for them it stays on the screen and its rows scroll.
+TEST(MenuBar, MoreStudiosIsAsTallAsItsRowsAndStaysOnTheScreen) {
+    for (const float height : {880.0f, 700.0f, 260.0f}) {
+        AppHarness h;
+        h.io().DisplaySize = ImVec2(1024.0f, height);
+        ASSERT_TRUE(h.click("menu.more"));
+        h.frame();
+        ImGuiWindow* list = nullptr;
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+            if (w->Active && std::string_view(w->Name).find("##more_studios_scroll") != std::string_view::npos) list = w;
+        ASSERT_TRUE(list) << height;
+        ImGuiWindow* menu = list->ParentWindow;
+        ASSERT_TRUE(menu);
+        EXPECT_LE(menu->Pos.y + menu->Size.y, height + 0.5f) << height;
+        const int last = int(studio_menu_entries().back().workspace);
+        const auto row = h.probe("more." + std::to_string(last));
+        ASSERT_TRUE(row);
+        if (height >= 700.0f) {
+            EXPECT_FLOAT_EQ(list->ScrollMax.y, 0.0f) << height;
+            // The last row ends where the list ends (give or take the half spacing around a row).
+            EXPECT_NEAR(row->max.y, list->Pos.y + list->Size.y, ImGui::GetStyle().ItemSpacing.y) << height;
+        } else {
+            EXPECT_GT(list->ScrollMax.y, 0.0f);
+        }
+    }
 }
 
 TEST(MenuBar, FileMenuNewAndSave) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_harness.h"
+#include "project/demo_project.h"
 #include "project/project_reader.h"
 #include "ui/shell/menu_bar.h"
 
@@ -162,7 +163,7 @@ TEST(RecordingTakes, SavedPatternHoldsTheTake) {
 namespace {
 
 // The ways a user saves the whole project: each keeps the takes no "Save Pattern" stored.
-enum class UserSave { SaveAndExit, SaveProject, Sigterm };
+enum class UserSave { SaveAndExit, SaveProject, Sigterm, SaveAndNew };
 
 void user_save(AppHarness& h, UserSave how) {
     switch (how) {
@@ -184,6 +185,15 @@ void user_save(AppHarness& h, UserSave how) {
         h.frame();
         ASSERT_TRUE(h.last.end_now.has_value());
         EXPECT_EQ(*h.last.end_now, "");
+        break;
+    case UserSave::SaveAndNew:
+        ASSERT_TRUE(h.click("menu.file"));
+        ASSERT_TRUE(h.click("menu.file.new"));
+        ASSERT_TRUE(h.app->new_project_dialog_open);
+        h.frame();
+        h.frame();
+        ASSERT_TRUE(h.click("new_project.save"));
+        EXPECT_EQ(h.app->project, default_project());
         break;
     }
 }
@@ -214,9 +224,10 @@ std::optional<std::vector<Note>> file_notes(const Project& p, Workspace w) {
 }  // namespace
 
 // A take recorded and never stored with "Save Pattern" reaches the file when the user saves the
-// project, whichever way: the dialog's "Save & Exit", File > Save Project or SIGTERM.
+// project, whichever way: the dialog's "Save & Exit", File > Save Project, SIGTERM or "Save & New"
+// (after which the editors may hold other notes: what they held is taken before).
 TEST(RecordingTakes, SavingTheProjectKeepsEveryEditorsTake) {
-    for (const UserSave how : {UserSave::SaveAndExit, UserSave::SaveProject, UserSave::Sigterm}) {
+    for (const UserSave how : {UserSave::SaveAndExit, UserSave::SaveProject, UserSave::Sigterm, UserSave::SaveAndNew}) {
         for (const Editor& e : recording_editors()) {
             if (e.w == Workspace::Sazra) continue;  // a studio's pattern is not kept in the project
             AppHarness h;
@@ -225,18 +236,20 @@ TEST(RecordingTakes, SavingTheProjectKeepsEveryEditorsTake) {
             ASSERT_TRUE(a.save_now());
             record_pass(h, e.keys);
             ASSERT_TRUE(a.project.modified);
+            const auto hits = a.darbuka_editor.pattern.hits;
+            const std::vector<Note> notes_played = editor_notes(a, e.w);
             user_save(h, how);
             EXPECT_FALSE(a.project.modified) << int(e.w) << " " << int(how);
             const Project saved = saved_project(h);
             if (e.w == Workspace::Darbuka) {
                 const auto it = saved.darbuka_patterns.find(saved.active_pattern_id);
                 ASSERT_NE(it, saved.darbuka_patterns.end()) << int(how);
-                EXPECT_EQ(it->second.hits, a.darbuka_editor.pattern.hits) << int(how);
+                EXPECT_EQ(it->second.hits, hits) << int(how);
                 continue;
             }
             const auto notes = file_notes(saved, e.w);
             ASSERT_TRUE(notes.has_value()) << int(e.w) << " " << int(how) << " " << saved.active_pattern_id;
-            EXPECT_EQ(*notes, editor_notes(a, e.w)) << int(e.w) << " " << int(how);
+            EXPECT_EQ(*notes, notes_played) << int(e.w) << " " << int(how);
         }
     }
 }

@@ -8,12 +8,16 @@
 #include <numbers>
 #include <string>
 
+#include "ui/widgets/text_fit.h"
+
 namespace lyrabox::ui {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kRings = 22;
 constexpr int kSegments = 20;
+// From the head's centre to where its outline crosses the pattern name's row, and a margin.
+constexpr float kNameRimGap = 112.0f;
 
 struct Vec3 {
     float x, y, z;
@@ -227,7 +231,10 @@ Point2 paint_darbuka_drum(DarbukaEditorState& editor, Rect2 canvas, ShapeList& o
         std::string info = beats % 4 == 0 ? std::to_string(beats / 4) + (beats == 4 ? " bar" : " bars")
                                           : std::to_string(beats) + (beats == 1 ? " beat" : " beats");
         info += "  \xC2\xB7  " + std::to_string(pat.hits.size()) + (pat.hits.size() == 1 ? " hit" : " hits");
-        out.text({canvas.x0 + 14.0f, canvas.y0 + 12.0f}, pat.name, {200, 210, 225, 255}, 13.0f, "drum.pattern_name");
+        // The name ends before the head's rim crosses its row (a longer one ends in "…").
+        const float name_room = std::max(cx - kNameRimGap - (canvas.x0 + 14.0f), 0.0f);
+        out.text({canvas.x0 + 14.0f, canvas.y0 + 12.0f}, fit_text(pat.name, name_room, 13.0f), {200, 210, 225, 255},
+                 13.0f, "drum.pattern_name");
         out.text({canvas.x0 + 14.0f, canvas.y0 + 30.0f}, info, {120, 130, 148, 255}, 11.0f, "drum.pattern_info");
     }
 

@@ -8,6 +8,7 @@
 #include "ui/widgets/icons.h"
 #include "ui/paint/contrast.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/widgets/text_fit.h"
 
 namespace lyrabox::ui {
 namespace {
@@ -183,11 +184,11 @@ void paint_clip(ShapeList& out, const Project& p, const PlaylistClip& clip, cons
     const float b = std::min(body.height() * 0.45f, 16.0f);
     const Rgba band = rgb(0, 0, 0, 85);
     out.rect({body.x0, body.y0, body.x1, body.y0 + b}, band, 4.0f, "clip.band");
-    // The label stays inside its clip, so labels of short clips never run over their neighbours;
-    // white on a dark track colour, dark on a light one.
+    // The label stays inside its clip, so labels of short clips never run over their neighbours
+    // (a longer one ends in "…"); white on a dark track colour, dark on a light one.
     out.push_clip({body.x0, body.y0, body.x1 - 2.0f, body.y1});
-    out.text({body.x0 + 5.0f, body.y0 + 2.0f}, clip_label(p, clip.pattern_id), clip_label_colour(fill), kLabelPx,
-             "clip.label");
+    out.text({body.x0 + 5.0f, body.y0 + 2.0f}, fit_text(clip_label(p, clip.pattern_id), body.x1 - 2.0f - (body.x0 + 5.0f), kLabelPx),
+             clip_label_colour(fill), kLabelPx, "clip.label");
     out.pop_clip();
 
     // 4. Content.

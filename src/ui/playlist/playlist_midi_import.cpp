@@ -351,9 +351,10 @@ void midi_playlist_import_window(PlaylistViewState& v, Project& p, const Playlis
         const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
         const ImVec2 pad = ImGui::GetStyle().FramePadding;
         ImDrawList* dl = ImGui::GetWindowDrawList();
+        const std::string shown = fit_text(closed, b.x - ImGui::GetFrameHeight() - a.x - 2.0f * pad.x);
         dl->PushClipRect(a, ImVec2(b.x - ImGui::GetFrameHeight(), b.y), true);
-        dl->AddText(ImVec2(a.x + pad.x, a.y + pad.y), ImGui::GetColorU32(ImGuiCol_Text), closed.c_str(),
-                    closed.c_str() + closed.size());
+        dl->AddText(ImVec2(a.x + pad.x, a.y + pad.y), ImGui::GetColorU32(ImGuiCol_Text), shown.c_str(),
+                    shown.c_str() + shown.size());
         dl->PopClipRect();
     }
     probe_item("midi_import.target");
@@ -372,7 +373,7 @@ void midi_playlist_import_window(PlaylistViewState& v, Project& p, const Playlis
         ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(110, 210, 255, 255));
         const std::string line = "Target: Lane " + std::to_string(target->id) + " - " +
                                  glyph(kind_icon(target->track_type)) + " " + target->name;
-        ImGui::TextUnformatted(line.c_str());
+        ImGui::TextUnformatted(fit_text(line, ImGui::GetContentRegionAvail().x).c_str());
         ImGui::PopStyleColor();
     }
     separated_block();

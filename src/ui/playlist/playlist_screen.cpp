@@ -102,14 +102,29 @@ void host_fx_window(PlaylistViewState& v, Project& p, const FontLookup& fonts) {
     settle_fx_edit(v.fx_edit, working, open, remove, done, p);
 }
 
+// A dialog `width` points wide and as tall as its content, within the screen (a taller content
+// scrolls there); one that grew past the screen's edge since it was placed moves back inside.
+bool begin_fitted_window(const std::string& title, bool* open, float width) {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y * 0.5f), ImGuiCond_FirstUseEver,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowContentSize(ImVec2(width - 2.0f * ImGui::GetStyle().WindowPadding.x, 0.0f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), vp->Size);
+    const bool shown = ImGui::Begin(title.c_str(), open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize);
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const ImVec2 to(std::clamp(pos.x, vp->Pos.x, std::max(vp->Pos.x, vp->Pos.x + vp->Size.x - size.x)),
+                    std::clamp(pos.y, vp->Pos.y, std::max(vp->Pos.y, vp->Pos.y + vp->Size.y - size.y)));
+    if (to.x != pos.x || to.y != pos.y) ImGui::SetWindowPos(to);
+    return shown;
+}
+
 void host_import_windows(PlaylistViewState& v, Project& p, const PlaylistSaver& saver, double now,
                          const FontLookup& fonts) {
     if (v.import_window_open) {
         const std::string title = v.import_target_track ? with_icon(icon::kPlaced, "Import MIDI to Track Lane")
                                                         : with_icon(icon::kImport, "Import MIDI to Playlist Arrangement");
         bool open = true;
-        ImGui::SetNextWindowSize(ImVec2(500.0f, 420.0f), ImGuiCond_FirstUseEver);
-        if (ImGui::Begin((title + "###playlist_midi_import").c_str(), &open))
+        if (begin_fitted_window(title + "###playlist_midi_import", &open, 500.0f))
             midi_playlist_import_window(v, p, saver, now, fonts);
         ImGui::End();
         if (!open) {
@@ -119,8 +134,8 @@ void host_import_windows(PlaylistViewState& v, Project& p, const PlaylistSaver& 
     }
     if (v.import_as_open) {
         bool open = true;
-        ImGui::SetNextWindowSize(ImVec2(420.0f, 420.0f), ImGuiCond_FirstUseEver);
-        if (ImGui::Begin((with_icon(icon::kImportAs, "Import MIDI As: Select Instrument") + "###import_as").c_str(), &open))
+        if (begin_fitted_window(with_icon(icon::kImportAs, "Import MIDI As: Select Instrument") + "###import_as", &open,
+                                420.0f))
             import_as_instrument_window(v, p, saver, now, fonts);
         ImGui::End();
         if (!open) v.import_as_open = false;

@@ -13,6 +13,7 @@
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
+#include "ui/widgets/text_fit.h"
 #include "ui/widgets/text_styles.h"
 #include "ui/widgets/value_slider.h"
 #include "ui/widgets/widget_probe.h"
@@ -124,6 +125,7 @@ void show_track_header(PlaylistFrame& f, PlaylistTrack& t, GridEdits& edits, con
     const float right_buttons = row.x1 - 2.0f * kButton - 3.0f;
     const float name_x = ImGui::GetCursorScreenPos().x;
     PlaylistGridLocal& local = f.view.grid;
+    bool whole_name_tip = false;
     if (f.view.renaming_track_id == t.id) {
         FontScope font(f, 11.0f);
         ImGui::SetCursorScreenPos(ImVec2(name_x, y + (kButton - ImGui::GetFrameHeight()) * 0.5f));
@@ -153,14 +155,23 @@ void show_track_header(PlaylistFrame& f, PlaylistTrack& t, GridEdits& edits, con
         }
         // A secondary click on the title opens the track menu, as the gear does.
         if (ImGui::IsItemHovered() && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) ImGui::OpenPopup("##track_menu");
+        const bool name_hovered = ImGui::IsItemHovered();
+        // A name wider than its room ends in "…"; the whole name is in the tooltip.
+        const std::string shown = fit_text(t.name, w);
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const float fy = y + (kButton - ImGui::GetFontSize()) * 0.5f;
         dl->PushClipRect(ImVec2(name_x, y), ImVec2(name_x + w, y + kButton), true);
-        dl->AddText(ImVec2(name_x, fy), IM_COL32(235, 238, 244, 255), t.name.data(), t.name.data() + t.name.size());
+        dl->AddText(ImVec2(name_x, fy), IM_COL32(235, 238, 244, 255), shown.data(), shown.data() + shown.size());
         dl->PopClipRect();
-        const float text_w = ImGui::CalcTextSize(t.name.data(), t.name.data() + t.name.size()).x;
-        probe_rect(track_probe(t, "name_text").c_str(), ImVec2(name_x, fy),
-                   ImVec2(name_x + std::min(text_w, w), fy + ImGui::GetFontSize()));
+        const float text_w = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x;
+        probe_rect(track_probe(t, "name_text").c_str(), ImVec2(name_x, fy), ImVec2(name_x + text_w, fy + ImGui::GetFontSize()));
+        whole_name_tip = name_hovered && shown != t.name && !ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    }
+    if (whole_name_tip) {
+        ImGui::BeginTooltip();
+        ImGui::TextUnformatted(t.name.data(), t.name.data() + t.name.size());
+        probe_item(track_probe(t, "name_tip").c_str());
+        ImGui::EndTooltip();
     }
 
     // Menu and delete, laid out from the right edge.

@@ -47,59 +47,78 @@ void exit_request(bool project_modified, platform::ShellFrame& frame, bool& clos
     else frame.close = true;
 }
 
-void close_dialog_body(Project& project, bool& close_dialog_open, platform::ShellFrame& frame,
-                       const SaveProject& save) {
+const UnsavedQuestion& close_question() {
+    static const UnsavedQuestion q{
+        "Close Quorvane?", "###close_dialog", "Are you sure you want to close Quorvane?",
+        "You have unsaved changes in your project. Would you like to save your progress before exiting?",
+        "Save & Exit", "Discard & Exit", "close", false};
+    return q;
+}
+
+const UnsavedQuestion& new_project_question() {
+    static const UnsavedQuestion q{
+        "New Project?", "###new_project_dialog", "Start a new project?",
+        "You have unsaved changes in your project. Would you like to save your progress before starting a "
+        "new one?",
+        "Save & New", "Discard & New", "new_project", true};
+    return q;
+}
+
+void unsaved_dialog_body(const UnsavedQuestion& q, Project& project, bool& open, const SaveProject& save,
+                         const std::function<void()>& go_on, bool escape) {
     const ImVec4 green = rgb(60, 220, 120), red = rgb(255, 100, 100);
-    if (coloured_button(with_icon(0xE248, "Save & Exit"), &green, "close.save")) {
-        // Exit only over a saved project: a failed write keeps the dialog and `modified`.
+    const std::string probe = q.probe;
+    if (coloured_button(with_icon(0xE248, q.save), &green, (probe + ".save").c_str())) {
+        // Only over a saved project: a failed write keeps the dialog and `modified`.
         if (save && save()) {
             project.modified = false;
-            close_dialog_open = false;
-            frame.close = true;
+            open = false;
+            if (go_on) go_on();
         }
     }
     ImGui::SameLine(0.0f, 8.0f);
-    if (coloured_button(with_icon(0xE4A6, "Discard & Exit"), &red, "close.discard")) {
+    if (coloured_button(with_icon(0xE4A6, q.discard), &red, (probe + ".discard").c_str())) {
         project.modified = false;
-        close_dialog_open = false;
-        frame.close = true;
+        open = false;
+        if (go_on) go_on();
     }
     ImGui::SameLine(0.0f, 8.0f);
-    if (coloured_button("Cancel", nullptr, "close.cancel")) close_dialog_open = false;
+    if (coloured_button("Cancel", nullptr, (probe + ".cancel").c_str()) || (escape && q.escape_cancels)) open = false;
 }
 
-void show_close_dialog(Project& project, bool& close_dialog_open, platform::ShellFrame& frame,
-                       const SaveProject& save) {
-    ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    heading_text(with_icon(0xE4E0, "Unsaved Changes"));
-    ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    ImGui::TextUnformatted("Are you sure you want to close Quorvane?");
-    ImGui::PushStyleColor(ImGuiCol_Text, rgb(210, 220, 230));
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(
-        "You have unsaved changes in your project. Would you like to save your progress before exiting?");
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-    ImGui::Dummy(ImVec2(0.0f, 14.0f));
-    ImGui::Dummy(ImVec2(0.0f, 3.0f));
-    ImGui::Separator();
-    ImGui::Dummy(ImVec2(0.0f, 3.0f));
-    ImGui::Dummy(ImVec2(0.0f, 8.0f));
-    close_dialog_body(project, close_dialog_open, frame, save);
-}
-
-void close_dialog_window(Project& project, bool& close_dialog_open, platform::ShellFrame& frame,
-                         const SaveProject& save) {
-    if (!close_dialog_open) return;
+void unsaved_dialog_window(const UnsavedQuestion& q, Project& project, bool& open, const SaveProject& save,
+                           const std::function<void()>& go_on, bool escape) {
+    if (!open) return;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowContentSize(ImVec2(440.0f, 160.0f));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoScrollbar;
-    const std::string title = with_icon(0xE4E0, "Close Quorvane?") + "###close_dialog";
-    if (begin_window(title.c_str(), nullptr, flags)) show_close_dialog(project, close_dialog_open, frame, save);
+    const std::string title = with_icon(0xE4E0, q.title) + q.window_id;
+    if (begin_window(title.c_str(), nullptr, flags)) {
+        ImGui::Dummy(ImVec2(0.0f, 6.0f));
+        heading_text(with_icon(0xE4E0, "Unsaved Changes"));
+        ImGui::Dummy(ImVec2(0.0f, 4.0f));
+        ImGui::TextUnformatted(q.question);
+        ImGui::PushStyleColor(ImGuiCol_Text, rgb(210, 220, 230));
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextUnformatted(q.detail);
+        ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+        ImGui::Dummy(ImVec2(0.0f, 14.0f));
+        ImGui::Dummy(ImVec2(0.0f, 3.0f));
+        ImGui::Separator();
+        ImGui::Dummy(ImVec2(0.0f, 3.0f));
+        ImGui::Dummy(ImVec2(0.0f, 8.0f));
+        unsaved_dialog_body(q, project, open, save, go_on, escape);
+    }
     ImGui::End();
+}
+
+void close_dialog_window(Project& project, bool& close_dialog_open, platform::ShellFrame& frame,
+                         const SaveProject& save) {
+    unsaved_dialog_window(close_question(), project, close_dialog_open, save, [&frame] { frame.close = true; }, false);
 }
 
 }  // namespace lyrabox::ui

@@ -1,5 +1,6 @@
 // Closing the main window over unsaved edits: the close request of each frame, the menu's Exit,
-// and the "Unsaved Changes" dialog that asks whether to save, discard or go back.
+// and the "Unsaved Changes" dialog that asks whether to save, discard or go back (which File >
+// New Project asks too).
 #pragma once
 
 #include <functional>
@@ -24,14 +25,31 @@ bool end_on_terminate(Project& project, platform::ShellFrame& frame, const std::
 // Writes the project; true on success. On failure it keeps `modified` set and shows the error.
 using SaveProject = std::function<bool()>;
 
-// The dialog body: the question and the three buttons. "Save & Exit" closes only when `save`
-// succeeded; after a failed save the dialog stays open.
-void show_close_dialog(Project& project, bool& close_dialog_open, platform::ShellFrame& frame,
-                       const SaveProject& save);
-void close_dialog_body(Project& project, bool& close_dialog_open, platform::ShellFrame& frame,
-                       const SaveProject& save);
+// The texts of one "Unsaved Changes" question: closing the window, or File > New Project.
+struct UnsavedQuestion {
+    const char* title;      // the window's title, after its icon
+    const char* window_id;  // "###…", the window's id
+    const char* question;
+    const char* detail;
+    const char* save;       // the button that saves, then goes on
+    const char* discard;    // the button that goes on without saving
+    const char* probe;      // the buttons are probed as "{probe}.save", ".discard" and ".cancel"
+    bool escape_cancels;
+};
+const UnsavedQuestion& close_question();        // "Save & Exit", "Discard & Exit", "Cancel"
+const UnsavedQuestion& new_project_question();  // "Save & New", "Discard & New", "Cancel" (and Escape)
 
-// The window around it while `close_dialog_open`: 440 x 160, centred, fixed, no close button.
+// The question and its three buttons. The save button goes on (`go_on`) only when `save`
+// succeeded; after a failed save the dialog stays open. Discard clears `modified` and goes on;
+// Cancel only hides the dialog. `escape`: Escape was pressed this frame and no popup took it.
+void unsaved_dialog_body(const UnsavedQuestion& q, Project& project, bool& open, const SaveProject& save,
+                         const std::function<void()>& go_on, bool escape);
+
+// The window around it while `open`: 440 x 160, centred, fixed, no close button.
+void unsaved_dialog_window(const UnsavedQuestion& q, Project& project, bool& open, const SaveProject& save,
+                           const std::function<void()>& go_on, bool escape);
+
+// The close question while `close_dialog_open`: its save and discard close the window.
 void close_dialog_window(Project& project, bool& close_dialog_open, platform::ShellFrame& frame,
                          const SaveProject& save);
 

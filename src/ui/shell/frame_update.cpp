@@ -47,7 +47,7 @@ void StudioApp::update(platform::ShellFrame& frame) {
     const bool escape = std::any_of(frame.key_events.begin(), frame.key_events.end(),
                                     [](const auto& e) { return e.pressed && e.keycode == SDLK_ESCAPE; }) ||
                         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-    settle_popups_before_views(popup_press_, escape);
+    escape_ = !settle_popups_before_views(popup_press_, escape) && escape;
 
     trace("live midi");
     drain_live_midi();

@@ -1,4 +1,5 @@
 // Carrying out the frame's single request of the top bar, on the editor of the current view.
+#include "project/demo_project.h"
 #include "ui/shell/close_dialog.h"
 #include "ui/shell/studio_app.h"
 
@@ -69,6 +70,9 @@ void StudioApp::dispatch_menu_action(MenuAction action, platform::ShellFrame& fr
     case MenuAction::Exit:
         exit_request(project.modified, frame, close_dialog_open);
         return;
+    case MenuAction::NewProject:
+        new_project_request();
+        return;
     case MenuAction::ToggleAiSidebar:
         ai.sidebar_open = !ai.sidebar_open;
         return;
@@ -81,5 +85,12 @@ void StudioApp::dispatch_menu_action(MenuAction action, platform::ShellFrame& fr
         return;
     }
 }
+
+void StudioApp::new_project_request() {
+    if (project.modified) new_project_dialog_open = true;
+    else replace_with_new_project();
+}
+
+void StudioApp::replace_with_new_project() { project = default_project(demo_clip(sequencer)); }
 
 }  // namespace lyrabox::ui

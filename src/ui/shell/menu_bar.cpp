@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <tuple>
 
-#include "project/demo_project.h"
 #include "ui/widgets/icons.h"
 #include "ui/shell/studio_app.h"
 #include "ui/widgets/text_fit.h"
@@ -200,7 +199,7 @@ std::vector<MenuAction> StudioApp::top_panel_step(platform::ShellFrame& frame) {
     control();
     probe_item("menu.file");
     if (file_open) {
-        if (menu_item(with_icon(0xE230, "New Project"), "menu.file.new")) project = default_project(demo_clip(sequencer));
+        if (menu_item(with_icon(0xE230, "New Project"), "menu.file.new")) action = MenuAction::NewProject;
         if (menu_item(with_icon(0xE248, "Save Project (Auto-Save)"), "menu.file.save")) save_with_takes();
         ImGui::Separator();
         if (menu_item(with_icon(0xE270, "Settings..."), "menu.file.settings")) action = MenuAction::OpenSettings;
@@ -260,8 +259,13 @@ std::vector<MenuAction> StudioApp::top_panel_step(platform::ShellFrame& frame) {
     control();
     probe_item("menu.more");
     if (more_open) {
-        ImGui::BeginChild("##more_studios_scroll", ImVec2(0.0f, std::min(380.0f, 15 * ImGui::GetFrameHeightWithSpacing())));
-        for (const StudioMenuEntry& e : studio_menu_entries()) {
+        // As tall as its rows, and within the window below the bar (the rows scroll there).
+        const auto& entries = studio_menu_entries();
+        const float rows_h = float(entries.size()) * ImGui::GetTextLineHeightWithSpacing() - ImGui::GetStyle().ItemSpacing.y;
+        const ImGuiViewport* vp = ImGui::GetMainViewport();
+        const float room = vp->Pos.y + vp->Size.y - ImGui::GetCursorScreenPos().y - 2.0f * ImGui::GetStyle().WindowPadding.y;
+        ImGui::BeginChild("##more_studios_scroll", ImVec2(0.0f, std::max(std::min(rows_h, room), ImGui::GetFrameHeight())));
+        for (const StudioMenuEntry& e : entries) {
             if (ImGui::Selectable(e.label.c_str(), same_view(e.workspace, workspace))) {
                 workspace = e.workspace;
                 ImGui::CloseCurrentPopup();

@@ -22,6 +22,7 @@ enum class MenuAction : std::uint8_t {
     Redo,
     ClearActivePattern,
     Exit,
+    NewProject,
     ToggleAiSidebar,
     OpenSettings,
     CheckForUpdates,

@@ -82,6 +82,9 @@ void StudioApp::shell_windows() {
     }
     if (platform::ShellFrame* f = shell_frame())
         close_dialog_window(project, close_dialog_open, *f, [this] { return save_with_takes(); });
+    if (close_dialog_open) new_project_dialog_open = false;  // one question at a time: the close's
+    unsaved_dialog_window(new_project_question(), project, new_project_dialog_open, [this] { return save_with_takes(); },
+                          [this] { replace_with_new_project(); }, escape_);
     show_update_window(updater);
     // A settings write that fails is said in the status line, as a failed autosave is.
     const auto save = [this](const AppSettings& s) {

@@ -122,6 +122,7 @@ public:
     bool song_mode = true;
     bool shortcuts_open = false;
     bool close_dialog_open = false;
+    bool new_project_dialog_open = false;  // File > New Project asks over unsaved edits
     double last_frame = 0.0;
     double started = 0.0;
     PianoPanelSettings piano_panel;
@@ -162,6 +163,10 @@ public:
     // recorded take that no "Save Pattern" stored goes into a pattern as that editor saves it.
     bool save_with_takes();
     SaveResult save_project_with_takes();
+    // File > New Project: over unsaved edits the question first, else the new project at once.
+    void new_project_request();
+    // The demo project in place of this one (unmodified; nothing is written).
+    void replace_with_new_project();
     // Whether the shell can make textures (a window with GL).
     bool has_textures() const { return has_textures_; }
     // What the wind editors are lent for the frame.
@@ -220,6 +225,7 @@ private:
     std::map<std::uint8_t, Workspace> midi_held_;  // live MIDI notes by key: where each started
     std::uint64_t stops_seen_ = 0;  // the transport's stop_count when last silenced
     PopupPress popup_press_;  // a press that closed popups, until its release
+    bool escape_ = false;     // Escape this frame that no popup took
     bool has_textures_ = false;
     bool audio_lost_ = false;       // the stream went away; Play tries a new one
     bool transport_was_running_ = false;

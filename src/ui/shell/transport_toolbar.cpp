@@ -441,7 +441,10 @@ void note_editor_toolbar(TransportBar& bar) {
     std::optional<std::string> choice;
     bool clear_chosen = false;
     ImGui::SetNextItemWidth(combo_w);
-    if (ImGui::BeginCombo("##preset", seq.pattern.name.c_str(), ImGuiComboFlags_HeightLarge)) {
+    // A name wider than the box ends in "…" (the tooltip gives it whole).
+    const std::string preset_shown =
+        fit_text(seq.pattern.name, combo_w - ImGui::GetFrameHeight() - 2.0f * ImGui::GetStyle().FramePadding.x);
+    if (ImGui::BeginCombo("##preset", preset_shown.c_str(), ImGuiComboFlags_HeightLarge)) {
         for (std::size_t i = 0; i < seq.presets.items.size(); ++i) {
             const PresetItem& item = seq.presets.items[i];
             if (text_row(int(i), item.name, item.name == seq.pattern.name)) choice = item.id;

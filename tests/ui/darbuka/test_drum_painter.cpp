@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -85,6 +86,31 @@ TEST(DrumRipples, RingsEndWhenFullGrownLongBeforeTheyFade) {
 
 // The zone that lights under the pointer, the stroke the tooltip names and the stroke a press
 // plays are one and the same, everywhere on the head.
+// The pattern's name ends before the head's outline crosses its row: a longer one ends in "…".
+TEST_F(DrumPainter, ALongPatternNameEndsInAnEllipsisBeforeTheHead) {
+    const std::string dots = "\xE2\x80\xA6";
+    auto width = [](const std::string& s) { return ImGui::GetFont()->CalcTextSizeA(13.0f, FLT_MAX, 0.0f, s.c_str()).x; };
+    for (const std::string name : {std::string("Maqsum"),
+                                   std::string("Maqsum for the opening, with rolls on every fourth bar and a long break")}) {
+        DarbukaEditorState e = editor();
+        e.pattern.name = name;
+        const Painted p = paint(e);
+        const Shape* text = p.shapes.find("drum.pattern_name");
+        ASSERT_NE(text, nullptr);
+        // Where the head's outline (138 x 46 around the head's centre) crosses the row's foot.
+        const float row_foot = text->points[0].y + 13.0f, dy = (row_foot - kHead.y) / 46.0f;
+        const float outline_x = kHead.x - 138.0f * std::sqrt(1.0f - dy * dy);
+        EXPECT_LE(text->points[0].x + width(text->text), outline_x) << name;
+        if (width(name) <= outline_x - text->points[0].x) {
+            EXPECT_EQ(text->text, name);
+        } else {
+            ASSERT_GT(text->text.size(), dots.size());
+            EXPECT_EQ(text->text.substr(text->text.size() - dots.size()), dots);
+            EXPECT_EQ(name.rfind(text->text.substr(0, text->text.size() - dots.size()), 0), 0u);
+        }
+    }
+}
+
 TEST_F(DrumPainter, WhatLightsAndIsNamedIsWhatAPressThereStrikes) {
     static const char* const letters[kStrokeCount] = {"D", "T", "K", "S", "R"};
     auto check = [&](Point2 offset, std::uint8_t expected) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
+#include "common/imgui_headless.h"
+
 #include "ui/widgets/icons.h"
 #include "ui/paint/contrast.h"
 #include "ui/playlist/clip_paint.h"
@@ -215,4 +219,28 @@ TEST(ClipPaint, ContrastAndBlendAsTheGuidelinesDefineThem) {
     EXPECT_EQ(blend_over(rgb(0, 0, 0, 85), rgb(255, 255, 255)), rgb(170, 170, 170));
     EXPECT_EQ(blend_over(rgb(10, 20, 30, 255), rgb(200, 200, 200)), rgb(10, 20, 30));
     EXPECT_EQ(blend_over(rgb(10, 20, 30, 0), rgb(200, 100, 50)), rgb(200, 100, 50));
+}
+
+// A label longer than its clip ends in "…" inside it; one that fits is drawn whole.
+TEST(ClipPaint, ALongLabelEndsInAnEllipsisInsideItsClip) {
+    testkit::HeadlessImGui gui;  // text sizes come from the font
+    ImGui::NewFrame();
+    Fixture f;
+    f.p.piano_patterns["pat_piano_1"].name = "Evening Chords in D minor, second take";
+    const std::string label = clip_label(f.p, "pat_piano_1"), dots = "\xE2\x80\xA6";
+    auto width = [](const std::string& s) { return ImGui::GetFont()->CalcTextSizeA(10.0f, FLT_MAX, 0.0f, s.c_str()).x; };
+    for (const float right : {130.0f, 180.0f, 900.0f}) {
+        const ShapeList s = f.paint(clip("pat_piano_1"), {100, 10, right, 66});
+        const Shape* text = s.find("clip.label");
+        ASSERT_NE(text, nullptr);
+        EXPECT_LE(text->points[0].x + width(text->text), right - 2.0f) << right;
+        if (right == 900.0f) {
+            EXPECT_EQ(text->text, label);
+        } else {
+            ASSERT_GT(text->text.size(), dots.size()) << right;
+            EXPECT_EQ(text->text.substr(text->text.size() - dots.size()), dots) << right;
+            EXPECT_EQ(label.rfind(text->text.substr(0, text->text.size() - dots.size()), 0), 0u) << right;
+        }
+    }
+    ImGui::EndFrame();
 }

@@ -75,6 +75,38 @@ TEST(PlaylistFaces, TrackNameAndMenuHeadingAreBold) {
     EXPECT_NEAR(f.width("track_menu.heading"), f.width_in(platform::FontFace::Bold, 14.0f, heading), 1.0f);
 }
 
+TEST(PlaylistFaces, ALongTrackNameEndsInAnEllipsisAndItsTooltipGivesItWhole) {
+    Faces f;
+    const std::string name = "Egyptian Darbuka Percussion Lane";
+    f.p.tracks[0].name = name;
+    WidgetProbe::instance().clear();
+    f.h.frame();
+    const auto text = f.h.probe("track:1.name_text");
+    const auto menu = f.h.probe("track:1.menu");
+    ASSERT_TRUE(text && menu);
+    // What is drawn ends before the gear: a head of the name and "…", in the header's bold face.
+    EXPECT_LE(text->max.x, menu->min.x);
+    EXPECT_LT(text->max.x - text->min.x, f.width_in(platform::FontFace::Bold, 11.0f, name));
+    EXPECT_GT(text->max.x - text->min.x, f.width_in(platform::FontFace::Bold, 11.0f, "Egyptian"));
+
+    // Hovered, the tooltip gives the whole name.
+    f.h.move_to(f.h.probe("track:1.name")->centre());
+    f.h.frame();
+    const auto tip = f.h.probe("track:1.name_tip");
+    ASSERT_TRUE(tip);
+    EXPECT_NEAR(tip->max.x - tip->min.x, f.width_in(platform::FontFace::Regular, 14.0f, name), 1.0f);
+
+    // A name that fits is drawn whole, with no tooltip of its own.
+    f.p.tracks[0].name = "Bass";
+    WidgetProbe::instance().clear();
+    f.h.frame();
+    EXPECT_NEAR(f.width("track:1.name_text"), f.width_in(platform::FontFace::Bold, 11.0f, "Bass"), 1.0f);
+    f.h.move_to(f.h.probe("track:1.name")->centre());
+    WidgetProbe::instance().clear();
+    f.h.frame();
+    EXPECT_FALSE(f.h.probe("track:1.name_tip"));
+}
+
 TEST(PlaylistFaces, ClipOptionsIsBold) {
     Faces f;
     f.open_menu("clip:5", 1);

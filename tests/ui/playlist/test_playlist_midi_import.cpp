@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include <imgui_internal.h>
+
 #include "sequencer/smf.h"
 #include "ui/piano_roll/midi_file_info.h"
 #include "ui/playlist/picker_fixture.h"
@@ -307,4 +309,37 @@ TEST(PlaylistMidiImport, WithoutARecognisedInstrumentTheChoiceWindowTakesOver) {
     EXPECT_EQ(t.p.tracks.back().track_type, TrackInstrument::clarinet());
     EXPECT_EQ(t.p.clarinet_patterns.at(t.p.clips.back().pattern_id).name, "Imported my_clarinet");
     EXPECT_FALSE(v.import_window_open);
+}
+
+// Both windows are as tall as their content, with no room left below the buttons, and lie inside
+// the screen; on a screen too short for them their content scrolls.
+TEST(PlaylistMidiImport, TheWindowsAreAsTallAsTheirContentAndStayOnTheScreen) {
+    struct Case {
+        bool choice;  // the instrument window, else the import window
+        const char* window;
+        const char* last;  // the probe of the lowest control
+    };
+    for (const Case c : {Case{false, "###playlist_midi_import", "midi_import.cancel"},
+                         Case{true, "###import_as", "import_as.cancel"}}) {
+        for (const float height : {880.0f, 700.0f, 240.0f}) {
+            ImportApp t;
+            t.h.io().DisplaySize = ImVec2(1024.0f, height);
+            (c.choice ? t.a.playlist_view.import_as_open : t.a.playlist_view.import_window_open) = true;
+            WidgetProbe::instance().enable(true);
+            for (int i = 0; i < 3; ++i) t.h.frame();
+            ImGuiWindow* w = ImGui::FindWindowByName(c.window);
+            ASSERT_TRUE(w && w->Active) << c.window;
+            EXPECT_GE(w->Pos.y, 0.0f) << c.window << " at " << height;
+            EXPECT_LE(w->Pos.y + w->Size.y, height + 0.5f) << c.window << " at " << height;
+            if (height >= 700.0f) {
+                const auto last = t.h.probe(c.last);
+                ASSERT_TRUE(last) << c.last;
+                EXPECT_FLOAT_EQ(w->ScrollMax.y, 0.0f) << c.window;
+                EXPECT_NEAR(w->Pos.y + w->Size.y - last->max.y, ImGui::GetStyle().WindowPadding.y, 1.0f)
+                    << c.window << " at " << height;
+            } else {
+                EXPECT_GT(w->ScrollMax.y, 0.0f) << c.window;
+            }
+        }
+    }
 }

@@ -208,6 +208,14 @@ struct Init {
                                         note(4, 57, 3360, 960), note(5, 66, 2 * 3840 + 1920, 1440)};
         });
 
+        // The "More Studios" list and the playlist's MIDI import window, each as tall as its rows.
+        three("reach.menu.more_studios", [](StudioApp& app) { app.workspace = Workspace::Playlist; },
+              [](StudioApp&, int frame, ImGuiIO& io) { click("menu.more", 3, frame, io); });
+        three("reach.playlist.midi_import", [](StudioApp& app) {
+            app.workspace = Workspace::Playlist;
+            app.playlist_view.import_window_open = true;
+        });
+
         // The faceplate chosen, then the 3D view again from the toolbar's tab.
         three("reach.studio.device.back",
               [](StudioApp& app) {

@@ -182,3 +182,36 @@ void clip_colours(StudioApp& app) {
 const bool labels = three_sizes("text.clip_colours", clip_colours);
 
 }  // namespace
+
+// ---- Long names in fixed rooms ----
+
+// Names longer than their rooms end in "…": track headers, short clips' labels, the picker's rows,
+// the studio lanes and the pattern open in each editor.
+void long_names(StudioApp& app) {
+    app.workspace = Workspace::Playlist;
+    Project& p = app.project;
+    p.piano_patterns["pat_piano_20"] = notes_clip("Evening Chords in D minor, second take", 24);
+    p.studio_patterns["pat_studio_20"] = notes_clip("Zororu Bassline for the Bridge Section", 16);
+    const std::uint64_t first = p.next_track_id;
+    p.tracks.push_back(track(first, "Egyptian Darbuka Percussion Lane", TrackInstrument::piano(), {230, 140, 60}));
+    p.tracks.push_back(track(first + 1, "Zororu Studio Bass for the Second Verse",
+                             TrackInstrument::studio(StudioKind::Zororu), {180, 140, 240}));
+    p.clips.push_back({p.next_clip_id++, first, 0, 480, "pat_piano_20", false});
+    p.clips.push_back({p.next_clip_id++, first, 960, 960, "pat_piano_20", false});
+    p.clips.push_back({p.next_clip_id++, first + 1, 0, 1920, "pat_studio_20", false});
+    p.next_track_id = first + 2;
+}
+
+void long_names_piano_roll(StudioApp& app) {
+    app.workspace = Workspace::PianoRoll;
+    app.sequencer.pattern.name = "Evening Chords in D minor, second take with the left hand an octave down";
+}
+
+void long_names_darbuka(StudioApp& app) {
+    app.workspace = Workspace::Darbuka;
+    app.darbuka_editor.pattern.name = "Maqsum for the opening, with rolls on every fourth bar and a long break";
+}
+
+const bool long_name_scenes = three_sizes("text.long_names.playlist", long_names) &&
+                              three_sizes("text.long_names.piano_roll", long_names_piano_roll) &&
+                              three_sizes("text.long_names.darbuka", long_names_darbuka);

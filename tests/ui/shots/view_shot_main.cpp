@@ -2,6 +2,7 @@
 //   ui_view_shot --list
 //   ui_view_shot <scene> <out.png>
 //   ui_view_shot --all <dir>     every scene into <dir>/<scene>.png; fails when one is blank
+//   ui_view_shot --narrow ...    as above, each scene at 1024x700 beside the co-producer's panel
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+bool narrow = false;  // every scene at the least window size with the co-producer's panel open
+
 class SceneApp final : public platform::ShellApp {
 public:
     SceneApp(platform::CreationContext& ctx, const shots::Scene& scene, const fs::path& folder) : scene_(scene) {
@@ -34,6 +37,7 @@ public:
         env.start_audio = [] { return AudioEngineHandle(); };
         app_ = std::make_unique<ui::StudioApp>(ctx, std::move(env));
         if (scene_.setup) scene_.setup(*app_);
+        if (narrow) app_->ai.sidebar_open = true;
     }
     void before_frame() override {
         if (scene_.input) scene_.input(*app_, frame_no_, ImGui::GetIO());
@@ -67,10 +71,10 @@ int render_one(const shots::Scene& scene, const std::string& out) {
     platform::WindowOptions options;
     options.app_name = "Quorvane";
     options.title = "Quorvane - Piano Master Matrix & Note Editor";
-    options.width = scene.width;
-    options.height = scene.height;
-    options.min_width = std::min(1024, scene.width);
-    options.min_height = std::min(700, scene.height);
+    options.width = narrow ? 1024 : scene.width;
+    options.height = narrow ? 700 : scene.height;
+    options.min_width = std::min(1024, options.width);
+    options.min_height = std::min(700, options.height);
     options.icon = ui::app_icon_image();
     auto err = platform::run_gui_shell(options, [&](platform::CreationContext& ctx) {
         return std::make_unique<SceneApp>(ctx, scene, folder);
@@ -121,7 +125,8 @@ int render_all(const char* self, const fs::path& dir) {
         const std::string png = (dir / (s.name + ".png")).string();
         const pid_t pid = ::fork();
         if (pid == 0) {
-            ::execl(self, self, s.name.c_str(), png.c_str(), static_cast<char*>(nullptr));
+            if (narrow) ::execl(self, self, "--narrow", s.name.c_str(), png.c_str(), static_cast<char*>(nullptr));
+            else ::execl(self, self, s.name.c_str(), png.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         if (pid > 0) running.emplace_back(pid, &s);
@@ -139,6 +144,11 @@ int render_all(const char* self, const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--narrow") {
+        narrow = true;
+        --argc;
+        ++argv;
+    }
     const std::string a1 = argc > 1 ? argv[1] : "";
     if (a1 == "--list") {
         for (const auto& s : shots::registry()) std::printf("%s\n", s.name.c_str());
@@ -153,6 +163,6 @@ int main(int argc, char** argv) {
         }
         return render_one(*s, argv[2]);
     }
-    std::fprintf(stderr, "usage: ui_view_shot --list | <scene> <out.png> | --all <dir>\n");
+    std::fprintf(stderr, "usage: ui_view_shot [--narrow] --list | <scene> <out.png> | --all <dir>\n");
     return 2;
 }
