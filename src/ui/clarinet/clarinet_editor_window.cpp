@@ -19,7 +19,6 @@
 #include "ui/winds/wind_layout.h"
 #include "ui/winds/wind_sequencer_row.h"
 #include "ui/winds/wind_view3d.h"
-#include "ui/workspace_views.h"
 
 namespace lyrabox::ui {
 namespace clarinet {

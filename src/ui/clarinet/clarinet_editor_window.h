@@ -1,4 +1,4 @@
-// The clarinet editor's window body (show_clarinet_editor in workspace_views.h): the frame time,
+// The clarinet editor's window body (show_clarinet_editor, below): the frame time,
 // the breath-pressure glide and the status countdown, the toolbar with its three pages and
 // "Save Pattern", then the page: the Keywork page (3D clarinet or faceplate picture, breath, tone
 // and register panels), the Note Editor page (pattern row and note grid) or the acoustic matrix.
@@ -37,3 +37,12 @@ void release_clarinet_hands(ClarinetEditorState& s, CommandSink& sink);
 void clarinet_editor_toolbar(ClarinetEditorState& s, Project& project, const winds::WindEditorHost& host);
 
 }  // namespace lyrabox::ui::clarinet
+
+namespace lyrabox::ui {
+
+// The workspace's entry point: the editor's body; `host` lends the save step, texture upload,
+// clock and fonts.
+void show_clarinet_editor(ClarinetEditorState& editor, Project& project, CommandSink& sink,
+                          const winds::WindEditorHost& host);
+
+}  // namespace lyrabox::ui

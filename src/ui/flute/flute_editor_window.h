@@ -1,4 +1,4 @@
-// The flute editor's window body (show_flute_editor in workspace_views.h): the status countdown,
+// The flute editor's window body (show_flute_editor, below): the status countdown,
 // the toolbar with its three tabs and "Save Pattern", then the tab: the Device tab (3D flute or
 // faceplate picture, breath and register panels), the Note Editor tab (pattern row and note grid)
 // or the acoustic matrix. Here also the faceplate picture and its press-to-play.
@@ -31,3 +31,11 @@ void release_flute_hands(FluteEditorState& s, CommandSink& sink);
 void flute_editor_toolbar(FluteEditorState& s, Project& project, const winds::WindEditorHost& host);
 
 }  // namespace lyrabox::ui::flute
+
+namespace lyrabox::ui {
+
+// The workspace's entry point: the editor's body; `host` lends the save step, texture upload,
+// clock and fonts.
+void show_flute_editor(FluteEditorState& editor, CommandSink& sink, Project& project, const winds::WindEditorHost& host);
+
+}  // namespace lyrabox::ui

@@ -9,12 +9,12 @@
 #include "ui/piano_roll/grid_reveal.h"
 #include "ui/piano_roll/note_edit_tools.h"
 #include "ui/piano_roll/note_editor_layout.h"
+#include "ui/piano_roll/note_editor_view.h"
 #include "ui/piano_roll/note_grid.h"
 #include "ui/piano_roll/piano_sound_panel.h"
 #include "ui/widgets/row_widgets.h"
 #include "ui/piano_roll/virtual_keyboard.h"
 #include "ui/widgets/widget_probe.h"
-#include "ui/workspace_views.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "project/project.h"
-#include "ui/shell/central_panel.h"
 #include "ui/paint/shapes.h"
 #include "ui/playlist/grid_edits.h"
 #include "ui/playlist/playlist_state.h"
+#include "ui/playlist/playlist_view.h"
 
 struct ImFont;
 

@@ -12,10 +12,9 @@
 #include "ui/playlist/playlist_frame.h"
 #include "ui/playlist/playlist_panel.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/playlist/playlist_view.h"
 #include "ui/playlist/playlist_windows.h"
-#include "ui/shell/studio_app.h"
 #include "ui/widgets/widget_probe.h"
-#include "ui/workspace_views.h"
 
 namespace lyrabox::ui {
 
@@ -144,21 +143,19 @@ void host_import_windows(PlaylistViewState& v, Project& p, const PlaylistSaver& 
 
 }  // namespace
 
-void show_playlist_screen(bool running, float position, Project& project, StudioApp& app, PlaylistScreenState& screen,
-                          float& picker_width, float& available_height, std::optional<PatternOpenRequest>& open_request) {
-    PlaylistViewState& v = app.playlist_view;
+void show_playlist_screen(bool running, float position, Project& project, PlaylistViewState& v,
+                          PlaylistScreenState& screen, float& picker_width, float& available_height,
+                          std::optional<PatternOpenRequest>& open_request, const PlaylistScreenHost& host) {
     ImGuiIO& io = ImGui::GetIO();
     const float h = std::max(available_height, 1.0f);
     PlaylistFrame f{v, project, screen.drag_payload, open_request};
     f.running = running;
     f.playhead = as_tick(position);
-    f.saver.file = app.project_file();
-    f.saver.failed = [&app](const std::string& error) { app.save_status = {{"Autosave failed: " + error, app.now()}}; };
-    f.saver.succeeded = [&app] { app.clear_save_failure(); };
-    f.font = [&app](float px) { return app.font(px); };
-    f.now = app.now();
-    f.song_export_file = app.file_path("song_export.mid");
-    const PickerEnv picker{f.saver, app.font_lookup()};
+    f.saver = host.saver;
+    f.font = host.font;
+    f.now = host.now;
+    f.song_export_file = host.song_export_file;
+    const PickerEnv picker{f.saver, host.fonts};
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 4.0f));
     // 1. The picker column with its drag handle, or only its expand button while collapsed.
@@ -201,7 +198,7 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                           ImGuiWindowFlags_AlwaysUseWindowPadding);
     ImGui::PopStyleVar();
-    if (const platform::ShellFrame* frame = app.shell_frame())
+    if (const platform::ShellFrame* frame = host.frame)
         if (auto tool = tool_for_keys(frame->key_events, io.WantTextInput, io.KeyCtrl, io.KeyAlt || io.KeySuper))
             v.tool = *tool;
     show_playlist_panel(f);
@@ -210,8 +207,8 @@ void show_playlist_screen(bool running, float position, Project& project, Studio
     ImGui::PopStyleVar();
 
     // 5-7. The windows the screen hosts.
-    host_fx_window(v, project, app.font_lookup());
-    host_import_windows(v, project, f.saver, f.now, app.font_lookup());
+    host_fx_window(v, project, host.fonts);
+    host_import_windows(v, project, f.saver, f.now, host.fonts);
 }
 
 }  // namespace lyrabox::ui

@@ -1,7 +1,7 @@
 // The playlist workspace's screen: the picker column with its drag handle, the playlist panel in
 // the rest of the row, the tool keys, and the hosting of the effect-override window and the two
 // playlist MIDI-import windows. The view function itself is show_playlist_screen
-// (ui/workspace_views.h).
+// (ui/playlist/playlist_view.h).
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,13 @@
 #include "ui/widgets/theme.h"
 #include "ui/shell/transport_row.h"
 #include "ui/widgets/widget_probe.h"
-#include "ui/workspace_views.h"
+#include "ui/clarinet/clarinet_editor_window.h"
+#include "ui/darbuka/darbuka_editor.h"
+#include "ui/flute/flute_editor_window.h"
+#include "ui/piano_roll/note_editor_view.h"
+#include "ui/playlist/playlist_view.h"
+#include "ui/solar42/solar42_editor.h"
+#include "ui/studio/studio_workspace.h"
 
 namespace lyrabox::ui {
 
@@ -59,8 +65,17 @@ void StudioApp::central_panel_step() {
     switch (workspace_category(workspace)) {
     case WorkspaceCategory::Playlist: {
         float available = ImGui::GetContentRegionAvail().y;
-        show_playlist_screen(sequencer.running, sequencer.position, project, *this, playlist_screen, picker_width,
-                             available, open_request);
+        PlaylistScreenHost host;
+        host.saver.file = project_file();
+        host.saver.failed = [this](const std::string& error) { save_status = {{"Autosave failed: " + error, now()}}; };
+        host.saver.succeeded = [this] { clear_save_failure(); };
+        host.font = [this](float px) { return font(px); };
+        host.fonts = font_lookup();
+        host.now = now();
+        host.song_export_file = file_path("song_export.mid");
+        host.frame = shell_frame();
+        show_playlist_screen(sequencer.running, sequencer.position, project, playlist_view, playlist_screen,
+                             picker_width, available, open_request, host);
         break;
     }
     case WorkspaceCategory::PianoRoll:

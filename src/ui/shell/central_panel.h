@@ -2,18 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "project/enums.h"
 
 namespace lyrabox::ui {
-
-// A double-click on a pattern clip asks to open the pattern in its editor.
-struct PatternOpenRequest {
-    TrackInstrument instrument;
-    std::string pattern_id;
-};
 
 // The place of the transport in a studio's two-bar pattern: the position as a tick, mod 3840.
 std::uint32_t studio_view_tick(float position);

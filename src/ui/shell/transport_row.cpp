@@ -9,7 +9,6 @@
 #include "ui/shell/transport_toolbar.h"
 #include "ui/shell/studio_app.h"
 #include "ui/widgets/widget_probe.h"
-#include "ui/workspace_views.h"
 
 namespace lyrabox::ui {
 

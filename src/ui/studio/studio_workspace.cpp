@@ -19,7 +19,6 @@
 #include "ui/widgets/sideways_strip.h"
 #include "ui/studio/studio_tables.h"
 #include "ui/widgets/widget_probe.h"
-#include "ui/workspace_views.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -11,7 +11,6 @@
 #include "ui/clarinet/clarinet_faceplate_picture.h"
 #include "ui/clarinet/clarinet_panels.h"
 #include "ui/clarinet/clarinet_view3d.h"
-#include "ui/workspace_views.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "ui/flute/flute_editor_window.h"
 #include "ui/flute/flute_faceplate_picture.h"
 #include "ui/flute/flute_panels.h"
-#include "ui/workspace_views.h"
 
 namespace {
 
