@@ -14,7 +14,7 @@
 #include "project/patterns.h"
 #include "sequencer/held_notes.h"
 #include "ui/clarinet/clarinet_tables.h"
-#include "ui/editor_loop.h"
+#include "sequencer/editor_loop.h"
 #include "ui/paint/geometry.h"
 #include "ui/winds/key_ripple.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "project/patterns.h"
-#include "ui/editor_loop.h"
+#include "sequencer/editor_loop.h"
 #include "ui/flute/flute_tables.h"
 #include "ui/paint/geometry.h"
 #include "ui/winds/key_ripple.h"

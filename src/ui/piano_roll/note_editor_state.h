@@ -14,7 +14,7 @@
 #include "project/project.h"
 #include "sequencer/sequencer.h"
 #include "ui/widgets/editor_ripple.h"
-#include "ui/piano_roll/midi_file_info.h"
+#include "sequencer/midi_file_info.h"
 #include "ui/paint/geometry.h"
 #include "ui/paint/shapes.h"
 

@@ -11,7 +11,7 @@
 #include "sequencer/presets.h"
 #include "sequencer/smf.h"
 #include "ui/widgets/icons.h"
-#include "ui/piano_roll/midi_file_info.h"
+#include "sequencer/midi_file_info.h"
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/lane_tools.h"
 #include "ui/playlist/playlist_style.h"

@@ -13,7 +13,7 @@
 #include "sequencer/held_notes.h"
 #include "sequencer/presets.h"
 #include "ui/widgets/icons.h"
-#include "ui/piano_roll/midi_file_info.h"
+#include "sequencer/midi_file_info.h"
 #include "ui/widgets/row_widgets.h"
 #include "ui/widgets/status_line.h"
 #include "ui/playlist/playlist_windows.h"

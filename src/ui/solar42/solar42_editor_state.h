@@ -14,7 +14,7 @@
 #include "project/patterns.h"
 #include "project/project.h"
 #include "sequencer/held_notes.h"
-#include "ui/editor_loop.h"
+#include "sequencer/editor_loop.h"
 #include "ui/paint/geometry.h"
 
 namespace lyrabox::ui {

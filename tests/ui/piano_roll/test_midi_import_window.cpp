@@ -1,4 +1,4 @@
-// The MIDI file summary and the note editor's import window: inspection of a file, the typed path
+// The note editor's import window: the typed path
 // (FIFOs and folders neither block nor get read, a path typed again is not read again), the import
 // with its options into the working clip, and a round trip through the toolbar's export.
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <imgui_internal.h>
 
 #include "ui/piano_roll/midi_import_window.h"
-#include "ui/piano_roll/midi_file_info.h"
+#include "sequencer/midi_file_info.h"
 #include "ui/piano_roll/piano_roll_fixture.h"
 #include "ui/piano_roll/grid_reveal.h"
 #include "ui/piano_roll/note_grid.h"
@@ -22,55 +22,11 @@ using smftest::cat;
 using smftest::kEnd;
 using smftest::smf;
 
-MidiFileInfo describe(const Bytes& bytes, const std::string& path = "x.mid") {
-    SmfReadResult r = read_smf(bytes);
-    EXPECT_TRUE(r.ok()) << r.error;
-    return describe_smf(r.file, path);
-}
-
 // A format-1 file: a tempo track of `us` per beat without notes, then a track of `notes` beats.
 Bytes tempo_track_file(std::uint32_t us, int notes) {
     Bytes lead;
     for (int i = 0; i < notes; ++i) lead = cat({lead, beat_note(std::uint8_t(60 + i))});
     return smf(1, 480, {cat({tempo_event(us), kEnd}), cat({lead, kEnd})});
-}
-
-TEST(MidiInspection, SummaryOfFormatTempoResolutionAndTracks) {
-    Bytes first;  // twelve counted notes and a note-on with velocity 0, no name
-    for (int i = 0; i < 12; ++i) first = cat({first, beat_note(60)});
-    first = cat({first, {0x00, 0x90, 61, 0}, kEnd});
-    const Bytes blank_name = cat({name_event("   "), beat_note(62), kEnd});
-    const Bytes renamed = cat({name_event(" Bass "), name_event("Lead\xFF"), kEnd});
-    const MidiFileInfo info = describe(smf(1, 96, {first, blank_name, renamed}), "dir/A\xFE.mid");
-    EXPECT_EQ(info.file_name, "dir/A\xEF\xBF\xBD.mid");  // the whole path, ill-formed bytes replaced
-    EXPECT_EQ(info.format_name, "Multi-Track Synchronous (Type 1)");
-    EXPECT_EQ(info.ppq, 96u);
-    EXPECT_EQ(info.total_notes, 13u);
-    EXPECT_EQ(info.tracks, (std::vector<MidiTrackInfo>{
-                               {"Track 1", 0, 12}, {"Track 2", 1, 1}, {"Lead\xEF\xBF\xBD", 2, 0}}));
-
-    EXPECT_EQ(describe(smf(0, 480, {kEnd})).format_name, "Single Track (Type 0)");
-    EXPECT_EQ(describe(smf(2, 480, {kEnd})).format_name, "Multi-Track Asynchronous (Type 2)");
-    EXPECT_EQ(describe(smf(0, 0xE728, {kEnd})).ppq, 480u);  // time-code timing
-
-    const std::pair<std::vector<std::uint32_t>, float> tempos[] = {
-        {{631579}, 95.0f}, {{6000000}, 120.0f}, {{120000}, 120.0f}, {{}, 120.0f},
-        {{6000000, 631579}, 95.0f},  // 10 BPM is ignored, the next one counts
-    };
-    for (const auto& [us, bpm] : tempos) {
-        Bytes track;
-        for (std::uint32_t t : us) track = cat({track, tempo_event(t)});
-        EXPECT_FLOAT_EQ(describe(smf(0, 480, {cat({track, kEnd})})).tempo_bpm, bpm);
-    }
-}
-
-TEST(MidiInspection, ErrorsSayWhatFailed) {
-    smftest::TempDir dir;
-    const std::string junk = dir.write("junk.mid", {'R', 'I', 'F', 'F', 0, 0, 0, 0});
-    EXPECT_EQ(inspect_midi_file(dir.file("missing.mid")).error, "Failed to read file: No such file or directory");
-    EXPECT_EQ(inspect_midi_file(junk).error.rfind("Failed to parse MIDI SMF: ", 0), 0u);
-    EXPECT_FALSE(inspect_midi_file(junk).ok());
-    EXPECT_EQ(inspect_midi_file(dir.path().string()).error, "Failed to read file: Is a directory");
 }
 
 class ImportWindow : public ::testing::Test {

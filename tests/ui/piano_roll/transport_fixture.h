@@ -14,20 +14,9 @@ namespace uitest {
 
 using smftest::Bytes;
 
-// A note-on, 480 source ticks later its note-off.
-inline Bytes beat_note(std::uint8_t key, std::uint8_t velocity = 100, std::uint8_t delta = 0) {
-    return {delta, 0x90, key, velocity, 0x83, 0x60, 0x80, key, 0};
-}
-
-inline Bytes tempo_event(std::uint32_t us) {
-    return {0x00, 0xFF, 0x51, 0x03, std::uint8_t(us >> 16), std::uint8_t(us >> 8), std::uint8_t(us)};
-}
-
-inline Bytes name_event(const std::string& name) {
-    Bytes b = {0x00, 0xFF, 0x03, std::uint8_t(name.size())};
-    for (char c : name) b.push_back(static_cast<std::uint8_t>(c));
-    return b;
-}
+using smftest::beat_note;
+using smftest::name_event;
+using smftest::tempo_event;
 
 class Transport {
 public:

@@ -10,7 +10,7 @@
 
 #include "project/patterns.h"
 
-namespace lyrabox::ui {
+namespace lyrabox {
 
 inline constexpr std::uint32_t kEditorLoopTicks = 3840;
 
@@ -78,4 +78,4 @@ void start_grid_audition(std::vector<GridAudition>& auditions, const Note& note)
 std::vector<std::uint8_t> step_grid_auditions(std::vector<GridAudition>& auditions, const std::vector<Note>& notes,
                                               double ticks);
 
-}  // namespace lyrabox::ui
+}  // namespace lyrabox

@@ -1,9 +1,9 @@
-#include "ui/piano_roll/midi_file_info.h"
+#include "sequencer/midi_file_info.h"
 
 #include "project/utf8_text.h"
 #include "sequencer/midi_import.h"
 
-namespace lyrabox::ui {
+namespace lyrabox {
 namespace {
 
 std::string trimmed(const std::string& s) {
@@ -65,4 +65,4 @@ MidiInspection inspect_midi_file(const std::string& path) {
     return out;
 }
 
-}  // namespace lyrabox::ui
+}  // namespace lyrabox

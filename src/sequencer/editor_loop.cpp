@@ -1,10 +1,10 @@
-#include "ui/editor_loop.h"
+#include "sequencer/editor_loop.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-namespace lyrabox::ui {
+namespace lyrabox {
 namespace {
 
 constexpr std::uint32_t kLoop = kEditorLoopTicks;
@@ -121,4 +121,4 @@ std::vector<std::uint8_t> step_grid_auditions(std::vector<GridAudition>& auditio
     return due;
 }
 
-}  // namespace lyrabox::ui
+}  // namespace lyrabox

@@ -11,7 +11,7 @@
 
 #include "sequencer/smf.h"
 
-namespace lyrabox::ui {
+namespace lyrabox {
 
 struct MidiTrackInfo {
     std::string name;            // the track's name event, trimmed; "Track {n}" (from 1) without one
@@ -42,4 +42,4 @@ MidiFileInfo describe_smf(const SmfFile& file, const std::string& path);
 // Reads and parses the file at `path`; no side effects.
 MidiInspection inspect_midi_file(const std::string& path);
 
-}  // namespace lyrabox::ui
+}  // namespace lyrabox

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "sequencer/playlist_builders.h"
-#include "ui/editor_loop.h"
+#include "sequencer/editor_loop.h"
 
 using namespace lyrabox;
-using namespace lyrabox::ui;
 using seqtest::note;
 
 namespace {
