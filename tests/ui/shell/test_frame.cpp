@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 
 using namespace uitest;
 

@@ -2,7 +2,7 @@
 // hovered and active borders and the hyperlink colour through the shared helpers.
 #include <gtest/gtest.h>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 #include "ui/widgets/text_styles.h"
 #include "ui/widgets/theme.h"
 

@@ -4,7 +4,7 @@
 #include "common/local_server.h"
 #include "ui/shell/update_window.h"
 #include "services/updater.h"
-#include "view_text.h"
+#include "ui/view_text.h"
 #include "ui/widgets/widget_probe.h"
 
 using namespace lyrabox::ui;

@@ -2,7 +2,7 @@
 // overlaps, and every part of the bar that is not a control drags the window.
 #include <gtest/gtest.h>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 #include "ui/widgets/icons.h"
 #include "ui/shell/menu_bar.h"
 #include "ui/widgets/text_styles.h"

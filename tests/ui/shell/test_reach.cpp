@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 #include "ui/piano_roll/note_editor_layout.h"
 #include "ui/piano_roll/virtual_keyboard.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 #include "ui/widgets/status_line.h"
 
 using namespace uitest;

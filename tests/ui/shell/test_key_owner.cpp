@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 #include "sequencer/playlist_builders.h"
 #include "ui/shell/key_owner.h"
 

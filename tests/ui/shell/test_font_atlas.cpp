@@ -2,7 +2,7 @@
 // texture every desktop OpenGL driver takes: 8192 px on a side at most.
 #include <gtest/gtest.h>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 
 using namespace uitest;
 

@@ -2,7 +2,7 @@
 
 #include <imgui_internal.h>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 #include "project/demo_project.h"
 #include "ui/shell/menu_bar.h"
 

@@ -2,7 +2,7 @@
 // dropped before the "…", and a long text measured only as far as it shows.
 #include <gtest/gtest.h>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 #include "ui/paint/shapes.h"
 #include "ui/widgets/text_fit.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 #include "project/demo_project.h"
 #include "project/project_reader.h"
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <thread>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 #include "platform/image.h"
 #include "ui/shell/app_icon.h"
 #include "ui/shell/transport_row.h"

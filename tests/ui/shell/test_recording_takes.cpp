@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 #include "project/demo_project.h"
 #include "project/project_reader.h"
 #include "ui/shell/menu_bar.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app_harness.h"
+#include "ui/app_harness.h"
 
 using namespace uitest;
 
