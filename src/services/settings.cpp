@@ -10,8 +10,8 @@
 
 #include "project/file_io.h"
 #include "project/json_reader.h"
-#include "project/json_writer.h"
 #include "project/json_record.h"
+#include "project/json_writer.h"
 #include "project/project_json.h"
 #include "project/project_store.h"
 #include "services/updater.h"

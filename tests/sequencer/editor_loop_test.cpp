@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "sequencer/playlist_builders.h"
 #include "sequencer/editor_loop.h"
+#include "sequencer/playlist_builders.h"
 
 using namespace lyrabox;
 using seqtest::note;

@@ -6,9 +6,9 @@
 #include <cstddef>
 
 #include "project/project.h"
+#include "ui/ai/ai_link.h"
 #include "ui/ai/ai_sidebar.h"
 #include "ui/ai/sidebar_painter.h"
-#include "ui/ai/ai_link.h"
 
 namespace lyrabox::ui {
 

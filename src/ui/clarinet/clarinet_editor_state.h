@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "project/patterns.h"
+#include "sequencer/editor_loop.h"
 #include "sequencer/held_notes.h"
 #include "ui/clarinet/clarinet_tables.h"
-#include "sequencer/editor_loop.h"
 #include "ui/paint/geometry.h"
 #include "ui/winds/key_ripple.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "ui/darbuka/drum_painter.h"
-#include "ui/shell/key_owner.h"
+#include "ui/widgets/shortcut_press.h"
 
 namespace lyrabox::ui {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/widgets/editor_ripple.h"
 #include "ui/flute/flute_phrases.h"
+#include "ui/widgets/editor_ripple.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/widgets/icons.h"
 #include "ui/mesh3d/material_choice_list.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/row_widgets.h"
 #include "ui/widgets/value_slider.h"
 #include "ui/widgets/widget_probe.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "project/patterns.h"
-#include "ui/piano_roll/note_editor_state.h"
 #include "ui/paint/geometry.h"
+#include "ui/piano_roll/note_editor_state.h"
 
 namespace lyrabox::ui {
 

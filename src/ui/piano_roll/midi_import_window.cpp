@@ -8,8 +8,8 @@
 
 #include "project/tempo.h"
 #include "sequencer/held_notes.h"
-#include "ui/widgets/icons.h"
 #include "sequencer/midi_file_info.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/row_widgets.h"
 #include "ui/widgets/value_slider.h"
 #include "ui/widgets/widget_probe.h"

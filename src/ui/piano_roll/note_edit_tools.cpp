@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/widgets/icons.h"
 #include "ui/piano_roll/note_grid.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/row_widgets.h"
 #include "ui/widgets/widget_probe.h"
 

@@ -12,11 +12,11 @@
 
 #include "project/patterns.h"
 #include "project/project.h"
-#include "sequencer/sequencer.h"
-#include "ui/widgets/editor_ripple.h"
 #include "sequencer/midi_file_info.h"
+#include "sequencer/sequencer.h"
 #include "ui/paint/geometry.h"
 #include "ui/paint/shapes.h"
+#include "ui/widgets/editor_ripple.h"
 
 namespace lyrabox::ui {
 

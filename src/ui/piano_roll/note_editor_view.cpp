@@ -12,8 +12,8 @@
 #include "ui/piano_roll/note_editor_view.h"
 #include "ui/piano_roll/note_grid.h"
 #include "ui/piano_roll/piano_sound_panel.h"
-#include "ui/widgets/row_widgets.h"
 #include "ui/piano_roll/virtual_keyboard.h"
+#include "ui/widgets/row_widgets.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

@@ -9,8 +9,8 @@
 
 #include "audio/string_model.h"
 #include "sequencer/command_sink.h"
-#include "ui/piano_roll/note_editor_state.h"
 #include "ui/paint/shapes.h"
+#include "ui/piano_roll/note_editor_state.h"
 
 namespace lyrabox::ui {
 

@@ -9,8 +9,8 @@
 
 #include "sequencer/presets.h"
 #include "sequencer/sequencer.h"
-#include "ui/piano_roll/note_editor_state.h"
 #include "ui/paint/shapes.h"
+#include "ui/piano_roll/note_editor_state.h"
 
 namespace lyrabox::ui {
 

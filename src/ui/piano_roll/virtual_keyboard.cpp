@@ -6,8 +6,8 @@
 #include <string>
 
 #include "sequencer/held_notes.h"
-#include "ui/widgets/icons.h"
 #include "ui/piano_roll/note_grid.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/row_widgets.h"
 #include "ui/widgets/status_line.h"
 #include "ui/widgets/widget_probe.h"

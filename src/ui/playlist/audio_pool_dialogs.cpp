@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/widgets/icons.h"
 #include "ui/playlist/picker_browser.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/value_slider.h"
 #include "ui/widgets/widget_probe.h"
 

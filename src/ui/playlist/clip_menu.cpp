@@ -2,8 +2,8 @@
 
 #include <imgui.h>
 
-#include "ui/widgets/icons.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/text_styles.h"
 #include "ui/widgets/widget_probe.h"
 

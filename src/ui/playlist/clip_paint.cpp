@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/widgets/icons.h"
 #include "ui/paint/contrast.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/text_fit.h"
 
 namespace lyrabox::ui {

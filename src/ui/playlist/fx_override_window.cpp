@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "project/utf8_text.h"
-#include "ui/widgets/icons.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/value_slider.h"
 #include "ui/widgets/widget_probe.h"
 

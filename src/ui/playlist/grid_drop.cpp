@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "project/fx_factory.h"
-#include "ui/widgets/icons.h"
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_toolbar.h"
+#include "ui/widgets/icons.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "ui/widgets/icons.h"
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/widgets/icons.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -6,9 +6,9 @@
 #include <numeric>
 
 #include "project/utf8_text.h"
-#include "ui/widgets/icons.h"
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

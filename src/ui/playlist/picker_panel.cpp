@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "ui/widgets/icons.h"
 #include "ui/playlist/audio_pool_dialogs.h"
 #include "ui/playlist/picker_browser.h"
 #include "ui/playlist/playlist_windows.h"
 #include "ui/playlist/sample_dialogs.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "project/utf8_text.h"
-#include "ui/widgets/icons.h"
 #include "ui/playlist/grid_drop.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

@@ -7,15 +7,15 @@
 #include <filesystem>
 
 #include "project/utf8_text.h"
+#include "sequencer/midi_file_info.h"
 #include "sequencer/midi_import.h"
 #include "sequencer/presets.h"
 #include "sequencer/smf.h"
-#include "ui/widgets/icons.h"
-#include "sequencer/midi_file_info.h"
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/lane_tools.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

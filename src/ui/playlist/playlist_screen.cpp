@@ -6,14 +6,14 @@
 #include <algorithm>
 
 #include "sequencer/sequencer.h"
-#include "ui/widgets/icons.h"
-#include "ui/shell/key_owner.h"
 #include "ui/paint/shapes.h"
 #include "ui/playlist/playlist_frame.h"
 #include "ui/playlist/playlist_panel.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_view.h"
 #include "ui/playlist/playlist_windows.h"
+#include "ui/widgets/icons.h"
+#include "ui/widgets/shortcut_press.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

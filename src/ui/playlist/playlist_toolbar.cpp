@@ -7,11 +7,11 @@
 
 #include "project/fx_factory.h"
 #include "sequencer/sequencer.h"
-#include "ui/widgets/icons.h"
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/status_line.h"
 #include "ui/widgets/widget_probe.h"
 

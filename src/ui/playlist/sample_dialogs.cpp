@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "platform/fonts.h"
-#include "ui/widgets/icons.h"
 #include "ui/playlist/pattern_factories.h"
 #include "ui/playlist/picker_browser.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "ui/widgets/icons.h"
 #include "ui/playlist/grid_geometry.h"
 #include "ui/playlist/playlist_style.h"
 #include "ui/playlist/playlist_windows.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/text_fit.h"
 #include "ui/widgets/text_styles.h"
 #include "ui/widgets/value_slider.h"

@@ -6,17 +6,17 @@
 #include <algorithm>
 
 #include "ui/ai/sidebar_layout.h"
-#include "ui/shell/studio_app.h"
-#include "ui/widgets/theme.h"
-#include "ui/shell/transport_row.h"
-#include "ui/widgets/widget_probe.h"
 #include "ui/clarinet/clarinet_editor_window.h"
 #include "ui/darbuka/darbuka_editor.h"
 #include "ui/flute/flute_editor_window.h"
 #include "ui/piano_roll/note_editor_view.h"
 #include "ui/playlist/playlist_view.h"
+#include "ui/shell/studio_app.h"
+#include "ui/shell/transport_row.h"
 #include "ui/solar42/solar42_editor.h"
 #include "ui/studio/studio_workspace.h"
+#include "ui/widgets/theme.h"
+#include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {
 

@@ -9,12 +9,12 @@
 
 #include "ui/clarinet/clarinet_editor_window.h"
 #include "ui/clarinet/clarinet_live_keys.h"
-#include "ui/shell/close_dialog.h"
 #include "ui/flute/flute_editor_window.h"
 #include "ui/flute/flute_live_keys.h"
-#include "ui/solar42/live_keys.h"
+#include "ui/shell/close_dialog.h"
 #include "ui/shell/studio_app.h"
 #include "ui/shell/update_window.h"
+#include "ui/solar42/live_keys.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -8,10 +8,6 @@
 
 namespace lyrabox::ui {
 
-bool is_shortcut_press(const platform::KeyEvent& e, bool modifier_held) {
-    return modifier_held || (e.mods & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
-}
-
 bool view_claims_key(Workspace w, std::int32_t keycode) {
     switch (workspace_category(w)) {
     case WorkspaceCategory::Playlist: return tool_of_key(keycode).has_value();

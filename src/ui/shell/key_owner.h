@@ -8,12 +8,9 @@
 
 #include "platform/gui_shell.h"
 #include "project/enums.h"
+#include "ui/widgets/shortcut_press.h"
 
 namespace lyrabox::ui {
-
-// Whether a press is a shortcut: Ctrl, Alt or Super held, by the event's own modifiers or by
-// `modifier_held` (what the toolkit reports held this frame).
-bool is_shortcut_press(const platform::KeyEvent& e, bool modifier_held = false);
 
 // Whether the view of `w` acts on `keycode` itself.
 bool view_claims_key(Workspace w, std::int32_t keycode);

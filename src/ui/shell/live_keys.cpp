@@ -12,8 +12,8 @@
 #include "ui/darbuka/stroke_input.h"
 #include "ui/flute/flute_live_keys.h"
 #include "ui/shell/key_owner.h"
-#include "ui/solar42/live_keys.h"
 #include "ui/shell/studio_app.h"
+#include "ui/solar42/live_keys.h"
 
 namespace lyrabox::ui {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "ui/widgets/icons.h"
 #include "ui/shell/studio_app.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/text_fit.h"
 #include "ui/widgets/text_styles.h"
 #include "ui/widgets/widget_probe.h"

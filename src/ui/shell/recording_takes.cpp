@@ -5,8 +5,8 @@
 #include "ui/darbuka/header_bar.h"
 #include "ui/flute/flute_pattern_save.h"
 #include "ui/piano_roll/note_edit_tools.h"
-#include "ui/solar42/toolbar.h"
 #include "ui/shell/studio_app.h"
+#include "ui/solar42/toolbar.h"
 
 namespace lyrabox::ui {
 

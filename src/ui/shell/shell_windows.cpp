@@ -8,16 +8,16 @@
 
 #include "services/discord_rpc.h"
 #include "services/presence_state.h"
-#include "ui/shell/close_dialog.h"
 #include "ui/piano_roll/midi_import_window.h"
 #include "ui/piano_roll/preset_window.h"
+#include "ui/shell/close_dialog.h"
 #include "ui/shell/settings_window.h"
 #include "ui/shell/shortcut_help.h"
 #include "ui/shell/splash_pictures.h"
 #include "ui/shell/splash_view.h"
 #include "ui/shell/studio_app.h"
-#include "ui/widgets/theme.h"
 #include "ui/shell/update_window.h"
+#include "ui/widgets/theme.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/shell/transport_toolbar.h"
 #include "ui/shell/studio_app.h"
+#include "ui/shell/transport_toolbar.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

@@ -12,8 +12,8 @@
 
 #include "sequencer/command_sink.h"
 #include "sequencer/sequencer.h"
-#include "ui/piano_roll/note_editor_state.h"
 #include "ui/paint/shapes.h"
+#include "ui/piano_roll/note_editor_state.h"
 #include "ui/playlist/playlist_state.h"
 
 namespace lyrabox::ui {

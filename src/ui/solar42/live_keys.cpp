@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ui/shell/key_owner.h"
+#include "ui/widgets/shortcut_press.h"
 
 namespace lyrabox::ui {
 namespace {

@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/widgets/framed_area.h"
-#include "ui/widgets/pointer_units.h"
-#include "ui/widgets/row_widgets.h"
-#include "ui/widgets/sideways_strip.h"
 #include "ui/solar42/faceplate.h"
 #include "ui/solar42/faceplate_picture.h"
 #include "ui/solar42/live_keys.h"
 #include "ui/solar42/parameter_panels.h"
 #include "ui/solar42/pattern_grid.h"
 #include "ui/solar42/toolbar.h"
+#include "ui/widgets/framed_area.h"
+#include "ui/widgets/pointer_units.h"
+#include "ui/widgets/row_widgets.h"
+#include "ui/widgets/sideways_strip.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

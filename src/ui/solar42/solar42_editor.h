@@ -11,8 +11,8 @@
 #include "sequencer/command_sink.h"
 #include "sequencer/sequencer.h"
 #include "ui/paint/shapes.h"
-#include "ui/widgets/project_saver.h"
 #include "ui/solar42/solar42_editor_state.h"
+#include "ui/widgets/project_saver.h"
 
 namespace lyrabox::ui {
 

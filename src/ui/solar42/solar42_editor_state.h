@@ -13,8 +13,8 @@
 
 #include "project/patterns.h"
 #include "project/project.h"
-#include "sequencer/held_notes.h"
 #include "sequencer/editor_loop.h"
+#include "sequencer/held_notes.h"
 #include "ui/paint/geometry.h"
 
 namespace lyrabox::ui {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/widgets/editor_ripple.h"
 #include "ui/solar42/solar42_editor_state.h"
+#include "ui/widgets/editor_ripple.h"
 
 namespace lyrabox::ui {
 

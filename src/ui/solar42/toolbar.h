@@ -13,8 +13,8 @@
 #include "project/project.h"
 #include "sequencer/command_sink.h"
 #include "ui/paint/shapes.h"
-#include "ui/widgets/project_saver.h"
 #include "ui/solar42/solar42_editor_state.h"
+#include "ui/widgets/project_saver.h"
 
 namespace lyrabox::ui {
 

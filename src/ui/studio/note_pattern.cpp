@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/widgets/icons.h"
 #include "ui/studio/keyboard_strip.h"
 #include "ui/studio/studio_paint.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

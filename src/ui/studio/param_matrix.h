@@ -10,8 +10,8 @@
 #include "audio/studios/studio_engine.h"
 #include "sequencer/command_sink.h"
 #include "ui/paint/shapes.h"
-#include "ui/studio/studio_tables.h"
 #include "ui/studio/studio_panel_state.h"
+#include "ui/studio/studio_tables.h"
 
 namespace lyrabox::ui {
 

@@ -9,8 +9,8 @@
 #include <numbers>
 #include <string>
 
-#include "ui/widgets/icons.h"
 #include "ui/studio/studio_paint.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

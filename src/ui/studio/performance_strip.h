@@ -9,8 +9,8 @@
 
 #include "sequencer/command_sink.h"
 #include "ui/paint/shapes.h"
-#include "ui/studio/studio_tables.h"
 #include "ui/studio/studio_panel_state.h"
+#include "ui/studio/studio_tables.h"
 
 struct ImFont;
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "ui/widgets/icons.h"
 #include "ui/studio/studio_paint.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/value_slider.h"
 #include "ui/widgets/widget_probe.h"
 

@@ -16,8 +16,8 @@
 #include "ui/studio/studio_paint.h"
 #include "ui/studio/studio_pictures.h"
 #include "ui/studio/studio_presets.h"
-#include "ui/widgets/sideways_strip.h"
 #include "ui/studio/studio_tables.h"
+#include "ui/widgets/sideways_strip.h"
 #include "ui/widgets/widget_probe.h"
 
 namespace lyrabox::ui {

@@ -6,14 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ui/app_harness.h"
 #include "common/local_server.h"
+#include "project/demo_project.h"
 #include "project/project_json.h"
 #include "project/project_reader.h"
-#include "project/demo_project.h"
 #include "ui/ai/message_caps.h"
 #include "ui/ai/offline_answers.h"
 #include "ui/ai/sidebar_layout.h"
+#include "ui/app_harness.h"
 #include "ui/widgets/icons.h"
 
 using namespace uitest;

@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "ui/clarinet/clarinet_engine.h"
 #include "ui/app_harness.h"
 #include "ui/clarinet/clarinet_editor_window.h"
+#include "ui/clarinet/clarinet_engine.h"
 #include "ui/clarinet/clarinet_faceplate_picture.h"
 #include "ui/clarinet/clarinet_panels.h"
 #include "ui/clarinet/clarinet_view3d.h"

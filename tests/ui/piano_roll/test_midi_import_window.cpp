@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
-#include "ui/piano_roll/midi_import_window.h"
 #include "sequencer/midi_file_info.h"
-#include "ui/piano_roll/piano_roll_fixture.h"
 #include "ui/piano_roll/grid_reveal.h"
+#include "ui/piano_roll/midi_import_window.h"
 #include "ui/piano_roll/note_grid.h"
+#include "ui/piano_roll/piano_roll_fixture.h"
 #include "ui/piano_roll/transport_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "common/imgui_headless.h"
 
-#include "ui/widgets/icons.h"
 #include "ui/paint/contrast.h"
 #include "ui/playlist/clip_paint.h"
+#include "ui/widgets/icons.h"
 
 using namespace lyrabox;
 using namespace lyrabox::ui;

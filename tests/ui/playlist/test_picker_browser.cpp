@@ -2,9 +2,9 @@
 // sample context menu's actions, the status line and the collapsed picker.
 #include <gtest/gtest.h>
 
-#include "ui/widgets/icons.h"
 #include "ui/playlist/picker_browser.h"
 #include "ui/playlist/picker_fixture.h"
+#include "ui/widgets/icons.h"
 
 using namespace uitest;
 

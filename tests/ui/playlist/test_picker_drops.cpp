@@ -3,10 +3,10 @@
 // project, the file and what the grid paints meanwhile.
 #include <gtest/gtest.h>
 
-#include "ui/playlist/picker_fixture.h"
-#include "ui/widgets/icons.h"
 #include "ui/playlist/arrangement_grid.h"
 #include "ui/playlist/grid_drop.h"
+#include "ui/playlist/picker_fixture.h"
+#include "ui/widgets/icons.h"
 
 using namespace uitest;
 

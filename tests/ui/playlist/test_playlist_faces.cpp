@@ -9,8 +9,8 @@
 
 #include "platform/fonts.h"
 #include "ui/app_harness.h"
-#include "ui/widgets/icons.h"
 #include "ui/playlist/playlist_style.h"
+#include "ui/widgets/icons.h"
 
 using namespace uitest;
 

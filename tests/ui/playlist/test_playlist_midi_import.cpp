@@ -8,8 +8,8 @@
 
 #include <imgui_internal.h>
 
-#include "sequencer/smf.h"
 #include "sequencer/midi_file_info.h"
+#include "sequencer/smf.h"
 #include "ui/playlist/picker_fixture.h"
 #include "ui/playlist/playlist_midi_import.h"
 #include "ui/playlist/playlist_windows.h"

@@ -2,10 +2,10 @@
 // name the room before its count, the lane-import button cuts the track's name inside its words.
 #include <gtest/gtest.h>
 
-#include "ui/widgets/icons.h"
-#include "ui/playlist/playlist_style.h"
 #include "ui/playlist/picker_rows.h"
 #include "ui/playlist/playlist_midi_import.h"
+#include "ui/playlist/playlist_style.h"
+#include "ui/widgets/icons.h"
 
 using namespace lyrabox::ui;
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "ui/app_harness.h"
 #include "sequencer/playlist_builders.h"
+#include "ui/app_harness.h"
 #include "ui/shell/key_owner.h"
 
 using namespace uitest;

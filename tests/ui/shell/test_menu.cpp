@@ -2,8 +2,8 @@
 
 #include <imgui_internal.h>
 
-#include "ui/app_harness.h"
 #include "project/demo_project.h"
+#include "ui/app_harness.h"
 #include "ui/shell/menu_bar.h"
 
 using namespace uitest;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/app_harness.h"
-#include "ui/widgets/icons.h"
 #include "ui/shell/menu_bar.h"
+#include "ui/widgets/icons.h"
 #include "ui/widgets/text_styles.h"
 
 using namespace uitest;

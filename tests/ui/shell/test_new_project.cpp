@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "ui/app_harness.h"
 #include "project/demo_project.h"
 #include "project/project_reader.h"
+#include "ui/app_harness.h"
 
 using namespace uitest;
 

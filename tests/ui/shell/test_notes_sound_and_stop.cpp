@@ -13,8 +13,8 @@
 
 #include "ui/shell/central_panel.h"
 #include "ui/shell/transport_toolbar.h"
-#include "ui/studio/faceplates/faceplate_layout.h"
 #include "ui/sounding_app.h"
+#include "ui/studio/faceplates/faceplate_layout.h"
 
 namespace {
 

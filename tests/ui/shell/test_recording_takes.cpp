@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/app_harness.h"
 #include "project/demo_project.h"
 #include "project/project_reader.h"
+#include "ui/app_harness.h"
 #include "ui/shell/menu_bar.h"
 
 using namespace uitest;

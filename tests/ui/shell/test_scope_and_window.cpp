@@ -3,8 +3,8 @@
 #include <set>
 #include <thread>
 
-#include "ui/app_harness.h"
 #include "platform/image.h"
+#include "ui/app_harness.h"
 #include "ui/shell/app_icon.h"
 #include "ui/shell/transport_row.h"
 

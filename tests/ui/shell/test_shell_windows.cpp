@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdlib>
 
-#include "ui/app_harness.h"
 #include "platform/image.h"
 #include "services/discord_rpc.h"
+#include "ui/app_harness.h"
 
 using namespace uitest;
 

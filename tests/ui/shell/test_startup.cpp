@@ -5,12 +5,12 @@
 
 #include <future>
 
-#include "ui/app_harness.h"
 #include "project/demo_project.h"
 #include "project/project_json.h"
 #include "sequencer/midi_export.h"
 #include "sequencer/presets.h"
 #include "services/settings.h"
+#include "ui/app_harness.h"
 #include "ui/widgets/theme.h"
 
 using namespace uitest;

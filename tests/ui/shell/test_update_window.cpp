@@ -2,8 +2,8 @@
 
 #include "common/imgui_headless.h"
 #include "common/local_server.h"
-#include "ui/shell/update_window.h"
 #include "services/updater.h"
+#include "ui/shell/update_window.h"
 #include "ui/view_text.h"
 #include "ui/widgets/widget_probe.h"
 

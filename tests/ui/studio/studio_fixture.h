@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/app_harness.h"
 #include "audio/studios/studio_factory.h"
-#include "ui/studio/studio_tables.h"
+#include "ui/app_harness.h"
 #include "ui/studio/studio_panel_state.h"
+#include "ui/studio/studio_tables.h"
 
 namespace studiotest {
 
