@@ -79,6 +79,10 @@ void slider_row(const char* text, const char* caption, float& v, float lo, float
 // Labels in a row after the row's label; a label that does not fit goes on under the first.
 void toggle_labels(const char* id, const std::string_view* names, std::size_t n, int selected, auto&& on_click) {
     ImGui::PushID(id);
+    // A selectable's highlight reaches half the item spacing past its box: with the spacing equal to
+    // the gap, neighbouring highlights meet without covering the next label, and each label is centred.
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3.0f, ImGui::GetStyle().ItemSpacing.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.0f));
     for (std::size_t i = 0; i < n; ++i) {
         const std::string text(names[i]);
         const float w = ImGui::CalcTextSize(text.c_str()).x + 8.0f;
@@ -92,6 +96,7 @@ void toggle_labels(const char* id, const std::string_view* names, std::size_t n,
         if (ImGui::Selectable(text.c_str(), int(i) == selected, 0, ImVec2(w, 0.0f))) on_click(i);
         probe_item((std::string(id) + "." + text).c_str());
     }
+    ImGui::PopStyleVar(2);
     ImGui::PopID();
 }
 
