@@ -84,13 +84,11 @@ TEST(DrumRipples, RingsEndWhenFullGrownLongBeforeTheyFade) {
     EXPECT_EQ(steps, 45);
 }
 
-// The zone that lights under the pointer, the stroke the tooltip names and the stroke a press
-// plays are one and the same, everywhere on the head.
 // The pattern's name ends before the head's outline crosses its row: a longer one ends in "…".
 TEST_F(DrumPainter, ALongPatternNameEndsInAnEllipsisBeforeTheHead) {
     const std::string dots = "\xE2\x80\xA6";
     auto width = [](const std::string& s) { return ImGui::GetFont()->CalcTextSizeA(13.0f, FLT_MAX, 0.0f, s.c_str()).x; };
-    for (const std::string name : {std::string("Maqsum"),
+    for (const std::string& name : {std::string("Maqsum"),
                                    std::string("Maqsum for the opening, with rolls on every fourth bar and a long break")}) {
         DarbukaEditorState e = editor();
         e.pattern.name = name;
@@ -111,6 +109,8 @@ TEST_F(DrumPainter, ALongPatternNameEndsInAnEllipsisBeforeTheHead) {
     }
 }
 
+// The zone that lights under the pointer, the stroke the tooltip names and the stroke a press
+// plays are one and the same, everywhere on the head.
 TEST_F(DrumPainter, WhatLightsAndIsNamedIsWhatAPressThereStrikes) {
     static const char* const letters[kStrokeCount] = {"D", "T", "K", "S", "R"};
     auto check = [&](Point2 offset, std::uint8_t expected) {

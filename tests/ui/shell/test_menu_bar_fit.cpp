@@ -143,7 +143,7 @@ TEST(MenuBarFit, NothingOverlapsAtAnyAllowedWidth) {
     EXPECT_GT(status->max.x - status->min.x, 40.0f);  // "Auto-saved" in words
 }
 
-// D22: the window moves from any part of the bar a click would not act on, whatever the status
+// The window moves from any part of the bar a click would not act on, whatever the status
 // label says, and never from a control.
 TEST(MenuBarFit, EveryPartOfTheBarThatIsNotAControlDragsTheWindow) {
     AppHarness h({.fonts = true});
