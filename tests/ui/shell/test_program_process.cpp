@@ -16,14 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "common/child_wait.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    bool exited = false;  // ended by itself, not by a signal
-    int code = -1;
-    int signal = 0;
+struct Outcome : testutil::ChildEnd {
     std::string err;
 };
 
@@ -83,19 +82,7 @@ Outcome run(const Launch& l) {
         ::close(pipe_fds[1]);
     }
     Outcome o;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    o.exited = WIFEXITED(status);
-    o.code = o.exited ? WEXITSTATUS(status) : -1;
-    o.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    static_cast<testutil::ChildEnd&>(o) = testutil::wait_child(pid, std::chrono::steady_clock::now() + std::chrono::seconds(120));
     if (!l.stderr_to_closed_pipe) {
         o.err = read_all(err_file);
         fs::remove(err_file);

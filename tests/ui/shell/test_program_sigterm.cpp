@@ -11,6 +11,7 @@
 
 #include <thread>
 
+#include "common/child_wait.h"
 #include "project/project_json.h"
 #include "ui/app_harness.h"
 
@@ -56,10 +57,7 @@ TEST(Sigterm, AFailedSaveEndsWithTheReasonAndLeavesTheFileAsItWas) {
 
 namespace {
 
-struct Ended {
-    bool exited = false;
-    int code = -1;
-    int signal = 0;
+struct Ended : testutil::ChildEnd {
     std::string err;
 };
 
@@ -98,17 +96,7 @@ Ended run_and_terminate(const fs::path& dir, const fs::path& runtime, const std:
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::seconds(2));  // into the frame loop
     ::kill(pid, SIGTERM);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    o.exited = WIFEXITED(status);
-    o.code = o.exited ? WEXITSTATUS(status) : -1;
-    o.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    static_cast<testutil::ChildEnd&>(o) = testutil::wait_child(pid, deadline, status);
     o.err = read_file(err_file);
     fs::remove(err_file);
     return o;
