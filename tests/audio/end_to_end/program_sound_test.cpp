@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -108,7 +109,14 @@ public:
         if (!client_) return;
         in_[0] = jack_port_register(client_, "in_left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         in_[1] = jack_port_register(client_, "in_right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        rate_ = jack_get_sample_rate(client_);
+        // A server just started may take a client before its driver has set the rate.
+        for (int attempt = 0; attempt < 100 && (rate_ = jack_get_sample_rate(client_)) == 0; ++attempt)
+            std::this_thread::sleep_for(100ms);
+        if (rate_ == 0) {
+            jack_client_close(client_);
+            client_ = nullptr;
+            return;
+        }
         samples_.assign(std::size_t(rate_) * 60 * 2, 0.0f);
         jack_set_process_callback(client_, &Recorder::process, this);
         if (jack_activate(client_) != 0) {
@@ -132,7 +140,8 @@ public:
         return out;
     }
     bool connect(const std::string& from, int input) {
-        return jack_connect(client_, from.c_str(), jack_port_name(in_[input])) == 0;
+        const int r = jack_connect(client_, from.c_str(), jack_port_name(in_[input]));
+        return r == 0 || r == EEXIST;  // connected now or already
     }
     void record(bool on) { recording_.store(on, std::memory_order_release); }
     // Interleaved left and right frames recorded so far.
@@ -216,8 +225,14 @@ TEST(EndToEnd, TheProgramPlaysTheDemoSongThroughJack) {
     }
     ASSERT_GE(ports.size(), 2u) << "lyrabox registered no output ports:\n"
                                 << read_text(dir / "lyrabox.log") << "\njackd:\n" << read_text(dir / "jackd.log");
-    ASSERT_TRUE(rec.connect(ports[0], 0) && rec.connect(ports[1], 1))
-        << "jackd:\n" << read_text(dir / "jackd.log") << "\nlyrabox:\n" << read_text(dir / "lyrabox.log");
+    // The ports exist from the stream's opening, but JACK connects a client's ports only once the
+    // client is active (the stream's start): try again until then.
+    bool connected = false;
+    for (auto end = std::chrono::steady_clock::now() + 30s; !connected && std::chrono::steady_clock::now() < end;) {
+        connected = rec.connect(ports[0], 0) && rec.connect(ports[1], 1);
+        if (!connected) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(connected) << "jackd:\n" << read_text(dir / "jackd.log") << "\nlyrabox:\n" << read_text(dir / "lyrabox.log");
 
     // Start-up (fonts, the project, the first frames) may take a while on a busy machine: record
     // until the song is heard, then four seconds more.
@@ -233,7 +248,9 @@ TEST(EndToEnd, TheProgramPlaysTheDemoSongThroughJack) {
     app.stop();
 
     const std::vector<float> sound = rec.take();
-    ASSERT_GT(sound.size(), std::size_t(rec.rate()) * 2 * 3) << "less than three seconds reached the recorder";
+    ASSERT_GT(sound.size(), std::size_t(rec.rate()) * 2 * 3)
+        << "less than three seconds reached the recorder\njackd:\n" << read_text(dir / "jackd.log") << "\nlyrabox:\n"
+        << read_text(dir / "lyrabox.log");
     double energy = 0.0;
     float peak = 0.0f;
     for (float x : sound) {
