@@ -225,6 +225,13 @@ public:
         if (!p.find(name)) frame();
         return p.find(name);
     }
+    // Shows `w` and lets its change frame run, then empties the command log.
+    void settle_in(Workspace w) {
+        app->workspace = w;
+        frame();
+        frame();
+        sink->log.clear();
+    }
     void move_to(ImVec2 p) {
         gui_.io().MousePos = p;
         frame();

@@ -60,6 +60,17 @@ void transpose_notes(std::vector<Note>& notes, int semitones) {
     for (Note& n : notes) n.pitch = std::uint8_t(std::clamp(int(n.pitch) + semitones, 21, 108));
 }
 
+namespace {
+
+// Stores `clip` under `id`, its next note id past every note it holds.
+void store_piano_pattern(Project& project, const std::string& id, const NoteClip& clip) {
+    NoteClip copy = clip;
+    for (const Note& n : copy.notes) copy.next_id = std::max(copy.next_id, n.id + 1);
+    project.piano_patterns[id] = std::move(copy);
+}
+
+}  // namespace
+
 SavedPattern save_pattern(Project& project, const NoteClip& clip) {
     SavedPattern out;
     out.id = project.active_pattern_id;
@@ -68,9 +79,7 @@ SavedPattern save_pattern(Project& project, const NoteClip& clip) {
         out.created = true;
         project.active_pattern_id = out.id;
     }
-    NoteClip copy = clip;
-    for (const Note& n : copy.notes) copy.next_id = std::max(copy.next_id, n.id + 1);
-    project.piano_patterns[out.id] = std::move(copy);
+    store_piano_pattern(project, out.id, clip);
     return out;
 }
 
@@ -84,9 +93,7 @@ SavedPattern keep_take_pattern(Project& project, const NoteClip& clip, const std
         out.created = true;
         project.active_pattern_id = out.id;
     }
-    NoteClip copy = clip;
-    for (const Note& n : copy.notes) copy.next_id = std::max(copy.next_id, n.id + 1);
-    project.piano_patterns[out.id] = std::move(copy);
+    store_piano_pattern(project, out.id, clip);
     return out;
 }
 

@@ -15,13 +15,6 @@ using namespace uitest;
 
 namespace {
 
-void settle(AppHarness& h, Workspace w) {
-    h.app->workspace = w;
-    h.frame();
-    h.frame();
-    h.sink->log.clear();
-}
-
 std::size_t count_prefix(const std::vector<std::string>& log, const std::string& prefix) {
     return std::size_t(std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
 }
@@ -54,7 +47,7 @@ TEST(KeyOwner, EachPressHasOneOwner) {
     const std::string piano_keys = "awsedftgyhujkolp";
     for (const auto& [w, mine] : claimed) {
         AppHarness h;
-        settle(h, w);
+        h.settle_in(w);
         StudioApp& a = *h.app;
         for (const char key : keys) {
             for (const std::uint16_t mods : modifiers) {
@@ -98,7 +91,7 @@ TEST(KeyOwner, EachPressHasOneOwner) {
 // it nor sound.
 TEST(KeyOwner, EditShortcutsNeverPlayThePiano) {
     AppHarness h;
-    settle(h, Workspace::PianoRoll);
+    h.settle_in(Workspace::PianoRoll);
     StudioApp& a = *h.app;
     for (int i = 0; i < 5; ++i) {
         h.frame({key_down('z', false, KMOD_LCTRL)});
@@ -165,7 +158,7 @@ TEST(KeyOwner, UndoAndRedoInOneFrameRunBoth) {
     };
     for (const Editor& e : editors) {
         AppHarness h;
-        settle(h, e.w);
+        h.settle_in(e.w);
         StudioApp& a = *h.app;
         e.edit(a);
         const std::size_t edited = e.size(a);

@@ -6,18 +6,6 @@
 
 using namespace uitest;
 
-namespace {
-
-// A settled app in `w`: the change frame has run and the log is empty.
-void settle(AppHarness& h, Workspace w) {
-    h.app->workspace = w;
-    h.frame();
-    h.frame();
-    h.sink->log.clear();
-}
-
-}  // namespace
-
 TEST(PcKeyboard, NoteKeysPlayTheInstrumentInView) {
     struct Case {
         Workspace w;
@@ -36,7 +24,7 @@ TEST(PcKeyboard, NoteKeysPlayTheInstrumentInView) {
     };
     for (const Case& c : cases) {
         AppHarness h;
-        settle(h, c.w);
+        h.settle_in(c.w);
         h.frame({key_down(c.key)});
         EXPECT_EQ(h.sink->take_notes(), c.down) << int(c.w);
         h.frame({key_down(c.key, true), key_down(c.key, true)});  // key repeat adds nothing
@@ -48,7 +36,7 @@ TEST(PcKeyboard, NoteKeysPlayTheInstrumentInView) {
 
 TEST(PcKeyboard, PressAndReleaseInOneFrameAndKeyTableOrder) {
     AppHarness h;
-    settle(h, Workspace::PianoRoll);
+    h.settle_in(Workspace::PianoRoll);
     h.frame({key_down('s'), key_down('a'), key_up('s'), key_up('a')});
     EXPECT_EQ(h.sink->take_notes(),
               (std::vector<std::string>{"PianoOn 60 100", "PianoOff 60", "PianoOn 62 100", "PianoOff 62"}));
@@ -56,7 +44,7 @@ TEST(PcKeyboard, PressAndReleaseInOneFrameAndKeyTableOrder) {
 
 TEST(PcKeyboard, Octaves) {
     AppHarness h;
-    settle(h, Workspace::PianoRoll);
+    h.settle_in(Workspace::PianoRoll);
     for (int i = 0; i < 8; ++i) {
         h.frame({key_down('x')});
         h.frame({key_up('x')});
@@ -74,7 +62,7 @@ TEST(PcKeyboard, Octaves) {
 
 TEST(PcKeyboard, HeldNoteReleasesWhereItStarted) {
     AppHarness h;
-    settle(h, Workspace::PianoRoll);
+    h.settle_in(Workspace::PianoRoll);
     h.frame({key_down('a')});
     // Another view and another octave before the release.
     h.frame({key_down(SDLK_F10), key_down('x')});
@@ -86,7 +74,7 @@ TEST(PcKeyboard, HeldNoteReleasesWhereItStarted) {
 
 TEST(LiveMidi, HeldNoteReleasesWhereItStarted) {
     AppHarness h;
-    settle(h, Workspace::Solar42);
+    h.settle_in(Workspace::Solar42);
     h.app->midi_tx->send(LiveMidiEvent::note_on(50, 80));
     h.frame();
     h.app->workspace = Workspace::Fluxa;
@@ -111,7 +99,7 @@ TEST(LiveMidi, HeldNoteReleasesWhereItStarted) {
 
 TEST(LiveMidi, DarbukaStrokesAndSustain) {
     AppHarness h;
-    settle(h, Workspace::Darbuka);
+    h.settle_in(Workspace::Darbuka);
     for (std::uint8_t n : {36, 50, 64, 53, 67, 61, 70}) h.app->midi_tx->send(LiveMidiEvent::note_on(n, 90));
     h.app->midi_tx->send(LiveMidiEvent::sustain(true));
     h.frame();
@@ -131,7 +119,7 @@ TEST(LiveMidi, DarbukaStrokesAndSustain) {
 
 TEST(LiveMidi, DarbukaStrokesBeforeTheDrumIsShownRingAtTheFixedPoint) {
     AppHarness h;
-    settle(h, Workspace::Playlist);
+    h.settle_in(Workspace::Playlist);
     h.app->route_live_note_on(38, 90, 1, Workspace::Darbuka);
     ASSERT_EQ(h.app->darbuka_editor.ripples.size(), 1u);
     EXPECT_FLOAT_EQ(h.app->darbuka_editor.ripples[0].x, 640.0f);
@@ -145,7 +133,7 @@ TEST(LiveMidi, PlaylistWithADarbukaPatternActivePlaysTheDarbuka) {
     p.id = "pat_darbuka_1";
     h.app->project.darbuka_patterns["pat_darbuka_1"] = p;
     h.app->project.active_pattern_id = "pat_darbuka_1";
-    settle(h, Workspace::Playlist);
+    h.settle_in(Workspace::Playlist);
     h.app->sequencer.recording = true;
     h.app->midi_tx->send(LiveMidiEvent::note_on(61, 100));
     h.frame();
@@ -226,7 +214,7 @@ TEST(LiveRecording, WindNotesFoldIntoTheirLoop) {
         for (const Take& t : takes) {
             AppHarness h;
             StudioApp& a = *h.app;
-            settle(h, w);
+            h.settle_in(w);
             auto& notes = clarinet ? a.clarinet_editor.notes : a.flute_editor.notes;
             notes.clear();
             a.sequencer.recording = true;
@@ -246,7 +234,7 @@ TEST(LiveRecording, WindNotesFoldIntoTheirLoop) {
         const bool clarinet = w == Workspace::Clarinet;
         AppHarness h;
         StudioApp& a = *h.app;
-        settle(h, w);
+        h.settle_in(w);
         auto& notes = clarinet ? a.clarinet_editor.notes : a.flute_editor.notes;
         notes.clear();
         a.sequencer.recording = true;
@@ -294,7 +282,7 @@ TEST(LiveRecording, PianoRollIntoTheWorkingClip) {
 // still switch views, and Ctrl+Z leaves the project alone.
 TEST(TextFocus, LettersTypeAndFKeysStillWork) {
     AppHarness h;
-    settle(h, Workspace::PianoRoll);
+    h.settle_in(Workspace::PianoRoll);
     std::string text;
     auto field = [&] {
         ImGui::SetNextWindowPos(ImVec2(400, 400));
